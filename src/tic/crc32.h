@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace morvak::tic {
+
+// The CRC-32 of ZIP and Ethernet: reflected polynomial EDB88320h, register
+// preset to FFFFFFFFh, final value complemented. "123456789" gives CBF43926h.
+// Every function here takes and returns the finished (complemented) value, so
+// a CRC can be continued over further bytes: Crc32(Crc32(0, a), b) is the CRC
+// of a followed by b. 0 is the CRC of no bytes.
+
+// The table-driven algorithm, one byte at a time. It is the definition the
+// fast paths are checked against; nothing on the hatching path uses it.
+std::uint32_t ReferenceCrc32(std::uint32_t crc, std::span<const std::uint8_t> bytes);
+
+// The same CRC computed by libdeflate.
+std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes);
+
+// The CRC of a block A followed by a block B of `lengthB` bytes, given the CRC
+// of each alone. Lets separate parts of a file be summed independently.
+std::uint32_t CombineCrc32(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t lengthB);
+
+}  // namespace morvak::tic

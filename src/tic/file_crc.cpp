@@ -1,0 +1,137 @@
+#include "tic/file_crc.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <memory>
+#include <new>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tic/crc32.h"
+
+namespace morvak::tic {
+
+namespace {
+
+constexpr std::uint64_t kToEndOfFile = std::numeric_limits<std::uint64_t>::max();
+
+struct PartSum {
+  bool ok = false;
+  std::uint32_t crc = 0;
+  std::uint64_t length = 0;
+};
+
+// Sums the bytes from `begin` up to `end` or the end of the file, whichever
+// comes first, reading with pread so that parts share the descriptor.
+PartSum SumPart(int fd, std::uint64_t begin, std::uint64_t end, std::size_t blockSize) {
+  PartSum sum;
+  std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[blockSize]);
+  if (!block) {
+    return sum;
+  }
+  std::uint64_t offset = begin;
+  while (offset < end) {
+    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, end - offset));
+    ssize_t got = ::pread(fd, block.get(), wanted, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return sum;
+    }
+    if (got == 0) {
+      break;
+    }
+    auto bytes = static_cast<std::size_t>(got);
+    sum.crc = Crc32(sum.crc, std::span<const std::uint8_t>(block.get(), bytes));
+    offset += bytes;
+  }
+  sum.ok = true;
+  sum.length = offset - begin;
+  return sum;
+}
+
+unsigned PartCount(std::uint64_t size, const FileCrcOptions& options) {
+  std::uint64_t bySize = options.minPartLength == 0 ? size : size / options.minPartLength;
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::uint64_t parts = std::min<std::uint64_t>({bySize, options.maxParts, cores});
+  return static_cast<unsigned>(std::max<std::uint64_t>(parts, 1));
+}
+
+// Invariant: parts cover [0, size) in order; the last one is open-ended so
+// that bytes appended while the file is read are still summed.
+FileCrcResult SumParts(int fd, std::uint64_t size, const FileCrcOptions& options) {
+  unsigned count = PartCount(size, options);
+  std::uint64_t partLength = size / count;
+  std::vector<PartSum> sums(count);
+  std::vector<std::thread> workers;
+  try {
+    workers.reserve(count);
+  } catch (...) {
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    std::uint64_t begin = i * partLength;
+    std::uint64_t end = i + 1 == count ? kToEndOfFile : begin + partLength;
+    auto job = [&sums, i, fd, begin, end, &options] {
+      sums[i] = SumPart(fd, begin, end, options.blockSize);
+    };
+    if (i + 1 < count) {
+      try {
+        workers.emplace_back(job);
+        continue;
+      } catch (...) {
+        // No thread to spare: sum this part here.
+      }
+    }
+    job();
+  }
+  for (auto& worker : workers) {
+    worker.join();
+  }
+
+  FileCrcResult result;
+  result.status = FileCrcStatus::Ok;
+  for (unsigned i = 0; i < count; ++i) {
+    bool shrank = i + 1 < count && sums[i].length != partLength;
+    if (!sums[i].ok || shrank) {
+      result.status = FileCrcStatus::ReadError;
+      return result;
+    }
+    result.crc = CombineCrc32(result.crc, sums[i].crc, sums[i].length);
+    result.length += sums[i].length;
+  }
+  return result;
+}
+
+}  // namespace
+
+FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options) {
+  FileCrcResult result;
+  // O_NONBLOCK: a FIFO given as the file to send must not hang the open.
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return result;
+  }
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  FileCrcOptions sane = options;
+  sane.blockSize = std::max<std::size_t>(sane.blockSize, 1);
+  sane.maxParts = std::max(sane.maxParts, 1u);
+  result = SumParts(fd, static_cast<std::uint64_t>(info.st_size), sane);
+  if (::close(fd) != 0) {
+    result.status = FileCrcStatus::ReadError;
+  }
+  return result;
+}
+
+}  // namespace morvak::tic

@@ -1,0 +1,92 @@
+#include "tic/file_crc.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tic/crc32.h"
+#include "tic/temp_dir.h"
+
+namespace morvak::tic {
+namespace {
+
+using testing::TempDir;
+
+std::uint32_t Reference(const std::string& data) {
+  return ReferenceCrc32(0, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+}
+
+TEST(ComputeFileCrc, SumsEveryByteOfFilesAroundTheBlockSize) {
+  TempDir dir;
+  for (std::size_t size : {0u, 1u, 8191u, 8192u, 8193u, 65535u, 65536u, 65537u, 300001u}) {
+    std::string data = testing::RandomBytes(size, static_cast<std::uint32_t>(size) + 3);
+    std::string path = dir.Join("file" + std::to_string(size));
+    testing::WriteFile(path, data);
+    FileCrcResult result = ComputeFileCrc(path.c_str());
+    ASSERT_EQ(result.status, FileCrcStatus::Ok) << size;
+    EXPECT_EQ(result.crc, Reference(data)) << size;
+    EXPECT_EQ(result.length, size);
+  }
+}
+
+TEST(ComputeFileCrc, KnownValuesOfSmallFiles) {
+  TempDir dir;
+  testing::WriteFile(dir.Join("digits"), "123456789");
+  testing::WriteFile(dir.Join("empty"), "");
+  EXPECT_EQ(ComputeFileCrc(dir.Join("digits").c_str()).crc, 0xCBF43926u);
+  FileCrcResult empty = ComputeFileCrc(dir.Join("empty").c_str());
+  EXPECT_EQ(empty.status, FileCrcStatus::Ok);
+  EXPECT_EQ(empty.crc, 0u);
+}
+
+TEST(ComputeFileCrc, FilesReadInSeveralPartsGiveTheSameCrc) {
+  TempDir dir;
+  struct Layout {
+    std::size_t size;
+    std::size_t blockSize;
+    unsigned maxParts;
+    std::uint64_t minPartLength;
+  };
+  const Layout layouts[] = {
+      {10000, 64, 4, 1000},   // four parts, blocks not dividing them
+      {10001, 1, 3, 1},       // odd remainder lands in the last part
+      {4001, 4096, 4, 1000},  // parts shorter than a block
+      {999, 100, 4, 1000},    // too small to split
+  };
+  for (const auto& layout : layouts) {
+    std::string data = testing::RandomBytes(layout.size, 99);
+    std::string path = dir.Join("parts");
+    testing::WriteFile(path, data);
+    FileCrcOptions options;
+    options.blockSize = layout.blockSize;
+    options.maxParts = layout.maxParts;
+    options.minPartLength = layout.minPartLength;
+    FileCrcResult result = ComputeFileCrc(path.c_str(), options);
+    ASSERT_EQ(result.status, FileCrcStatus::Ok) << layout.size;
+    EXPECT_EQ(result.crc, Reference(data)) << layout.size;
+    EXPECT_EQ(result.length, layout.size);
+  }
+}
+
+TEST(ComputeFileCrc, WhatCannotBeOpenedAsAFileIsReportedSo) {
+  TempDir dir;
+  std::string fifo = dir.Join("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string missing = dir.Join("missing");
+  // A FIFO without a writer must neither hang nor count as a file.
+  for (const std::string& path : {missing, dir.Path().string(), fifo}) {
+    EXPECT_EQ(ComputeFileCrc(path.c_str()).status, FileCrcStatus::CannotOpen) << path;
+  }
+}
+
+TEST(ComputeFileCrc, AFailingReadIsAReadError) {
+  // Reading this process's memory at offset 0 fails with an I/O error.
+  EXPECT_EQ(ComputeFileCrc("/proc/self/mem").status, FileCrcStatus::ReadError);
+}
+
+}  // namespace
+}  // namespace morvak::tic
