@@ -1,0 +1,142 @@
+#include "tic/node_busy_lock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "tic/outbound_names.h"
+
+namespace morvak::tic {
+
+namespace {
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + 32);
+    }
+  }
+  return lower;
+}
+
+// A busy file is stale when it names a process id that does not run. One
+// without a readable id may belong to a program that writes none: it is
+// honoured.
+bool IsStale(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    return false;
+  }
+  char text[64];
+  ssize_t got = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (got <= 0) {
+    return false;
+  }
+  std::string_view content(text, static_cast<std::size_t>(got));
+  std::size_t at = content.find_first_not_of(" \t\r\n");
+  long long pid = 0;
+  std::size_t digits = 0;
+  for (; at != std::string_view::npos && at < content.size() && content[at] >= '0' &&
+         content[at] <= '9' && digits < 12;
+       ++at, ++digits) {
+    pid = pid * 10 + (content[at] - '0');
+  }
+  if (digits == 0 || pid <= 0 || pid > 0x7FFFFFFF) {
+    return false;
+  }
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+bool WriteOwnId(int fd) {
+  std::string text = std::to_string(::getpid()) + "\n";
+  return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+enum class Attempt { Taken, Busy, Failed };
+
+// One try: clears a stale busy file, or creates ours and checks that no other
+// program made one in another letter case at the same moment.
+Attempt TryOnce(const std::string& dir, const std::string& ourName, const std::string& ourPath) {
+  for (const std::string& name : FindNamesIgnoringCase(dir, ourName)) {
+    std::string path = JoinPath(dir, name);
+    if (!IsStale(path) || (::unlink(path.c_str()) != 0 && errno != ENOENT)) {
+      return Attempt::Busy;
+    }
+  }
+  int fd = ::open(ourPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return errno == EEXIST ? Attempt::Busy : Attempt::Failed;
+  }
+  bool written = WriteOwnId(fd);
+  if (::close(fd) != 0 || !written) {
+    ::unlink(ourPath.c_str());
+    return Attempt::Failed;
+  }
+  auto holders = FindNamesIgnoringCase(dir, ourName);
+  bool shared = std::any_of(holders.begin(), holders.end(),
+                            [&](const std::string& name) { return name != ourName; });
+  if (shared) {
+    ::unlink(ourPath.c_str());
+    return Attempt::Busy;
+  }
+  return Attempt::Taken;
+}
+
+}  // namespace
+
+std::optional<NodeBusyLock> NodeBusyLock::Acquire(const std::string& outboundDir,
+                                                  std::string_view flowBase,
+                                                  const BusyWait& wait) {
+  const std::string ourName = LowerAscii(flowBase) + ".bsy";
+  const std::string ourPath = JoinPath(outboundDir, ourName);
+  const auto pause = std::max(wait.pause, std::chrono::milliseconds(1));
+  const long long pauses = std::max<long long>(wait.timeout / pause, 0);
+  for (long long paused = 0;; ++paused) {
+    switch (TryOnce(outboundDir, ourName, ourPath)) {
+      case Attempt::Taken:
+        return NodeBusyLock(ourPath);
+      case Attempt::Failed:
+        return std::nullopt;
+      case Attempt::Busy:
+        break;
+    }
+    if (paused >= pauses) {
+      return std::nullopt;
+    }
+    if (wait.sleep) {
+      wait.sleep(pause);
+    } else {
+      std::this_thread::sleep_for(pause);
+    }
+  }
+}
+
+NodeBusyLock::NodeBusyLock(NodeBusyLock&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+
+NodeBusyLock& NodeBusyLock::operator=(NodeBusyLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    path_ = std::exchange(other.path_, {});
+  }
+  return *this;
+}
+
+NodeBusyLock::~NodeBusyLock() { Release(); }
+
+void NodeBusyLock::Release() {
+  if (!path_.empty()) {
+    ::unlink(path_.c_str());
+    path_.clear();
+  }
+}
+
+}  // namespace morvak::tic

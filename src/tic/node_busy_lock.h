@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvak::tic {
+
+// How long to wait for another program's busy file to go away.
+struct BusyWait {
+  std::chrono::milliseconds timeout{10000};
+  std::chrono::milliseconds pause{100};
+  // Sleeps for the given time; tests pass their own.
+  std::function<void(std::chrono::milliseconds)> sleep;
+};
+
+// The busy file of one node in a BinkleyTerm-style outbound: while it exists
+// no other program changes that node's flow files. Holding an object of this
+// type means the file "<digits>.bsy" exists in the outbound with our process
+// id in it; destroying the object removes it. Move-only.
+class NodeBusyLock {
+ public:
+  // Creates the busy file for the node whose flow files are named
+  // `flowBase` (its eight hexadecimal digits) in `outboundDir`. Waits while
+  // another program's busy file exists, in any letter case; takes over one
+  // whose process no longer runs. Empty when the wait ran out or the file
+  // could not be created.
+  static std::optional<NodeBusyLock> Acquire(const std::string& outboundDir,
+                                             std::string_view flowBase, const BusyWait& wait);
+
+  NodeBusyLock(NodeBusyLock&& other) noexcept;
+  NodeBusyLock& operator=(NodeBusyLock&& other) noexcept;
+  NodeBusyLock(const NodeBusyLock&) = delete;
+  NodeBusyLock& operator=(const NodeBusyLock&) = delete;
+  ~NodeBusyLock();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  explicit NodeBusyLock(std::string path) : path_(std::move(path)) {}
+  void Release();
+
+  std::string path_;  // empty once released or moved from
+};
+
+}  // namespace morvak::tic

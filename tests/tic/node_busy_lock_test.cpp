@@ -1,0 +1,134 @@
+#include "tic/node_busy_lock.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tic/temp_dir.h"
+
+namespace morvak::tic {
+namespace {
+
+using std::chrono::milliseconds;
+using testing::TempDir;
+
+// The id of a process that has ended.
+pid_t EndedProcessId() {
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+struct Sleeps {
+  int count = 0;
+  std::function<void()> onSleep;
+  BusyWait Wait(milliseconds timeout = milliseconds(1000)) {
+    return BusyWait{timeout, milliseconds(100), [this](milliseconds) {
+                      ++count;
+                      if (onSleep) {
+                        onSleep();
+                      }
+                    }};
+  }
+};
+
+TEST(NodeBusyLock, HoldsALowerCaseBusyFileWithOurProcessIdUntilDestroyed) {
+  TempDir dir;
+  Sleeps sleeps;
+  std::string path = dir.Join("00f00064.bsy");
+  {
+    auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+    ASSERT_TRUE(lock.has_value());
+    EXPECT_EQ(lock->Path(), path);
+    EXPECT_EQ(testing::ReadFile(path), std::to_string(::getpid()) + "\n");
+    NodeBusyLock moved = std::move(*lock);
+    lock.reset();
+    EXPECT_TRUE(std::filesystem::exists(path)) << "a moved-from lock removed the file";
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(sleeps.count, 0);
+}
+
+TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
+  struct Case {
+    const char* name;
+    std::string content;
+    bool takenOver;
+  };
+  const Case cases[] = {
+      {"00f00064.bsy", std::to_string(::getpid()) + "\n", false},  // running process
+      {"00F00064.BSY", std::to_string(::getpid()), false},         // other letter case
+      {"00F00064.bsy", "", false},                                 // no id to check
+      {"00f00064.bsy", "binkd\n", false},
+      {"00f00064.bsy", std::to_string(EndedProcessId()) + "\n", true},
+      {"00F00064.BSY", " " + std::to_string(EndedProcessId()) + "\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " holding '" + c.content + "'");
+    TempDir dir;
+    testing::WriteFile(dir.Join(c.name), c.content);
+    Sleeps sleeps;
+    auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+    EXPECT_EQ(lock.has_value(), c.takenOver);
+    // A wait of 1000 ms in steps of 100 ms: ten pauses, then give up.
+    EXPECT_EQ(sleeps.count, c.takenOver ? 0 : 10);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    if (c.takenOver) {
+      EXPECT_EQ(left, std::vector<std::string>{"00f00064.bsy"});
+      EXPECT_EQ(testing::ReadFile(dir.Join("00f00064.bsy")), std::to_string(::getpid()) + "\n");
+    } else {
+      EXPECT_EQ(left, std::vector<std::string>{c.name});
+      EXPECT_EQ(testing::ReadFile(dir.Join(c.name)), c.content);
+    }
+  }
+}
+
+TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
+  TempDir dir;
+  std::string foreign = dir.Join("00F00064.BSY");
+  testing::WriteFile(foreign, std::to_string(::getpid()));
+  Sleeps sleeps;
+  sleeps.onSleep = [&] {
+    if (sleeps.count == 3) {
+      std::filesystem::remove(foreign);
+    }
+  };
+  auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+  ASSERT_TRUE(lock.has_value());
+  EXPECT_EQ(sleeps.count, 3);
+  EXPECT_TRUE(std::filesystem::exists(dir.Join("00f00064.bsy")));
+}
+
+TEST(NodeBusyLock, FailsAtOnceWhereNoBusyFileCanBeMade) {
+  TempDir dir;
+  Sleeps sleeps;
+  auto lock = NodeBusyLock::Acquire(dir.Join("missing"), "00F00064", sleeps.Wait());
+  EXPECT_FALSE(lock.has_value());
+  EXPECT_EQ(sleeps.count, 0);
+}
+
+TEST(NodeBusyLock, LocksOnlyTheNodeAsked) {
+  TempDir dir;
+  testing::WriteFile(dir.Join("00010001.bsy"), std::to_string(::getpid()));
+  Sleeps sleeps;
+  auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+  EXPECT_TRUE(lock.has_value());
+  EXPECT_EQ(sleeps.count, 0);
+}
+
+}  // namespace
+}  // namespace morvak::tic
