@@ -1,0 +1,100 @@
+#include "tic/flow_file_append.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morvak::tic {
+
+namespace {
+
+constexpr char kEndOfFile = '\x1A';
+constexpr off_t kEndOfFileWindow = 128;
+
+bool ReadExactly(int fd, char* into, std::size_t count, off_t at) {
+  while (count > 0) {
+    ssize_t got = ::pread(fd, into, count, at);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return false;
+    }
+    into += got;
+    count -= static_cast<std::size_t>(got);
+    at += got;
+  }
+  return true;
+}
+
+// The file's last bytes, where an end-of-file character may stand.
+struct Tail {
+  off_t start = 0;
+  std::string bytes;
+};
+
+bool ReadTail(int fd, off_t size, Tail& tail) {
+  tail.start = size - std::min(size, kEndOfFileWindow);
+  tail.bytes.assign(static_cast<std::size_t>(size - tail.start), '\0');
+  return ReadExactly(fd, tail.bytes.data(), tail.bytes.size(), tail.start);
+}
+
+// Puts the old content back after a failed or short write.
+void Restore(int fd, const Tail& tail, off_t cut, off_t size) {
+  if (::ftruncate(fd, cut) == 0 && cut < size) {
+    std::size_t from = static_cast<std::size_t>(cut - tail.start);
+    [[maybe_unused]] ssize_t ignored = ::pwrite(fd, tail.bytes.data() + from, tail.bytes.size() - from, cut);
+  }
+  [[maybe_unused]] int ignored = ::ftruncate(fd, size);
+}
+
+bool AppendTo(int fd, std::string_view line) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return false;
+  }
+  const off_t size = info.st_size;
+  Tail tail;
+  if (!ReadTail(fd, size, tail)) {
+    return false;
+  }
+  std::size_t eof = tail.bytes.find(kEndOfFile);
+  const off_t cut = eof == std::string::npos ? size : tail.start + static_cast<off_t>(eof);
+
+  std::string text;
+  std::size_t kept = static_cast<std::size_t>(cut - tail.start);
+  if (kept > 0 && tail.bytes[kept - 1] != '\n') {
+    text = "\r\n";
+  }
+  text += line;
+  // One write, so that a mailer reading the file never sees a line in parts
+  // from us; a short write is undone.
+  ssize_t written = ::pwrite(fd, text.data(), text.size(), cut);
+  const off_t end = cut + static_cast<off_t>(text.size());
+  if (written != static_cast<ssize_t>(text.size()) || (end < size && ::ftruncate(fd, end) != 0)) {
+    Restore(fd, tail, cut, size);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AppendFlowLine(const std::string& path, std::string_view line) {
+  // Without O_TRUNC: opening never empties a file that another program holds.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    return false;
+  }
+  bool appended = AppendTo(fd, line);
+  if (::close(fd) != 0) {
+    appended = false;
+  }
+  return appended;
+}
+
+}  // namespace morvak::tic

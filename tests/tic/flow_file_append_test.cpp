@@ -1,0 +1,103 @@
+#include "tic/flow_file_append.h"
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tic/temp_dir.h"
+
+namespace morvak::tic {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::string_view kLine = "^/out/MO71CC95.TIC\r\n";
+
+TEST(AppendFlowLine, AddsTheLineAfterWhatTheFileHolds) {
+  const std::string padding(200, 'x');
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"empty file", "", std::string(kLine)},
+      {"two lines", "^/a\r\n^/b\r\n", "^/a\r\n^/b\r\n" + std::string(kLine)},
+      {"end-of-file character", "^/a\r\n\x1A", "^/a\r\n" + std::string(kLine)},
+      {"bytes after it", "^/a\r\n\x1A\x1Ajunk", "^/a\r\n" + std::string(kLine)},
+      {"only the character", "\x1A", std::string(kLine)},
+      {"line feeds only", "^/a\n", "^/a\n" + std::string(kLine)},
+      {"last line unended", "^/a", "^/a\r\n" + std::string(kLine)},
+      {"unended before the character", "^/a\x1A", "^/a\r\n" + std::string(kLine)},
+      // Only the last 128 bytes are searched for the end-of-file character.
+      {"character far from the end", "\x1A" + padding + "\r\n",
+       "\x1A" + padding + "\r\n" + std::string(kLine)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string path = dir.Join("00010001.CLO");
+    testing::WriteFile(path, c.before);
+    EXPECT_TRUE(AppendFlowLine(path, kLine));
+    EXPECT_EQ(testing::ReadFile(path), c.after);
+  }
+}
+
+TEST(AppendFlowLine, CreatesAMissingFlowFile) {
+  TempDir dir;
+  std::string path = dir.Join("00F00064.CLO");
+  ASSERT_TRUE(AppendFlowLine(path, kLine));
+  ASSERT_TRUE(AppendFlowLine(path, "^/out/second\r\n"));
+  EXPECT_EQ(testing::ReadFile(path), std::string(kLine) + "^/out/second\r\n");
+}
+
+TEST(AppendFlowLine, FailsWhereNoFileCanBe) {
+  TempDir dir;
+  EXPECT_FALSE(AppendFlowLine(dir.Path().string(), kLine));
+  EXPECT_FALSE(AppendFlowLine(dir.Join("missing/00F00064.CLO"), kLine));
+}
+
+// Runs AppendFlowLine in a child whose files may not grow beyond `limit`
+// bytes, so that the write comes out short; returns whether it reported
+// success.
+bool AppendWithFileSizeLimit(const std::string& path, rlim_t limit) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::_exit(AppendFlowLine(path, kLine) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(AppendFlowLine, AWriteThatComesOutShortLeavesTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::string before;
+  };
+  const Case cases[] = {
+      {"plain lines", "^/a\r\n^/b\r\n"},
+      {"end-of-file character", "^/a\r\n\x1A"},
+      {"unended last line", "^/a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string path = dir.Join("00010001.CLO");
+    testing::WriteFile(path, c.before);
+    EXPECT_FALSE(AppendWithFileSizeLimit(path, c.before.size() + 4));
+    EXPECT_EQ(testing::ReadFile(path), c.before);
+  }
+}
+
+}  // namespace
+}  // namespace morvak::tic
