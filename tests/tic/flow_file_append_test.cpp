@@ -1,15 +1,11 @@
 #include "tic/flow_file_append.h"
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include "tic/child_process.h"
 #include "tic/temp_dir.h"
 
 namespace morvak::tic {
@@ -63,20 +59,13 @@ TEST(AppendFlowLine, FailsWhereNoFileCanBe) {
   EXPECT_FALSE(AppendFlowLine(dir.Join("missing/00F00064.CLO"), kLine));
 }
 
-// Runs AppendFlowLine in a child whose files may not grow beyond `limit`
-// bytes, so that the write comes out short; returns whether it reported
-// success.
+// Runs AppendFlowLine where files may not grow beyond `limit` bytes, so that
+// the write comes out short; returns whether it reported success.
 bool AppendWithFileSizeLimit(const std::string& path, rlim_t limit) {
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    ::_exit(AppendFlowLine(path, kLine) ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return testing::RunInChild([&] {
+           testing::LimitFileSize(limit);
+           return AppendFlowLine(path, kLine) ? 0 : 1;
+         }) == 0;
 }
 
 TEST(AppendFlowLine, AWriteThatComesOutShortLeavesTheFileAsItWas) {
