@@ -23,7 +23,7 @@ TEST(EntryField, WritesEveryStoredEditBackToABoundedText) {
   field.Editor().MoveEnd();
   field.Editor().Type('d');
   field.Store();
-  EXPECT_EQ(record, "abcd");
+  EXPECT_EQ(record.View(), "abcd");
 
   record = "xy";  // changed by the caller between two runs
   field.Load();
