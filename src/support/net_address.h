@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace morvak::support {
+
+// A FidoNet address zone:net/node.point; a plain value that owns nothing.
+// Point 0 means the node itself.
+struct NetAddress {
+  std::uint16_t Zone = 0;
+  std::uint16_t Net = 0;
+  std::uint16_t Node = 0;
+  std::uint16_t Point = 0;
+
+  friend bool operator==(const NetAddress&, const NetAddress&) = default;
+};
+
+// zone:net/node, then ".point" only when the point is not 0 (at most 23
+// characters). The zone is always written, also when it is 0.
+std::string AddressToText(NetAddress address);
+
+// zone:net/node, whatever the point holds (the form of the INTL kludge).
+std::string AddressToText3D(NetAddress address);
+
+std::ostream& operator<<(std::ostream& out, const NetAddress& address);
+
+}  // namespace morvak::support
