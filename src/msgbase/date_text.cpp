@@ -5,6 +5,7 @@
 
 #include "msgbase/integer_text.h"
 #include "msgbase/msg_header.h"
+#include "support/text_helpers.h"
 
 namespace morvak::msgbase {
 namespace {
@@ -115,8 +116,14 @@ std::string ComposeTimeBytes(std::string_view timeText) {
 std::uint32_t PackMessageDate(std::string_view dateText, std::string_view timeText) {
   const int shortYear = NumberOr0(Chars(dateText, 7, 8));
   const int year = shortYear <= 79 ? shortYear + 2000 : shortYear + 1900;
-  return PackDosDateTime(year, NumberOr0(Chars(dateText, 1, 2)), NumberOr0(Chars(dateText, 4, 5)),
-                         NumberOr0(Chars(timeText, 1, 2)), NumberOr0(Chars(timeText, 4, 5)), 0);
+  support::LocalDateTime stamp;
+  stamp.Year = year;
+  stamp.Month = NumberOr0(Chars(dateText, 1, 2));
+  stamp.Day = NumberOr0(Chars(dateText, 4, 5));
+  stamp.Hour = NumberOr0(Chars(timeText, 1, 2));
+  stamp.Minute = NumberOr0(Chars(timeText, 4, 5));
+  stamp.Second = 0;
+  return support::PackDosDateTime(stamp);
 }
 
 }  // namespace morvak::msgbase

@@ -100,15 +100,6 @@ MsgHeader DecodeHeader(std::span<const std::uint8_t> bytes) {
   return header;
 }
 
-std::uint32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second) {
-  // Unsigned arithmetic: parts taken from foreign text may be negative.
-  const auto part = [](int value) { return static_cast<std::uint32_t>(value); };
-  const auto date = static_cast<std::uint16_t>((part(year - 1980) << 9) + (part(month) << 5) + part(day));
-  const auto time =
-      static_cast<std::uint16_t>((part(hour) << 11) + (part(minute) << 5) + part(second / 2));
-  return static_cast<std::uint32_t>(date) << 16 | time;
-}
-
 std::ostream& operator<<(std::ostream& out, const MsgHeader& header) {
   return out << "MsgHeader{from=\"" << header.FromName << "\" to=\"" << header.ToName
              << "\" subject=\"" << header.Subject << "\" date=\"" << header.DateTimeText

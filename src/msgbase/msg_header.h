@@ -120,9 +120,4 @@ std::array<std::uint8_t, kHeaderSize> EncodeHeader(const MsgHeader& header);
 // input count as 0.
 MsgHeader DecodeHeader(std::span<const std::uint8_t> bytes);
 
-// The DOS packed date-time of the given parts, each shifted part added in
-// 16-bit arithmetic without range checks (a minute of 64 carries into the
-// hour bits): date word high, time word low.
-std::uint32_t PackDosDateTime(int year, int month, int day, int hour, int minute, int second);
-
 }  // namespace morvak::msgbase

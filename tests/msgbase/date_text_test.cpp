@@ -94,6 +94,7 @@ TEST(PackMessageDate, MapsTwoDigitYearsAroundTheCenturyAt80) {
       {"01-01-80", "00:00", (0u << 9 | 1 << 5 | 1) << 16},
       {"01-01-00", "00:00", ((2000u - 1980) << 9 | 1 << 5 | 1) << 16},
       {"xx-yy-zz", "aa:bb", ((2000u - 1980) << 9) << 16},
+      {"09-06-89", "19:76", 0x1326A180u},  // the fallback minute carries into the hour
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PackMessageDate(c.date, c.time), c.packed) << c.date << ' ' << c.time;

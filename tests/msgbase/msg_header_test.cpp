@@ -112,15 +112,5 @@ TEST(AttributeLocation, NamesTheByteAndMaskOfEveryBit) {
   }
 }
 
-TEST(PackDosDateTime, PacksDateHighAndTimeLowWithHalvedSeconds) {
-  EXPECT_EQ(PackDosDateTime(1995, 3, 7, 14, 5, 9), 0x1E6770A4u);
-  EXPECT_EQ(PackDosDateTime(1980, 1, 1, 0, 0, 0), 0x00210000u);
-}
-
-TEST(PackDosDateTime, OutOfRangeMinuteCarriesIntoTheHour) {
-  EXPECT_EQ(PackDosDateTime(1989, 9, 6, 19, 76, 0) & 0xFFFF, (19u << 11) + (76u << 5));
-  EXPECT_EQ(PackDosDateTime(1989, 9, 6, 19, 76, 0) & 0xFFFF, PackDosDateTime(1989, 9, 6, 20, 12, 0) & 0xFFFF);
-}
-
 }  // namespace
 }  // namespace morvak::msgbase
