@@ -1,6 +1,9 @@
 #include "tui/push_button.h"
 
 #include <array>
+#include <string_view>
+
+#include "support/cp437.h"
 
 namespace morvak::tui {
 
@@ -62,12 +65,10 @@ std::uint8_t AltScanCode(char c) {
 
 char UpperCp437(char c) {
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  switch (static_cast<unsigned char>(c)) {
-    case 0x84: return static_cast<char>(0x8E);  // ä
-    case 0x94: return static_cast<char>(0x99);  // ö
-    case 0x81: return static_cast<char>(0x9A);  // ü
-    default: return c;
-  }
+  static constexpr std::string_view kLower = "äöü"_cp437;
+  static constexpr std::string_view kUpper = "ÄÖÜ"_cp437;
+  const auto umlaut = kLower.find(c);
+  return umlaut == std::string_view::npos ? c : kUpper[umlaut];
 }
 
 }  // namespace morvak::tui

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cp437.h"
+
 namespace morvak::tui {
 namespace {
 
@@ -61,6 +63,13 @@ TEST(PushButton, AltScanCodesFollowThePcKeyboard) {
   EXPECT_EQ(AltScanCode('1'), 0x78);
   EXPECT_EQ(AltScanCode('0'), 0x81);
   EXPECT_EQ(AltScanCode('-'), 0);
+}
+
+TEST(PushButton, UmlautHotKeysMatchInEitherCase) {
+  const PushButton button("&Übernehmen"_cp437, 1, 1, 12, 200);
+  EXPECT_TRUE(button.MatchesKey(static_cast<std::uint8_t>("ü"_cp437[0]), true));
+  EXPECT_TRUE(button.MatchesKey(static_cast<std::uint8_t>("Ü"_cp437[0]), true));
+  EXPECT_FALSE(button.MatchesKey(static_cast<std::uint8_t>("ö"_cp437[0]), true));
 }
 
 TEST(PushButton, ContainsOnlyCellsOfItsRow) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "support/cp437.h"
+
+namespace morvak::tui {
+
+// Error codes the toolkit's controls report (class * 10000 + number).
+inline constexpr std::uint16_t kNoMemoryError = 8;
+inline constexpr std::uint16_t kInvalidCharacterError = 27005;
+// A field's text would grow beyond its picture.
+inline constexpr std::uint16_t kFieldFullError = 27110;
+// An entry screen was run without any field.
+inline constexpr std::uint16_t kNoFieldsError = 8303;
+
+// Unit codes that name the reporting part of the toolkit in an error report.
+inline constexpr std::uint8_t kEntryScreenUnit = 27;
+inline constexpr std::uint8_t kDialogBoxUnit = 28;
+
+// The toolkit's German message texts, code page 437.
+inline constexpr std::string_view kNoMemoryText = "Nicht genügend Speicher für Operation"_cp437;
+inline constexpr std::string_view kInvalidCharacterText = "Ungültiges Zeichen"_cp437;
+
+// The toolkit's own text for an error code: the memory text for number 8 in
+// any class, the invalid-character text for 27005, otherwise empty (the
+// receiver of the error then builds its own text).
+std::string_view ToolkitMessage(std::uint16_t errorCode);
+
+}  // namespace morvak::tui
