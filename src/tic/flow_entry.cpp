@@ -1,0 +1,115 @@
+#include "tic/flow_entry.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "support/cp437.h"
+#include "support/text_helpers.h"
+#include "tic/flow_file_append.h"
+#include "tic/outbound_names.h"
+
+namespace morvak::tic {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '.' || c == '/' || c == ':'; }
+
+std::vector<std::string_view> AddressWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && IsSeparator(text[at])) {
+      ++at;
+    }
+    std::size_t begin = at;
+    while (at < text.size() && !IsSeparator(text[at])) {
+      ++at;
+    }
+    if (at > begin) {
+      words.push_back(text.substr(begin, at - begin));
+    }
+  }
+  return words;
+}
+
+std::optional<std::uint16_t> ParseWord(std::string_view word) {
+  std::size_t first = word.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return std::nullopt;
+  }
+  word = word.substr(first, word.find_last_not_of(' ') - first + 1);
+  std::uint32_t value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 0xFFFF) {
+      return std::nullopt;
+    }
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+// The TIC path resolved against the current directory, nothing else changed:
+// the mailer resolves a relative line against its own directory.
+std::optional<std::string> AbsolutePath(std::string_view path) {
+  if (!path.empty() && path.front() == '/') {
+    return std::string(path);
+  }
+  std::error_code error;
+  std::string current = std::filesystem::current_path(error).string();
+  if (error || current.empty()) {
+    return std::nullopt;
+  }
+  return JoinPath(current, path);
+}
+
+}  // namespace
+
+std::optional<FlowNode> ParseFlowNode(std::string_view addressText) {
+  std::vector<std::string_view> words = AddressWords(addressText);
+  if (words.size() < 3) {
+    return std::nullopt;
+  }
+  auto net = ParseWord(words[1]);
+  auto node = ParseWord(words[2]);
+  if (!net || !node) {
+    return std::nullopt;
+  }
+  return FlowNode{*net, *node};
+}
+
+std::string FlowBaseName(FlowNode node) {
+  return support::HexWord(node.Net) + support::HexWord(node.Node);
+}
+
+bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const ShowError& showError,
+                     const BusyWait& busyWait) {
+  auto node = ParseFlowNode(form.RecipientAddress);
+  if (!node) {
+    showError("Fehler in der Adresse des Emfängers"_cp437);
+    return false;
+  }
+  const std::string outboundDir = form.OutboundDir.Str();
+  const std::string base = FlowBaseName(*node);
+  const std::string flowName = base + ".CLO";
+  auto fail = [&](const std::string& flowPath) {
+    showError(std::string("Kann ") + flowPath + " nicht erstellen");
+    return false;
+  };
+
+  auto absoluteTic = AbsolutePath(ticPath);
+  auto lock = NodeBusyLock::Acquire(outboundDir, base, busyWait);
+  // Looked up only under the lock: the mailer may delete or create it.
+  std::string flowPath = JoinPath(outboundDir, FindNameIgnoringCase(outboundDir, flowName).value_or(flowName));
+  if (!absoluteTic || !lock) {
+    return fail(flowPath);
+  }
+  bool appended = AppendFlowLine(flowPath, "^" + *absoluteTic + "\r\n");
+  lock.reset();
+  return appended || fail(flowPath);
+}
+
+}  // namespace morvak::tic

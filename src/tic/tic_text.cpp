@@ -1,0 +1,63 @@
+#include "tic/tic_text.h"
+
+#include "support/text_helpers.h"
+
+namespace morvak::tic {
+
+namespace {
+
+constexpr std::size_t kMaxNamePart = 64;
+constexpr std::size_t kMaxDescLine = 80;
+
+void AppendLine(std::string& text, std::string_view keyword, std::string_view value) {
+  text += keyword;
+  text += ' ';
+  text += value;
+  text += "\r\n";
+}
+
+}  // namespace
+
+std::string TicNamePart(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return support::UpperStr(name.substr(0, kMaxNamePart));
+}
+
+std::string TicHeadLines(const HatchForm& form) {
+  std::string text;
+  AppendLine(text, "Area", form.FileArea);
+  AppendLine(text, "Origin", form.SenderAddress);
+  AppendLine(text, "From", form.SenderAddress);
+  AppendLine(text, "To", form.RecipientAddress);
+  AppendLine(text, "File", TicNamePart(form.FileName));
+  if (!form.Replaces.Empty()) {
+    AppendLine(text, "Replaces", TicNamePart(form.Replaces));
+  }
+  return text;
+}
+
+void AppendDescriptionLines(std::string& text, std::span<const std::string_view> lines) {
+  if (lines.empty()) {
+    return;
+  }
+  AppendDescriptionText(text, lines.front());
+  for (std::string_view line : lines) {
+    AppendLine(text, "LDesc", line);
+  }
+}
+
+void AppendDescriptionText(std::string& text, std::string_view description) {
+  AppendLine(text, "Desc", description.substr(0, kMaxDescLine));
+}
+
+std::string TicTailLines(const HatchForm& form, std::uint32_t crc) {
+  std::string text;
+  AppendLine(text, "CRC", support::HexLong(crc));
+  AppendLine(text, "Pw", form.TicPassword);
+  text += "Created by MOrvak v1.0 by Tarvelin\r\n";
+  AppendLine(text, "Path", form.SenderAddress);
+  return text;
+}
+
+}  // namespace morvak::tic

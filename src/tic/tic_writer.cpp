@@ -1,0 +1,103 @@
+#include "tic/tic_writer.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "support/cp437.h"
+#include "tic/description_file.h"
+#include "tic/file_crc.h"
+#include "tic/flow_entry.h"
+#include "tic/new_tic_file.h"
+#include "tic/tic_name.h"
+#include "tic/tic_text.h"
+
+namespace morvak::tic {
+
+namespace {
+
+constexpr auto kFileNameField = static_cast<std::int16_t>(HatchField::FileName);
+constexpr auto kDescriptionField = static_cast<std::int16_t>(HatchField::Description);
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+std::string CannotOpen(std::string_view name) {
+  return std::string("Kann ").append(name).append(" nicht öffnen"_cp437);
+}
+
+std::string CannotCreate(std::string_view path) {
+  return std::string("Kann ").append(path).append(" nicht erstellen");
+}
+
+// The description lines of the TIC file, or the description file's lines;
+// empty when that file exists but cannot be read.
+std::optional<std::string> DescriptionText(const HatchForm& form, const DescriptionList& descriptions) {
+  std::string text;
+  if (!descriptions.empty()) {
+    std::vector<std::string_view> lines(descriptions.begin(), descriptions.end());
+    AppendDescriptionLines(text, lines);
+    return text;
+  }
+  const std::string descriptionName = form.Description.Str();
+  if (!IsRegularFile(descriptionName)) {
+    AppendDescriptionText(text, form.Description);
+    return text;
+  }
+  auto fileLines = ReadDescriptionFile(descriptionName);
+  if (!fileLines) {
+    return std::nullopt;
+  }
+  std::vector<std::string_view> lines(fileLines->begin(), fileLines->end());
+  AppendDescriptionLines(text, lines);
+  return text;
+}
+
+}  // namespace
+
+std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions,
+                      support::Clock& clock, const ShowError& showError, const BusyWait& busyWait) {
+  FileCrcResult crc = ComputeFileCrc(form.FileName.Str().c_str());
+  if (crc.status == FileCrcStatus::CannotOpen) {
+    showError(CannotOpen(form.FileName));
+    return kFileNameField;
+  }
+  if (crc.status == FileCrcStatus::ReadError) {
+    showError(std::string("Fehler beim Lesen von ").append(form.FileName.View()));
+    return kFileNameField;
+  }
+
+  NewTicFile tic = NewTicFile::Create(form.OutboundDir, MakeTicStamp(clock.Now()));
+  if (!tic.IsOpen()) {
+    showError(CannotCreate(tic.Path()));
+    return kFileNameField;
+  }
+  std::string text = TicHeadLines(form);
+  std::optional<std::string> description = DescriptionText(form, descriptions);
+  if (!description) {
+    // What was written so far stays in the outbound, entered in no flow file.
+    tic.Write(text);
+    tic.Close();
+    showError(CannotOpen(form.Description));
+    return kDescriptionField;
+  }
+  text += *description;
+  text += TicTailLines(form, crc.crc);
+  if (!tic.Write(text) || !tic.Close()) {
+    // A TIC file that is not whole must not be sent.
+    tic.Remove();
+    showError(CannotCreate(tic.Path()));
+    return kFileNameField;
+  }
+  if (!EnterInFlowFile(form, tic.Path(), showError, busyWait)) {
+    return kFileNameField;
+  }
+  return kTicWritten;
+}
+
+}  // namespace morvak::tic

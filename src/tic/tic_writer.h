@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "support/clock.h"
+#include "tic/hatch_form.h"
+#include "tic/node_busy_lock.h"
+#include "tic/show_error.h"
+
+namespace morvak::tic {
+
+// WriteTic's result when the TIC file was written and entered in the flow
+// file. Any other result is the HatchField number where the operator goes
+// on after a failure: FileName (0) or Description (2).
+inline constexpr std::int16_t kTicWritten = -1;
+
+// Hatches the file the form names: computes its CRC-32, writes a new TIC file
+// describing it into OutboundDir and enters that in the recipient's crash
+// flow file. The description comes from `descriptions` when it holds lines,
+// else from the file Description names, else from the Description text.
+// Failures are shown through `showError` (code page 437 texts); the TIC file
+// stays behind, unentered, when the description file cannot be read or the
+// flow file step fails. Reads the form and the list and changes neither.
+std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions,
+                      support::Clock& clock, const ShowError& showError,
+                      const BusyWait& busyWait = {});
+
+}  // namespace morvak::tic
