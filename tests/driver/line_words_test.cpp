@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace morvak::driver {
@@ -13,6 +14,9 @@ struct WordCase {
     std::string word;
     std::string rest;
 };
+
+void PrintTo(const WordCase& c, std::ostream* out) { *out << '"' << c.line << "\" word " << c.n; }
+
 
 class LineWords : public ::testing::TestWithParam<WordCase> {};
 

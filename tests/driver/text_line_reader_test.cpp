@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct LineCase {
     std::string text;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 
 class TextLineReaderSplits : public ::testing::TestWithParam<LineCase> {};
 

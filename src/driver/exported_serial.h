@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvak::driver {
+
+// The MSGID serial of the netmail that Termail exported as a text file, or 0
+// when `path` is empty, the file cannot be opened, it holds no MSGID kludge
+// line, or the serial of its first MSGID line does not convert. Nothing is
+// shown; 0 lets the operator choose the netmail by number.
+std::int32_t ReadExportedSerial(const std::string& path);
+
+// The same rule applied to the lines of an open text.
+std::int32_t ReadExportedSerialLines(std::istream& lines);
+
+// A serial written as hexadecimal digits (either case, no prefix, at most
+// eight significant digits, trailing blanks ignored) as a signed 32-bit
+// value, bit for bit; nothing for an empty word or any other character.
+std::optional<std::int32_t> ParseHexSerial(std::string_view word);
+
+}  // namespace morvak::driver
