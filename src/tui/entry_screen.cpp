@@ -1,0 +1,211 @@
+#include "tui/entry_screen.h"
+
+#include "tui/toolkit_messages.h"
+
+namespace morvak::tui {
+
+namespace ec = entry_command;
+
+EntryScreen::EntryScreen(int innerWidth, int innerHeight)
+    : innerWidth_(innerWidth), innerHeight_(innerHeight) {}
+
+int EntryScreen::AddField(EntryFieldLayout layout, TextBinding binding) {
+  const int width = static_cast<int>(layout.Width);
+  const bool promptFits = layout.Prompt.empty() ||
+                          (layout.PromptRow >= 1 && layout.PromptRow <= innerHeight_ &&
+                           layout.PromptColumn >= 1 && layout.PromptColumn <= innerWidth_);
+  const bool fieldFits = layout.FieldRow >= 1 && layout.FieldRow <= innerHeight_ &&
+                         layout.FieldColumn >= 1 && width >= 1 &&
+                         layout.FieldColumn + width - 1 <= innerWidth_;
+  if (!promptFits || !fieldFits) {
+    errorStatus_ = 8301;
+    return -1;
+  }
+  fields_.push_back(std::make_unique<EntryField>(std::move(layout), std::move(binding)));
+  return FieldCount() - 1;
+}
+
+void EntryScreen::SetReadOnly(int field, bool readOnly) {
+  if (field >= 0 && field < FieldCount()) Field(field).SetReadOnly(readOnly);
+}
+
+void EntryScreen::SetReadOnlyPromptColor(int field, FieldAttributes attributes) {
+  if (field >= 0 && field < FieldCount()) Field(field).SetReadOnlyPromptColor(attributes);
+}
+
+bool EntryScreen::IsEditable(int field) const {
+  return field >= 0 && field < FieldCount() && !Field(field).IsReadOnly();
+}
+
+bool EntryScreen::IsEndingCommand(std::uint16_t command) {
+  return command == ec::kAccept || command == ec::kCancel || command == ec::kDone ||
+         command >= ec::kFirstUserCommand;
+}
+
+std::optional<int> EntryScreen::FirstEditableFrom(int field, int direction) const {
+  const int count = FieldCount();
+  for (int i = 0; i < count; ++i) {
+    const int candidate = ((field + direction * i) % count + count) % count;
+    if (IsEditable(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> EntryScreen::Step(int from, int direction) const {
+  const int count = FieldCount();
+  for (int field = from + direction;; field += direction) {
+    if (field < 0 || field >= count) {
+      if (!wrap_) return std::nullopt;
+      field = field < 0 ? count - 1 : 0;
+    }
+    if (field == from) return std::nullopt;
+    if (IsEditable(field)) return field;
+  }
+}
+
+bool EntryScreen::Start() {
+  for (auto& field : fields_) field->Load();
+  if (fields_.empty()) {
+    errorStatus_ = kNoFieldsError;
+    current_ = -1;
+    return false;
+  }
+  const int wanted = nextField_.value_or(current_ < 0 ? 0 : current_);
+  nextField_.reset();
+  const int clamped = wanted < 0 || wanted >= FieldCount() ? 0 : wanted;
+  current_ = -1;
+  if (const auto field = FirstEditableFrom(clamped, 1)) Enter(*field, true);
+  return true;
+}
+
+void EntryScreen::Enter(int field, bool fromStart) {
+  const bool other = field != current_;
+  current_ = field;
+  if (other || fromStart) Field(field).Editor().MoveHome();
+  Field(field).Editor().SetInsertMode(insert_);
+  if (preEdit_) preEdit_(*this);
+}
+
+std::optional<std::uint16_t> EntryScreen::Process(const EntryInput& input) {
+  const std::uint16_t command = input.Command;
+  if (command == ec::kHelp) {
+    if (help_) help_(current_ >= 0 ? Field(current_).Layout().HelpNumber : 0);
+    return std::nullopt;
+  }
+  if (current_ < 0) {
+    // Nothing can be edited: only the ending commands act.
+    if (!IsEndingCommand(command)) return std::nullopt;
+    lastCommand_ = command;
+    return command;
+  }
+  if (IsEndingCommand(command)) return Leave(command, std::nullopt, input);
+  if (const auto target = Target(input)) return Leave(command, target, input);
+  Edit(input);
+  return std::nullopt;
+}
+
+std::optional<int> EntryScreen::Target(const EntryInput& input) const {
+  switch (input.Command) {
+    case ec::kNextField:
+    case ec::kDown:
+      return Step(current_, 1);
+    case ec::kPreviousField:
+    case ec::kUp:
+      return Step(current_, -1);
+    case ec::kPageUp: {
+      const auto first = FirstEditableFrom(0, 1);
+      return first == current_ ? std::nullopt : first;
+    }
+    case ec::kPageDown: {
+      const auto last = FirstEditableFrom(FieldCount() - 1, -1);
+      return last == current_ ? std::nullopt : last;
+    }
+    case ec::kMouseClick:
+    case ec::kMouseEvent:
+      for (int field = 0; field < FieldCount(); ++field) {
+        if (field != current_ && IsEditable(field) && Field(field).Contains(input.Column, input.Row)) {
+          return field;
+        }
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::uint16_t> EntryScreen::Leave(std::uint16_t command, std::optional<int> target,
+                                                const EntryInput& input) {
+  EntryField& field = Field(current_);
+  if (command != ec::kCancel && !field.Editor().IsValid()) {
+    ReportInputError(kInvalidCharacterError, kInvalidCharacterText);
+    return std::nullopt;
+  }
+  lastCommand_ = command;
+  if (postEdit_) postEdit_(*this);
+  if (IsEndingCommand(lastCommand_)) return lastCommand_;
+  if (nextField_) {
+    target = FirstEditableFrom(*nextField_ >= 0 && *nextField_ < FieldCount() ? *nextField_ : 0, 1);
+    nextField_.reset();
+  } else if (lastCommand_ != command) {
+    target.reset();  // the hook took the command back: stay in the field
+  }
+  Enter(target.value_or(current_), false);
+  if (target && (command == ec::kMouseClick || command == ec::kMouseEvent) && lastCommand_ == command) {
+    FieldEditor& editor = Field(current_).Editor();
+    if (Field(current_).Contains(input.Column, input.Row)) {
+      editor.MoveTo(static_cast<std::size_t>(input.Column - Field(current_).Layout().FieldColumn));
+    }
+  }
+  return std::nullopt;
+}
+
+void EntryScreen::Edit(const EntryInput& input) {
+  EntryField& field = Field(current_);
+  FieldEditor& editor = field.Editor();
+  switch (input.Command) {
+    case ec::kCharacter: Type(static_cast<char>(input.Key & 0xFF)); break;
+    case ec::kLeft: editor.MoveLeft(); break;
+    case ec::kRight: editor.MoveRight(); break;
+    case ec::kHome: editor.MoveHome(); break;
+    case ec::kEnd: editor.MoveEnd(); break;
+    case ec::kWordLeft: editor.MoveWordLeft(); break;
+    case ec::kWordRight: editor.MoveWordRight(); break;
+    case ec::kBackspace: editor.DeleteBeforeCursor(); break;
+    case ec::kDelete: editor.DeleteAtCursor(); break;
+    case ec::kClearField: editor.Clear(); break;
+    case ec::kDeleteToEnd: editor.DeleteToEnd(); break;
+    case ec::kDeleteWord: editor.DeleteWordRight(); break;
+    case ec::kToggleInsert:
+      insert_ = !insert_;
+      editor.SetInsertMode(insert_);
+      break;
+    case ec::kMouseClick:
+    case ec::kMouseEvent:
+      if (field.Contains(input.Column, input.Row)) {
+        editor.MoveTo(editor.ScrollOffset() +
+                      static_cast<std::size_t>(input.Column - field.Layout().FieldColumn));
+      }
+      break;
+    default:
+      return;
+  }
+  field.Store();
+}
+
+void EntryScreen::Type(char c) {
+  switch (Field(current_).Editor().Type(c)) {
+    case TypeResult::Accepted: return;
+    case TypeResult::Inadmissible: ReportInputError(kInvalidCharacterError, kInvalidCharacterText); return;
+    case TypeResult::Full: ReportInputError(kFieldFullError, {}); return;
+  }
+}
+
+void EntryScreen::ReportInputError(std::uint16_t code, std::string_view text) {
+  if (error_) {
+    error_(kEntryScreenUnit, code, text);
+  } else if (bell_) {
+    bell_();
+  }
+}
+
+}  // namespace morvak::tui

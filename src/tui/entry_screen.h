@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "tui/entry_field.h"
+#include "tui/entry_screen_commands.h"
+#include "tui/field_editor_binding.h"
+
+namespace morvak::tui {
+
+// One command read while an entry screen runs: the command number, the key
+// that gave it (its character for typing) and, for a mouse click, the cell
+// relative to the window's inner area (1-based).
+struct EntryInput {
+  std::uint16_t Command = entry_command::kNone;
+  std::uint16_t Key = 0;
+  int Column = 0;
+  int Row = 0;
+};
+
+// A form of text fields that the operator edits in place, moving between
+// them with the keyboard or the mouse, until a command ends it. Fields are
+// numbered from 0 in the order they were added. Owned by its caller; the
+// texts it edits belong to the caller too.
+class EntryScreen {
+ public:
+  using Hook = std::function<void(EntryScreen&)>;
+  // Unit code, error code and text of an input error in a field.
+  using ErrorHook = std::function<void(std::uint8_t, std::uint16_t, std::string_view)>;
+  using HelpRoutine = std::function<void(std::uint16_t helpNumber)>;
+
+  // `innerWidth` x `innerHeight` is the area the field coordinates refer to.
+  EntryScreen(int innerWidth, int innerHeight);
+  EntryScreen(const EntryScreen&) = delete;
+  EntryScreen& operator=(const EntryScreen&) = delete;
+
+  // Adds a field and gives its number; a field outside the area records
+  // error 8301 and is not added (the result is then -1).
+  int AddField(EntryFieldLayout layout, TextBinding binding);
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  // Pre: 0 <= field < FieldCount().
+  EntryField& Field(int field) { return *fields_[static_cast<std::size_t>(field)]; }
+  const EntryField& Field(int field) const { return *fields_[static_cast<std::size_t>(field)]; }
+
+  // Wrap mode: forward past the last field goes to the first, back from the
+  // first to the last. Without it the cursor stops at either end.
+  void SetWrapMode(bool on) { wrap_ = on; }
+  bool IsWrapMode() const { return wrap_; }
+  void SetReadOnly(int field, bool readOnly);
+  void SetReadOnlyPromptColor(int field, FieldAttributes attributes);
+
+  void SetPreEditHook(Hook hook) { preEdit_ = std::move(hook); }
+  void SetPostEditHook(Hook hook) { postEdit_ = std::move(hook); }
+  void SetErrorHook(ErrorHook hook) { error_ = std::move(hook); }
+  void SetHelpRoutine(HelpRoutine help) { help_ = std::move(help); }
+  // What sounds when an input error has no error hook to go to.
+  void SetBell(std::function<void()> bell) { bell_ = std::move(bell); }
+
+  // For hooks and callers: the field being edited (-1 before the first run
+  // or when no field can be edited), the command that ended its edit, and
+  // the field to edit next.
+  int CurrentField() const { return current_; }
+  std::uint16_t LastCommand() const { return lastCommand_; }
+  void SetLastCommand(std::uint16_t command) { lastCommand_ = command; }
+  // The next run, or the current one once the field is left, continues on
+  // `field` (or the next editable field after it).
+  void SetNextField(int field) { nextField_ = field; }
+
+  bool IsInsertMode() const { return insert_; }
+  // 0, or the toolkit error code of the last failure in building or running.
+  std::uint16_t ErrorStatus() const { return errorStatus_; }
+  void ClearErrorStatus() { errorStatus_ = 0; }
+
+  // Begins a run: reads the bound texts again and enters the chosen field.
+  // Returns false (and records 8303) when the screen has no field at all.
+  bool Start();
+  // Handles one command; gives the command that ends the run, if it did.
+  std::optional<std::uint16_t> Process(const EntryInput& input);
+
+  // Whether a command ends a run (unless a post-edit hook clears it).
+  static bool IsEndingCommand(std::uint16_t command);
+
+ private:
+  void Enter(int field, bool fromStart);
+  void Edit(const EntryInput& input);
+  void Type(char c);
+  void ReportInputError(std::uint16_t code, std::string_view text);
+  // The field a movement command leads to, or none when it stays.
+  std::optional<int> Target(const EntryInput& input) const;
+  std::optional<int> Step(int from, int direction) const;
+  std::optional<int> FirstEditableFrom(int field, int direction) const;
+  bool IsEditable(int field) const;
+  std::optional<std::uint16_t> Leave(std::uint16_t command, std::optional<int> target,
+                                     const EntryInput& input);
+
+  int innerWidth_;
+  int innerHeight_;
+  std::vector<std::unique_ptr<EntryField>> fields_;
+  bool wrap_ = false;
+  bool insert_ = true;
+  int current_ = -1;
+  std::optional<int> nextField_;
+  std::uint16_t lastCommand_ = entry_command::kNone;
+  std::uint16_t errorStatus_ = 0;
+  Hook preEdit_;
+  Hook postEdit_;
+  ErrorHook error_;
+  HelpRoutine help_;
+  std::function<void()> bell_;
+};
+
+}  // namespace morvak::tui
