@@ -1,0 +1,138 @@
+#include "tic/flow_entry.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/cp437.h"
+#include "tic/temp_dir.h"
+
+namespace morvak::tic {
+namespace {
+
+using Names = std::vector<std::string>;
+using std::chrono::milliseconds;
+using testing::TempDir;
+
+TEST(ParseFlowNode, TakesTheSecondAndThirdWordOfTheAddress) {
+  struct Case {
+    const char* text;
+    std::optional<FlowNode> node;
+  };
+  const Case cases[] = {
+      {"2:240/100", FlowNode{240, 100}},
+      {"2:240/100.7", FlowNode{240, 100}},
+      {"2::240//100", FlowNode{240, 100}},     // runs of separators are one
+      {":240/100/5", FlowNode{100, 5}},        // and never make an empty word
+      {" 2 : 240 / 100 ", FlowNode{240, 100}}, // blanks around a number
+      {"2:65535/65535", FlowNode{65535, 65535}},
+      {"2:0/0", FlowNode{0, 0}},
+      {"240/100", std::nullopt},               // no zone: the node is missing
+      {"", std::nullopt},
+      {"2:240/", std::nullopt},
+      {"2:24 0/100", std::nullopt},
+      {"2:65536/1", std::nullopt},
+      {"2:240/abc", std::nullopt},
+      {"2:-1/100", std::nullopt},
+      {"2:+1/100", std::nullopt},
+      {"2:240/ ", std::nullopt},
+      {"2:240/100@fidonet", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseFlowNode(c.text), c.node) << '"' << c.text << '"';
+  }
+}
+
+TEST(FlowBaseName, IsNetAndNodeInUpperCaseHex) {
+  EXPECT_EQ(FlowBaseName({240, 100}), "00F00064");
+  EXPECT_EQ(FlowBaseName({0xABCD, 0x000C}), "ABCD000C");
+  EXPECT_EQ(FlowBaseName({0, 0}), "00000000");
+}
+
+class EnterInFlowFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    outbound = dir.Join("out");
+    std::filesystem::create_directory(outbound);
+    form.OutboundDir = outbound;
+    form.RecipientAddress = "2:240/100";
+  }
+
+  bool Enter(std::string_view ticPath) {
+    BusyWait wait{milliseconds(300), milliseconds(100), [this](milliseconds) { ++pauses; }};
+    return EnterInFlowFile(form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
+                           wait);
+  }
+
+  TempDir dir;
+  std::string outbound;
+  HatchForm form;
+  std::vector<std::string> errors;
+  int pauses = 0;
+};
+
+TEST_F(EnterInFlowFileTest, NodeAndPointShareTheNodesCrashFlowFile) {
+  ASSERT_TRUE(Enter("/o/MO71CC95.TIC"));
+  form.RecipientAddress = "2:240/100.7";
+  ASSERT_TRUE(Enter("/o/MO71CC96.TIC"));
+  EXPECT_EQ(testing::NamesIn(outbound), Names{"00F00064.CLO"});
+  EXPECT_EQ(testing::ReadFile(outbound + "/00F00064.CLO"), "^/o/MO71CC95.TIC\r\n^/o/MO71CC96.TIC\r\n");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EnterInFlowFileTest, AnExistingFlowFileInLowerCaseIsAppendedTo) {
+  testing::WriteFile(outbound + "/00f00064.clo", "^/o/first.tic\n");
+  ASSERT_TRUE(Enter("/o/MO71CC95.TIC"));
+  EXPECT_EQ(testing::NamesIn(outbound), Names{"00f00064.clo"});
+  EXPECT_EQ(testing::ReadFile(outbound + "/00f00064.clo"), "^/o/first.tic\n^/o/MO71CC95.TIC\r\n");
+}
+
+TEST_F(EnterInFlowFileTest, TheLineHoldsTheAbsolutePathOfARelativeTicPath) {
+  testing::CurrentDirectory inside(dir.Path());
+  form.OutboundDir = "out";
+  ASSERT_TRUE(Enter("out/MO71CC95.TIC"));
+  std::string current = std::filesystem::current_path().string();
+  EXPECT_EQ(testing::ReadFile(outbound + "/00F00064.CLO"), "^" + current + "/out/MO71CC95.TIC\r\n");
+}
+
+TEST_F(EnterInFlowFileTest, AnAddressWithoutNetAndNodeTouchesNoFlowFile) {
+  for (const char* address : {"", "240/100", "2:240/x"}) {
+    form.RecipientAddress = address;
+    EXPECT_FALSE(Enter("/o/MO71CC95.TIC")) << address;
+  }
+  EXPECT_EQ(errors, std::vector<std::string>(3, std::string("Fehler in der Adresse des Emfängers"_cp437)));
+  EXPECT_TRUE(testing::NamesIn(outbound).empty());
+}
+
+TEST_F(EnterInFlowFileTest, ABusyNodeIsWaitedForThenReported) {
+  testing::WriteFile(outbound + "/00F00064.BSY", std::to_string(::getpid()) + "\n");
+  testing::WriteFile(outbound + "/00F00064.CLO", "^/o/old.tic\r\n");
+  EXPECT_FALSE(Enter("/o/MO71CC95.TIC"));
+  EXPECT_EQ(pauses, 3);
+  EXPECT_EQ(errors, std::vector<std::string>{"Kann " + outbound + "/00F00064.CLO nicht erstellen"});
+  EXPECT_EQ(testing::NamesIn(outbound), (Names{"00F00064.BSY", "00F00064.CLO"}));
+  EXPECT_EQ(testing::ReadFile(outbound + "/00F00064.CLO"), "^/o/old.tic\r\n");
+}
+
+TEST_F(EnterInFlowFileTest, AFlowFileThatCannotBeWrittenIsReportedAndTheBusyFileRemoved) {
+  std::filesystem::create_directory(outbound + "/00F00064.CLO");
+  EXPECT_FALSE(Enter("/o/MO71CC95.TIC"));
+  EXPECT_EQ(errors, std::vector<std::string>{"Kann " + outbound + "/00F00064.CLO nicht erstellen"});
+  EXPECT_EQ(testing::NamesIn(outbound), Names{"00F00064.CLO"});
+}
+
+TEST_F(EnterInFlowFileTest, AMissingOutboundIsReported) {
+  form.OutboundDir = dir.Join("missing");
+  EXPECT_FALSE(Enter("/o/MO71CC95.TIC"));
+  EXPECT_EQ(errors, std::vector<std::string>{"Kann " + dir.Join("missing") + "/00F00064.CLO nicht erstellen"});
+  EXPECT_EQ(pauses, 0);
+}
+
+}  // namespace
+}  // namespace morvak::tic

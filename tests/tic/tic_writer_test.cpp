@@ -1,0 +1,355 @@
+#include "tic/tic_writer.h"
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/clock.h"
+#include "support/cp437.h"
+#include "tic/child_process.h"
+#include "tic/temp_dir.h"
+
+namespace morvak::tic {
+namespace {
+
+using Names = std::vector<std::string>;
+using std::chrono::milliseconds;
+using testing::TempDir;
+
+// 17 March, 14:25:36.42: the TIC file is MO71CC95.TIC.
+const support::LocalDateTime kHatchTime{1996, 3, 17, 14, 25, 36, 42};
+
+const std::string kHead =
+    "Area MYFILES\r\n"
+    "Origin 2:240/5\r\n"
+    "From 2:240/5\r\n"
+    "To 2:240/100\r\n"
+    "File HATCH.ZIP\r\n";
+const std::string kTail =
+    "CRC CBF43926\r\n"
+    "Pw GEHEIM\r\n"
+    "Created by MOrvak v1.0 by Tarvelin\r\n"
+    "Path 2:240/5\r\n";
+
+std::string Numbered(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += "Zeile " + std::to_string(i) + "\r\n";
+  }
+  return text;
+}
+
+// An outbound and a file to send ("123456789", CRC CBF43926) in a fresh
+// directory, and a filled-in form for them.
+class WriteTicTest : public ::testing::Test {
+// Public: the failure table arranges its cases on the fixture.
+ public:
+  void SetUp() override {
+    outbound = dir.Join("out");
+    std::filesystem::create_directory(outbound);
+    std::filesystem::create_directory(dir.Join("files"));
+    testing::WriteFile(dir.Join("files/hatch.zip"), "123456789");
+    form.FileName = dir.Join("files/hatch.zip");
+    form.Description = "Ein Testfile";
+    form.RecipientName = "Boss Name";
+    form.RecipientAddress = "2:240/100";
+    form.FileArea = "MYFILES";
+    form.SenderName = "Point Name";
+    form.SenderAddress = "2:240/5";
+    form.TicPassword = "GEHEIM";
+    form.OutboundDir = outbound;
+  }
+
+  std::int16_t Hatch() {
+    BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}};
+    return WriteTic(form, descriptions, clock, [this](std::string_view text) { errors.emplace_back(text); },
+                    wait);
+  }
+
+  std::string TicPath(const char* name = "MO71CC95.TIC") const { return outbound + "/" + name; }
+  std::string FlowText() const { return testing::ReadFile(outbound + "/00F00064.CLO"); }
+  Names Outbound() const { return testing::NamesIn(outbound); }
+
+  TempDir dir;
+  std::string outbound;
+  HatchForm form;
+  DescriptionList descriptions;
+  support::FixedClock clock{kHatchTime};
+  std::vector<std::string> errors;
+};
+
+TEST_F(WriteTicTest, WritesTheTicFileAndEntersItInTheCrashFlowFile) {
+  descriptions = {"Erste Zeile", "Zweite Zeile"};
+  ASSERT_EQ(Hatch(), kTicWritten);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(testing::ReadFile(TicPath()),
+            kHead +
+                "Desc Erste Zeile\r\n"
+                "LDesc Erste Zeile\r\n"
+                "LDesc Zweite Zeile\r\n" +
+                kTail);
+  EXPECT_EQ(FlowText(), "^" + TicPath() + "\r\n");
+  EXPECT_EQ(Outbound(), (Names{"00F00064.CLO", "MO71CC95.TIC"}));
+}
+
+TEST_F(WriteTicTest, TheDescriptionComesFromTheFirstSourceThatApplies) {
+  const std::string line79(79, 'b');
+  const std::string text100(100, 't');
+  const std::string longLine(120, 'l');
+  struct Case {
+    const char* what;
+    DescriptionList imported;
+    const char* descriptionFile;  // created when not null
+    std::string fileContent;
+    std::string descriptionText;  // Description when no file is named
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"one imported line of 79", {line79}, nullptr, "", "unused",
+       "Desc " + line79 + "\r\nLDesc " + line79 + "\r\n"},
+      {"imported lines before a file", {"importiert"}, "desc.txt", "aus der Datei\r\n", "",
+       "Desc importiert\r\nLDesc importiert\r\n"},
+      {"a file of 40 lines", {}, "desc.txt", Numbered(40), "",
+       "Desc Zeile 1\r\n" + [] {
+         std::string l;
+         for (int i = 1; i <= 31; ++i) l += "LDesc Zeile " + std::to_string(i) + "\r\n";
+         return l;
+       }()},
+      {"an empty file", {}, "empty.txt", "", "", ""},
+      {"a file with empty and long lines", {}, "desc.txt", longLine + "\r\n\r\nende", "",
+       "Desc " + longLine.substr(0, 80) + "\r\nLDesc " + longLine + "\r\nLDesc \r\nLDesc ende\r\n"},
+      {"plain text longer than 80", {}, nullptr, "", text100, "Desc " + text100.substr(0, 80) + "\r\n"},
+      {"a directory is no description file", {}, nullptr, "", "DIR", "Desc " + dir.Join("files") + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    descriptions = c.imported;
+    form.Description = c.descriptionText == "DIR" ? dir.Join("files") : c.descriptionText;
+    if (c.descriptionFile != nullptr) {
+      form.Description = dir.Join(c.descriptionFile);
+      testing::WriteFile(dir.Join(c.descriptionFile), c.fileContent);
+    }
+    ASSERT_EQ(Hatch(), kTicWritten);
+    EXPECT_EQ(testing::ReadFile(TicPath()), kHead + c.lines + kTail);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WriteTicTest, FileAndReplacesLinesCarryTheUpperCaseNamePart) {
+  struct Case {
+    std::string fileName;
+    std::string replaces;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {dir.Join("files/hatch.zip"), "", "File HATCH.ZIP\r\n"},
+      {dir.Join("files/hatch.zip"), "alt.zip", "File HATCH.ZIP\r\nReplaces ALT.ZIP\r\n"},
+      {dir.Join("files/Hatch.Zip"), "x/Alt.Zip", "File HATCH.ZIP\r\nReplaces ALT.ZIP\r\n"},
+  };
+  testing::WriteFile(dir.Join("files/Hatch.Zip"), "123456789");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileName + " / " + c.replaces);
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    form.FileName = c.fileName;
+    form.Replaces = c.replaces;
+    ASSERT_EQ(Hatch(), kTicWritten);
+    std::string tic = testing::ReadFile(TicPath());
+    std::string expectedHead = kHead.substr(0, kHead.find("File ")) + c.lines;
+    EXPECT_EQ(tic.substr(0, expectedHead.size()), expectedHead);
+    EXPECT_EQ(tic.substr(expectedHead.size(), 5), "Desc ");
+  }
+}
+
+TEST_F(WriteTicTest, TheCrcIsThatOfTheWholeFile) {
+  struct Case {
+    std::string content;
+    const char* crcLine;
+  };
+  const Case cases[] = {
+      {"", "CRC 00000000\r\n"},
+      {"123456789", "CRC CBF43926\r\n"},
+      {"a", "CRC E8B7BE43\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    testing::WriteFile(dir.Join("files/hatch.zip"), c.content);
+    ASSERT_EQ(Hatch(), kTicWritten);
+    EXPECT_NE(testing::ReadFile(TicPath()).find(c.crcLine), std::string::npos) << c.crcLine;
+  }
+}
+
+TEST_F(WriteTicTest, AnotherTicFileOfTheSameNameIsNeverOverwritten) {
+  testing::WriteFile(TicPath(), "waiting for the mailer");
+  ASSERT_EQ(Hatch(), kTicWritten);
+  EXPECT_EQ(testing::ReadFile(TicPath()), "waiting for the mailer");
+  EXPECT_EQ(FlowText(), "^" + TicPath("MO71CC96.TIC") + "\r\n");
+}
+
+TEST_F(WriteTicTest, AThousandHatchesAtOneInstantMakeAThousandFilesEachEnteredOnce) {
+  constexpr int kHatches = 1000;
+  for (int i = 0; i < kHatches; ++i) {
+    form.Description = "Nummer " + std::to_string(i);
+    ASSERT_EQ(Hatch(), kTicWritten) << i;
+  }
+  std::istringstream flow(FlowText());
+  std::set<std::string> entered;
+  std::string line;
+  int lines = 0;
+  for (; std::getline(flow, line); ++lines) {
+    ASSERT_TRUE(line.starts_with("^") && line.ends_with("\r")) << line;
+    entered.insert(line.substr(1, line.size() - 2));
+  }
+  EXPECT_EQ(lines, kHatches);
+  ASSERT_EQ(entered.size(), static_cast<std::size_t>(kHatches));
+  std::set<std::string> descriptions;
+  for (const std::string& path : entered) {
+    std::string tic = testing::ReadFile(path);
+    std::size_t at = tic.find("Desc Nummer ");
+    ASSERT_NE(at, std::string::npos) << path;
+    descriptions.insert(tic.substr(at, tic.find('\r', at) - at));
+  }
+  EXPECT_EQ(descriptions.size(), static_cast<std::size_t>(kHatches)) << "a TIC file was overwritten";
+  EXPECT_EQ(Outbound().size(), static_cast<std::size_t>(kHatches) + 1);
+}
+
+TEST_F(WriteTicTest, FlowFileEntries) {
+  struct Case {
+    const char* what;
+    const char* address;
+    const char* flowName;
+    std::string before;
+    std::string after;  // "@" stands for the new line
+  };
+  const Case cases[] = {
+      {"node", "2:240/100", "00F00064.CLO", "", "@"},
+      {"point of the node", "2:240/100.7", "00F00064.CLO", "", "@"},
+      {"three lines after two", "1:1/1", "00010001.CLO", "^/a.tic\r\n^/b.tic\r\n", "^/a.tic\r\n^/b.tic\r\n@"},
+      {"end-of-file character replaced", "1:1/1", "00010001.CLO", "^/a.tic\r\n\x1A", "^/a.tic\r\n@"},
+      {"existing lower-case name", "2:240/100", "00f00064.clo", "^/a.tic\n", "^/a.tic\n@"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    if (!c.before.empty()) {
+      testing::WriteFile(outbound + "/" + c.flowName, c.before);
+    }
+    form.RecipientAddress = c.address;
+    ASSERT_EQ(Hatch(), kTicWritten);
+    std::string after = c.after;
+    after.replace(after.find('@'), 1, "^" + TicPath() + "\r\n");
+    EXPECT_EQ(testing::ReadFile(outbound + "/" + c.flowName), after);
+    EXPECT_EQ(Outbound(), (Names{c.flowName, "MO71CC95.TIC"}));
+  }
+}
+
+TEST_F(WriteTicTest, ARelativeOutboundKeepsTheTicThereAndEntersItsAbsolutePath) {
+  testing::CurrentDirectory inside(dir.Path());
+  form.OutboundDir = "out";
+  form.FileName = "files/hatch.zip";
+  ASSERT_EQ(Hatch(), kTicWritten);
+  EXPECT_TRUE(std::filesystem::exists(TicPath()));
+  EXPECT_EQ(FlowText(), "^" + std::filesystem::current_path().string() + "/out/MO71CC95.TIC\r\n");
+}
+
+// Every failure: its message, the field to go on with, and what is left in
+// the outbound.
+TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
+  const std::string wholeTic = kHead + "Desc Ein Testfile\r\n" + kTail;
+  std::string wholeTicToNet = wholeTic;
+  wholeTicToNet.replace(wholeTicToNet.find("To 2:"), 5, "To ");
+  struct Case {
+    const char* what;
+    std::function<void(WriteTicTest&)> arrange;
+    std::function<std::string(const WriteTicTest&)> message;
+    std::int16_t result;
+    Names left;
+    std::string ticContent;  // of MO71CC95.TIC when left
+  };
+  const Case cases[] = {
+      {"file to send missing",
+       [](WriteTicTest& t) { t.form.FileName = t.dir.Join("files/missing.zip"); },
+       [](const WriteTicTest& t) {
+         return "Kann " + t.dir.Join("files/missing.zip") + std::string(" nicht öffnen"_cp437);
+       },
+       0, {}, ""},
+      {"file to send is a directory",
+       [](WriteTicTest& t) { t.form.FileName = t.dir.Join("files"); },
+       [](const WriteTicTest& t) { return "Kann " + t.dir.Join("files") + std::string(" nicht öffnen"_cp437); },
+       0, {}, ""},
+      {"file to send cannot be read",
+       [](WriteTicTest& t) { t.form.FileName = "/proc/self/mem"; },
+       [](const WriteTicTest&) { return std::string("Fehler beim Lesen von /proc/self/mem"); },
+       0, {}, ""},
+      {"TIC file cannot be created",
+       [](WriteTicTest& t) { t.form.OutboundDir = t.dir.Join("nowhere"); },
+       [](const WriteTicTest& t) { return "Kann " + t.dir.Join("nowhere") + "/MO71CC95.TIC nicht erstellen"; },
+       0, {}, ""},
+      {"recipient address without a node",
+       [](WriteTicTest& t) { t.form.RecipientAddress = "240/100"; },
+       [](const WriteTicTest&) { return std::string("Fehler in der Adresse des Emfängers"_cp437); },
+       0, {"MO71CC95.TIC"}, wholeTicToNet},
+      {"flow file cannot be written",
+       [](WriteTicTest& t) { std::filesystem::create_directory(t.outbound + "/00F00064.CLO"); },
+       [](const WriteTicTest& t) { return "Kann " + t.outbound + "/00F00064.CLO nicht erstellen"; },
+       0, {"00F00064.CLO", "MO71CC95.TIC"}, wholeTic},
+      {"node busy with another program",
+       [](WriteTicTest& t) { testing::WriteFile(t.outbound + "/00f00064.bsy", std::to_string(::getpid())); },
+       [](const WriteTicTest& t) { return "Kann " + t.outbound + "/00F00064.CLO nicht erstellen"; },
+       0, {"00f00064.bsy", "MO71CC95.TIC"}, wholeTic},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    errors.clear();
+    c.arrange(*this);
+    EXPECT_EQ(Hatch(), c.result);
+    EXPECT_EQ(errors, std::vector<std::string>{c.message(*this)});
+    EXPECT_EQ(Outbound(), c.left);
+    if (!c.ticContent.empty()) {
+      EXPECT_EQ(testing::ReadFile(TicPath()), c.ticContent);
+    }
+  }
+}
+
+TEST_F(WriteTicTest, ADescriptionFileThatCannotBeOpenedLeavesTheTicFileIncomplete) {
+  form.Description = dir.Join("desc.txt");
+  testing::WriteFile(dir.Join("desc.txt"), "Beschreibung\r\n");
+  // Room for the file to send and then the TIC file, but not the description.
+  int result = testing::RunInChild([&] {
+    testing::LimitOpenFiles(1);
+    std::int16_t field = Hatch();
+    std::string expected = "Kann " + dir.Join("desc.txt") + std::string(" nicht öffnen"_cp437);
+    return field == 2 && errors == std::vector<std::string>{expected} ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Outbound(), Names{"MO71CC95.TIC"});
+  EXPECT_EQ(testing::ReadFile(TicPath()), kHead);
+}
+
+TEST_F(WriteTicTest, ATicFileThatCannotBeWrittenWholeIsRemovedAndReported) {
+  int result = testing::RunInChild([&] {
+    testing::LimitFileSize(40);
+    std::int16_t field = Hatch();
+    std::string expected = "Kann " + TicPath() + " nicht erstellen";
+    return field == 0 && errors == std::vector<std::string>{expected} ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(Outbound().empty());
+}
+
+}  // namespace
+}  // namespace morvak::tic
