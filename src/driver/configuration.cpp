@@ -35,153 +35,140 @@ constexpr std::array<std::pair<std::string_view, SectionKey>, 4> kSectionKeys{{
 
 template <typename Key, std::size_t N>
 std::optional<Key> MatchKey(const std::array<std::pair<std::string_view, Key>, N>& table,
-                            std::string_view upperLine)
-{
-    for (const auto& [text, key] : table) {
-        if (upperLine.starts_with(text)) {
-            return key;
-        }
+                            std::string_view upperLine) {
+  for (const auto& [text, key] : table) {
+    if (upperLine.starts_with(text)) {
+      return key;
     }
-    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
-bool IsBlankOrControl(char ch)
-{
-    return static_cast<unsigned char>(ch) <= 32;
-}
+bool IsBlankOrControl(char ch) { return static_cast<unsigned char>(ch) <= 32; }
 
 // The line without its comment and without leading and trailing codes <= 32.
-std::string_view Significant(std::string_view line)
-{
-    line = line.substr(0, line.find(';'));
-    while (!line.empty() && IsBlankOrControl(line.front())) {
-        line.remove_prefix(1);
-    }
-    while (!line.empty() && IsBlankOrControl(line.back())) {
-        line.remove_suffix(1);
-    }
-    return line;
+std::string_view Significant(std::string_view line) {
+  line = line.substr(0, line.find(';'));
+  while (!line.empty() && IsBlankOrControl(line.front())) {
+    line.remove_prefix(1);
+  }
+  while (!line.empty() && IsBlankOrControl(line.back())) {
+    line.remove_suffix(1);
+  }
+  return line;
 }
 
-void SetSectionField(BossEntry& entry, SectionKey key, std::string_view value)
-{
-    switch (key) {
+void SetSectionField(BossEntry& entry, SectionKey key, std::string_view value) {
+  switch (key) {
     case SectionKey::Name:
-        entry.Name = value;
-        break;
+      entry.Name = value;
+      break;
     case SectionKey::Address:
-        entry.Address = value;
-        break;
+      entry.Address = value;
+      break;
     case SectionKey::Password:
-        entry.Password = value;
-        break;
+      entry.Password = value;
+      break;
     case SectionKey::FileArea:
-        entry.FileArea = value;
-        break;
-    }
+      entry.FileArea = value;
+      break;
+  }
 }
 
 // Applies one line. `inSection` tells whether a "[BOSS]" line came before;
 // the current section is always the last entry of the list.
-void ApplyLine(std::string_view rawLine, Configuration& config, bool& inSection)
-{
-    const std::string_view line = Significant(rawLine);
-    if (line.empty()) {
-        return;
+void ApplyLine(std::string_view rawLine, Configuration& config, bool& inSection) {
+  const std::string_view line = Significant(rawLine);
+  if (line.empty()) {
+    return;
+  }
+  const std::string upper = support::UpperStr(line);
+  if (const auto global = MatchKey(kGlobalKeys, upper)) {
+    switch (*global) {
+      case GlobalKey::Netmail:
+        config.NetmailDir = WordAt(line, 2);
+        break;
+      case GlobalKey::Outbound:
+        config.OutboundDir = WordAt(line, 2);
+        break;
+      case GlobalKey::Boss:
+        config.BossList.emplace_back();
+        inSection = true;
+        break;
     }
-    const std::string upper = support::UpperStr(line);
-    if (const auto global = MatchKey(kGlobalKeys, upper)) {
-        switch (*global) {
-        case GlobalKey::Netmail:
-            config.NetmailDir = WordAt(line, 2);
-            break;
-        case GlobalKey::Outbound:
-            config.OutboundDir = WordAt(line, 2);
-            break;
-        case GlobalKey::Boss:
-            config.BossList.emplace_back();
-            inSection = true;
-            break;
-        }
-        return;
-    }
-    if (!inSection) {
-        return;
-    }
-    if (const auto key = MatchKey(kSectionKeys, upper)) {
-        SetSectionField(config.BossList.back(), *key, RestFromWord(line, 2));
-    }
+    return;
+  }
+  if (!inSection) {
+    return;
+  }
+  if (const auto key = MatchKey(kSectionKeys, upper)) {
+    SetSectionField(config.BossList.back(), *key, RestFromWord(line, 2));
+  }
 }
 
 }  // namespace
 
-ConfigurationStatus ReadConfigurationLines(std::istream& lines, Configuration& config)
-{
-    try {
-        config.BossList.clear();
-        bool inSection = false;
-        TextLineReader reader(lines);
-        std::string line;
-        while (reader.Next(line)) {
-            ApplyLine(line, config, inSection);
-        }
-        return ConfigurationStatus::Read;
-    } catch (const std::bad_alloc&) {
-        return ConfigurationStatus::OutOfMemory;
+ConfigurationStatus ReadConfigurationLines(std::istream& lines, Configuration& config) {
+  try {
+    config.BossList.clear();
+    bool inSection = false;
+    TextLineReader reader(lines);
+    std::string line;
+    while (reader.Next(line)) {
+      ApplyLine(line, config, inSection);
     }
+    return ConfigurationStatus::Read;
+  } catch (const std::bad_alloc&) {
+    return ConfigurationStatus::OutOfMemory;
+  }
 }
 
-ConfigurationStatus ReadConfiguration(const std::string& path, Configuration& config)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return ConfigurationStatus::CannotOpen;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        return ConfigurationStatus::CannotOpen;
-    }
-    return ReadConfigurationLines(file, config);
+ConfigurationStatus ReadConfiguration(const std::string& path, Configuration& config) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    return ConfigurationStatus::CannotOpen;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) {
+    return ConfigurationStatus::CannotOpen;
+  }
+  return ReadConfigurationLines(file, config);
 }
 
-std::string ConfigurationFailureText(ConfigurationStatus status, std::string_view path)
-{
-    switch (status) {
+std::string ConfigurationFailureText(ConfigurationStatus status, std::string_view path) {
+  switch (status) {
     case ConfigurationStatus::Read:
-        return {};
+      return {};
     case ConfigurationStatus::CannotOpen:
-        return "Kann " + std::string(path) + std::string(" nicht öffnen"_cp437);
+      return "Kann " + std::string(path) + std::string(" nicht öffnen"_cp437);
     case ConfigurationStatus::OutOfMemory:
-        return std::string("Nicht genügend Speicher"_cp437);
+      return std::string("Nicht genügend Speicher"_cp437);
+  }
+  return {};
+}
+
+std::string ConfigurationPath(std::string_view programPath) {
+  // Keeping the last "/" is the same as cutting before it and adding a
+  // "/" to a text that is not empty.
+  const std::size_t slash = programPath.rfind('/');
+  const std::string_view directory =
+      slash == std::string_view::npos ? std::string_view{} : programPath.substr(0, slash + 1);
+  return std::string(directory) + "MORVAK.CFG";
+}
+
+std::string ProgramPath() {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string{} : path.string();
+}
+
+const BossEntry* FindBossEntry(const BossList& bosses, std::string_view address) {
+  for (const BossEntry& entry : bosses) {
+    if (std::string_view(entry.Address) == address) {
+      return &entry;
     }
-    return {};
-}
-
-std::string ConfigurationPath(std::string_view programPath)
-{
-    // Keeping the last "/" is the same as cutting before it and adding a
-    // "/" to a text that is not empty.
-    const std::size_t slash = programPath.rfind('/');
-    const std::string_view directory =
-        slash == std::string_view::npos ? std::string_view{} : programPath.substr(0, slash + 1);
-    return std::string(directory) + "MORVAK.CFG";
-}
-
-std::string ProgramPath()
-{
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string{} : path.string();
-}
-
-const BossEntry* FindBossEntry(const BossList& bosses, std::string_view address)
-{
-    for (const BossEntry& entry : bosses) {
-        if (std::string_view(entry.Address) == address) {
-            return &entry;
-        }
-    }
-    return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace morvak::driver

@@ -12,12 +12,12 @@ namespace morvak::driver {
 // One "[BOSS]" section of MORVAK.CFG: a system that files are sent to.
 // Owned by the BossList; never changed after reading.
 struct BossEntry {
-    support::BoundedText<30> Name;      // "NAME": the recipient's sysop
-    support::BoundedText<15> Address;   // "ADRESSE": address text, compared exactly
-    support::BoundedText<15> Password;  // "PASSWORT": TIC password
-    support::BoundedText<79> FileArea;  // "FILEAREA": file area of the TIC file
+  support::BoundedText<30> Name;      // "NAME": the recipient's sysop
+  support::BoundedText<15> Address;   // "ADRESSE": address text, compared exactly
+  support::BoundedText<15> Password;  // "PASSWORT": TIC password
+  support::BoundedText<79> FileArea;  // "FILEAREA": file area of the TIC file
 
-    friend bool operator==(const BossEntry&, const BossEntry&) = default;
+  friend bool operator==(const BossEntry&, const BossEntry&) = default;
 };
 
 // The "[BOSS]" sections in file order.
@@ -25,15 +25,15 @@ using BossList = std::vector<BossEntry>;
 
 // The settings MORVAK.CFG gives the run; owned by the driver.
 struct Configuration {
-    support::BoundedText<79> NetmailDir;   // "NETMAIL": the netmail folder
-    support::BoundedText<79> OutboundDir;  // "OUTBOUND": goes into the form
-    driver::BossList BossList;
+  support::BoundedText<79> NetmailDir;   // "NETMAIL": the netmail folder
+  support::BoundedText<79> OutboundDir;  // "OUTBOUND": goes into the form
+  driver::BossList BossList;
 };
 
 enum class ConfigurationStatus {
-    Read,        // the file was read (also when reading stopped early)
-    CannotOpen,  // settings unchanged, the run goes on
-    OutOfMemory  // no memory for a section: the run must end
+  Read,        // the file was read (also when reading stopped early)
+  CannotOpen,  // settings unchanged, the run goes on
+  OutOfMemory  // no memory for a section: the run must end
 };
 
 // Applies the lines of a configuration file to `config`. The list of

@@ -14,74 +14,70 @@ namespace {
 // A kludge line begins with 01h; its keyword may be written in any case.
 constexpr std::string_view kMsgIdStart = "\x01MSGID";
 
-std::optional<unsigned> HexDigitValue(char ch)
-{
-    if (ch >= '0' && ch <= '9') {
-        return static_cast<unsigned>(ch - '0');
-    }
-    if (ch >= 'A' && ch <= 'F') {
-        return static_cast<unsigned>(ch - 'A' + 10);
-    }
-    if (ch >= 'a' && ch <= 'f') {
-        return static_cast<unsigned>(ch - 'a' + 10);
-    }
-    return std::nullopt;
+std::optional<unsigned> HexDigitValue(char ch) {
+  if (ch >= '0' && ch <= '9') {
+    return static_cast<unsigned>(ch - '0');
+  }
+  if (ch >= 'A' && ch <= 'F') {
+    return static_cast<unsigned>(ch - 'A' + 10);
+  }
+  if (ch >= 'a' && ch <= 'f') {
+    return static_cast<unsigned>(ch - 'a' + 10);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::int32_t> ParseHexSerial(std::string_view word)
-{
-    while (!word.empty() && word.back() == ' ') {
-        word.remove_suffix(1);
+std::optional<std::int32_t> ParseHexSerial(std::string_view word) {
+  while (!word.empty() && word.back() == ' ') {
+    word.remove_suffix(1);
+  }
+  if (word.empty()) {
+    return std::nullopt;
+  }
+  std::uint32_t value = 0;
+  int significantDigits = 0;
+  for (const char ch : word) {
+    const auto digit = HexDigitValue(ch);
+    if (!digit) {
+      return std::nullopt;
     }
-    if (word.empty()) {
-        return std::nullopt;
+    if (value != 0 || *digit != 0) {
+      ++significantDigits;
     }
-    std::uint32_t value = 0;
-    int significantDigits = 0;
-    for (const char ch : word) {
-        const auto digit = HexDigitValue(ch);
-        if (!digit) {
-            return std::nullopt;
-        }
-        if (value != 0 || *digit != 0) {
-            ++significantDigits;
-        }
-        if (significantDigits > 8) {
-            return std::nullopt;
-        }
-        value = (value << 4) | *digit;
+    if (significantDigits > 8) {
+      return std::nullopt;
     }
-    return static_cast<std::int32_t>(value);
+    value = (value << 4) | *digit;
+  }
+  return static_cast<std::int32_t>(value);
 }
 
-std::int32_t ReadExportedSerialLines(std::istream& lines)
-{
-    TextLineReader reader(lines);
-    std::string line;
-    while (reader.Next(line)) {
-        if (support::UpperStr(line).starts_with(kMsgIdStart)) {
-            return ParseHexSerial(WordAt(line, 3)).value_or(0);
-        }
+std::int32_t ReadExportedSerialLines(std::istream& lines) {
+  TextLineReader reader(lines);
+  std::string line;
+  while (reader.Next(line)) {
+    if (support::UpperStr(line).starts_with(kMsgIdStart)) {
+      return ParseHexSerial(WordAt(line, 3)).value_or(0);
     }
+  }
+  return 0;
+}
+
+std::int32_t ReadExportedSerial(const std::string& path) {
+  if (path.empty()) {
     return 0;
-}
-
-std::int32_t ReadExportedSerial(const std::string& path)
-{
-    if (path.empty()) {
-        return 0;
-    }
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return 0;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        return 0;
-    }
-    return ReadExportedSerialLines(file);
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    return 0;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) {
+    return 0;
+  }
+  return ReadExportedSerialLines(file);
 }
 
 }  // namespace morvak::driver

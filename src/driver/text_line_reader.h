@@ -12,20 +12,20 @@ namespace morvak::driver {
 // line are kept (the rest of it is read and dropped). Bytes are never
 // converted. The caller owns the stream.
 class TextLineReader {
-public:
-    static constexpr std::size_t kMaxLineLength = 255;
+ public:
+  static constexpr std::size_t kMaxLineLength = 255;
 
-    explicit TextLineReader(std::istream& stream) : stream_(stream) {}
+  explicit TextLineReader(std::istream& stream) : stream_(stream) {}
 
-    // Reads the next line into `line`. False at the end of the file and on a
-    // reading error; a line cut short by a reading error is not delivered.
-    bool Next(std::string& line);
+  // Reads the next line into `line`. False at the end of the file and on a
+  // reading error; a line cut short by a reading error is not delivered.
+  bool Next(std::string& line);
 
-    // True when reading stopped because the stream reported an error.
-    bool Failed() const { return stream_.bad(); }
+  // True when reading stopped because the stream reported an error.
+  bool Failed() const { return stream_.bad(); }
 
-private:
-    std::istream& stream_;
+ private:
+  std::istream& stream_;
 };
 
 }  // namespace morvak::driver

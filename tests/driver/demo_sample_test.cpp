@@ -22,90 +22,84 @@ namespace {
 
 const std::filesystem::path kSample = std::filesystem::path(MORVAK_SOURCE_DIR) / "demo-data";
 
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-std::string HeaderText(const std::string& message, std::size_t offset, std::size_t size)
-{
-    const std::string field = message.substr(offset, size);
-    return field.substr(0, field.find('\0'));
+std::string HeaderText(const std::string& message, std::size_t offset, std::size_t size) {
+  const std::string field = message.substr(offset, size);
+  return field.substr(0, field.find('\0'));
 }
 
-std::uint16_t HeaderWord(const std::string& message, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(message[offset]) |
-                                      static_cast<unsigned char>(message[offset + 1]) << 8);
+std::uint16_t HeaderWord(const std::string& message, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(message[offset]) |
+                                    static_cast<unsigned char>(message[offset + 1]) << 8);
 }
 
-std::int32_t StoredSerial(const std::string& message)
-{
-    const std::size_t start = message.find("\x01MSGID: ", 190);
-    if (start == std::string::npos) {
-        return 0;
+std::int32_t StoredSerial(const std::string& message) {
+  const std::size_t start = message.find("\x01MSGID: ", 190);
+  if (start == std::string::npos) {
+    return 0;
+  }
+  const std::string line = message.substr(start, message.find('\r', start) - start);
+  return ParseHexSerial(WordAt(line, 3)).value_or(0);
+}
+
+Configuration ReadTemplate(const std::string& demoDir) {
+  std::string text = ReadBytes(kSample / "MORVAK.CFG.in");
+  for (std::size_t at; (at = text.find("@DEMO@")) != std::string::npos;) {
+    text.replace(at, 6, demoDir);
+  }
+  Configuration config;
+  std::istringstream lines(text);
+  EXPECT_EQ(ReadConfigurationLines(lines, config), ConfigurationStatus::Read);
+  return config;
+}
+
+TEST(DemoSample, ConfigurationPointsIntoTheCopy) {
+  const Configuration config = ReadTemplate("/tmp/tmp.Ab12Cd34Ef");
+  EXPECT_EQ(config.NetmailDir, "/tmp/tmp.Ab12Cd34Ef/netmail");
+  EXPECT_EQ(config.OutboundDir, "/tmp/tmp.Ab12Cd34Ef/outbound");
+  const BossEntry* boss = FindBossEntry(config.BossList, "2:240/100");
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->Name, "Hans Muster");
+  EXPECT_FALSE(boss->Password.Empty());
+  EXPECT_FALSE(boss->FileArea.Empty());
+}
+
+TEST(DemoSample, ExportedNetmailFindsTheHatchNetmail) {
+  const std::int32_t serial = ReadExportedSerial((kSample / "exported.txt").string());
+  ASSERT_NE(serial, 0);
+  int matches = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kSample / "netmail")) {
+    const std::string message = ReadBytes(entry.path());
+    ASSERT_GT(message.size(), 190u) << entry.path();
+    if (StoredSerial(message) != serial) {
+      continue;
     }
-    const std::string line = message.substr(start, message.find('\r', start) - start);
-    return ParseHexSerial(WordAt(line, 3)).value_or(0);
+    ++matches;
+    EXPECT_TRUE(std::filesystem::is_regular_file(kSample / HeaderText(message, 72, 72)))
+        << entry.path();
+    EXPECT_EQ(HeaderWord(message, 174), 240);  // DestNet
+    EXPECT_EQ(HeaderWord(message, 166), 100);  // DestNode
+  }
+  EXPECT_EQ(matches, 1);
 }
 
-Configuration ReadTemplate(const std::string& demoDir)
-{
-    std::string text = ReadBytes(kSample / "MORVAK.CFG.in");
-    for (std::size_t at; (at = text.find("@DEMO@")) != std::string::npos;) {
-        text.replace(at, 6, demoDir);
-    }
-    Configuration config;
-    std::istringstream lines(text);
-    EXPECT_EQ(ReadConfigurationLines(lines, config), ConfigurationStatus::Read);
-    return config;
-}
-
-TEST(DemoSample, ConfigurationPointsIntoTheCopy)
-{
-    const Configuration config = ReadTemplate("/tmp/tmp.Ab12Cd34Ef");
-    EXPECT_EQ(config.NetmailDir, "/tmp/tmp.Ab12Cd34Ef/netmail");
-    EXPECT_EQ(config.OutboundDir, "/tmp/tmp.Ab12Cd34Ef/outbound");
-    const BossEntry* boss = FindBossEntry(config.BossList, "2:240/100");
-    ASSERT_NE(boss, nullptr);
-    EXPECT_EQ(boss->Name, "Hans Muster");
-    EXPECT_FALSE(boss->Password.Empty());
-    EXPECT_FALSE(boss->FileArea.Empty());
-}
-
-TEST(DemoSample, ExportedNetmailFindsTheHatchNetmail)
-{
-    const std::int32_t serial = ReadExportedSerial((kSample / "exported.txt").string());
-    ASSERT_NE(serial, 0);
-    int matches = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kSample / "netmail")) {
-        const std::string message = ReadBytes(entry.path());
-        ASSERT_GT(message.size(), 190u) << entry.path();
-        if (StoredSerial(message) != serial) {
-            continue;
-        }
-        ++matches;
-        EXPECT_TRUE(std::filesystem::is_regular_file(kSample / HeaderText(message, 72, 72))) << entry.path();
-        EXPECT_EQ(HeaderWord(message, 174), 240);  // DestNet
-        EXPECT_EQ(HeaderWord(message, 166), 100);  // DestNode
-    }
-    EXPECT_EQ(matches, 1);
-}
-
-TEST(DemoSample, GeneratorRebuildsTheCommittedFiles)
-{
-    if (std::system("python3 -c '' 2>/dev/null") != 0) {
-        GTEST_SKIP() << "python3 is not installed";
-    }
-    fixtures::ScratchDir dir;
-    const std::string script = (std::filesystem::path(MORVAK_SOURCE_DIR) / "scripts" / "make-demo-netmail").string();
-    ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.Path().string() + "'").c_str()), 0);
-    for (const auto& entry : std::filesystem::directory_iterator(kSample / "netmail")) {
-        EXPECT_EQ(ReadBytes(dir.Path() / "netmail" / entry.path().filename()), ReadBytes(entry.path()))
-            << entry.path().filename();
-    }
-    EXPECT_EQ(ReadBytes(dir.Path() / "exported.txt"), ReadBytes(kSample / "exported.txt"));
+TEST(DemoSample, GeneratorRebuildsTheCommittedFiles) {
+  if (std::system("python3 -c '' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "python3 is not installed";
+  }
+  fixtures::ScratchDir dir;
+  const std::string script =
+      (std::filesystem::path(MORVAK_SOURCE_DIR) / "scripts" / "make-demo-netmail").string();
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.Path().string() + "'").c_str()), 0);
+  for (const auto& entry : std::filesystem::directory_iterator(kSample / "netmail")) {
+    EXPECT_EQ(ReadBytes(dir.Path() / "netmail" / entry.path().filename()), ReadBytes(entry.path()))
+        << entry.path().filename();
+  }
+  EXPECT_EQ(ReadBytes(dir.Path() / "exported.txt"), ReadBytes(kSample / "exported.txt"));
 }
 
 }  // namespace

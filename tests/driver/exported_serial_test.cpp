@@ -4,8 +4,8 @@
 
 #include <climits>
 #include <optional>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "driver/scratch_dir.h"
@@ -14,70 +14,74 @@ namespace morvak::driver {
 namespace {
 
 struct HexCase {
-    std::string word;
-    std::optional<std::int32_t> value;
+  std::string word;
+  std::optional<std::int32_t> value;
 };
 
 void PrintTo(const HexCase& c, std::ostream* out) { *out << '"' << c.word << '"'; }
 
-
 class ParseHexSerialConverts : public ::testing::TestWithParam<HexCase> {};
 
-TEST_P(ParseHexSerialConverts, WordToValue)
-{
-    EXPECT_EQ(ParseHexSerial(GetParam().word), GetParam().value) << '"' << GetParam().word << '"';
+TEST_P(ParseHexSerialConverts, WordToValue) {
+  EXPECT_EQ(ParseHexSerial(GetParam().word), GetParam().value) << '"' << GetParam().word << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseHexSerialConverts,
-    ::testing::Values(
-        HexCase{"12ab", 0x12AB}, HexCase{"12AB", 0x12AB}, HexCase{"DeadBeef", static_cast<std::int32_t>(0xDEADBEEF)},
-        HexCase{"7fffffff", INT32_MAX}, HexCase{"80000000", INT32_MIN}, HexCase{"ffffffff", -1},
-        HexCase{"00000000", 0}, HexCase{"0", 0},
-        // Leading zeros are not significant digits.
-        HexCase{"000000012345678", 0x12345678}, HexCase{"123456789", std::nullopt},
-        HexCase{"12ab   ", 0x12AB}, HexCase{" 12ab", std::nullopt}, HexCase{"", std::nullopt},
-        HexCase{"   ", std::nullopt}, HexCase{"12g4", std::nullopt}, HexCase{"0x12", std::nullopt},
-        HexCase{"$12", std::nullopt}, HexCase{"-1", std::nullopt}, HexCase{"+1", std::nullopt},
-        HexCase{"12ab\r", std::nullopt}, HexCase{"12\t", std::nullopt}));
+    ::testing::Values(HexCase{"12ab", 0x12AB}, HexCase{"12AB", 0x12AB},
+                      HexCase{"DeadBeef", static_cast<std::int32_t>(0xDEADBEEF)},
+                      HexCase{"7fffffff", INT32_MAX}, HexCase{"80000000", INT32_MIN},
+                      HexCase{"ffffffff", -1}, HexCase{"00000000", 0}, HexCase{"0", 0},
+                      // Leading zeros are not significant digits.
+                      HexCase{"000000012345678", 0x12345678}, HexCase{"123456789", std::nullopt},
+                      HexCase{"12ab   ", 0x12AB}, HexCase{" 12ab", std::nullopt},
+                      HexCase{"", std::nullopt}, HexCase{"   ", std::nullopt},
+                      HexCase{"12g4", std::nullopt}, HexCase{"0x12", std::nullopt},
+                      HexCase{"$12", std::nullopt}, HexCase{"-1", std::nullopt},
+                      HexCase{"+1", std::nullopt}, HexCase{"12ab\r", std::nullopt},
+                      HexCase{"12\t", std::nullopt}));
 
 struct ExportCase {
-    const char* name;
-    std::string text;
-    std::int32_t serial;
+  const char* name;
+  std::string text;
+  std::int32_t serial;
 };
 
 void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
 
-
 class ExportedSerialReads : public ::testing::TestWithParam<ExportCase> {};
 
-TEST_P(ExportedSerialReads, FirstMsgIdLine)
-{
-    std::istringstream stream(GetParam().text);
-    EXPECT_EQ(ReadExportedSerialLines(stream), GetParam().serial);
+TEST_P(ExportedSerialReads, FirstMsgIdLine) {
+  std::istringstream stream(GetParam().text);
+  EXPECT_EQ(ReadExportedSerialLines(stream), GetParam().serial);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportedSerialReads,
     ::testing::Values(
         ExportCase{"TermailExport",
-                   "From : Klaus Beispiel   2:240/5.7\r\nSubj : hatch/FILE.TXT\r\n\x01INTL 2:240/100 2:240/5\r\n"
-                   "\x01" "FMPT 7\r\n\x01MSGID: 2:240/5.7 1a2b3c02\r\nHallo\r\n",
+                   "From : Klaus Beispiel   2:240/5.7\r\nSubj : hatch/FILE.TXT\r\n\x01INTL "
+                   "2:240/100 2:240/5\r\n"
+                   "\x01"
+                   "FMPT 7\r\n\x01MSGID: 2:240/5.7 1a2b3c02\r\nHallo\r\n",
                    0x1A2B3C02},
         ExportCase{"UpperCaseDigits", "\x01MSGID: 2:240/5.7 1A2B3C02\n", 0x1A2B3C02},
         ExportCase{"LowerCaseKeyword", "\x01msgid: 2:240/5.7 beef\n", 0xBEEF},
         ExportCase{"KeywordWithoutColon", "\x01MSGID 2:240/5.7 beef\n", 0xBEEF},
         ExportCase{"DomainAddress", "\x01MSGID: 2:240/5.7@fidonet 00c0ffee\n", 0xC0FFEE},
         ExportCase{"RunsOfBlanks", "\x01MSGID:   2:240/5   abcd  \n", 0xABCD},
-        ExportCase{"HighBitGivesNegative", "\x01MSGID: 2:240/5 fedcba98\n", static_cast<std::int32_t>(0xFEDCBA98)},
+        ExportCase{"HighBitGivesNegative", "\x01MSGID: 2:240/5 fedcba98\n",
+                   static_cast<std::int32_t>(0xFEDCBA98)},
         ExportCase{"LastLineWithoutLineEnd", "text\n\x01MSGID: 2:240/5 1234\r", 0x1234},
-        ExportCase{"WithoutControlCharacterSkipped", "MSGID: 2:240/5 1111\n@MSGID: 2:240/5 2222\n"
-                                                    "\x01MSGID: 2:240/5 3333\n",
+        ExportCase{"WithoutControlCharacterSkipped",
+                   "MSGID: 2:240/5 1111\n@MSGID: 2:240/5 2222\n"
+                   "\x01MSGID: 2:240/5 3333\n",
                    0x3333},
         ExportCase{"ControlCharacterMustStartTheLine", " \x01MSGID: 2:240/5 1111\n", 0},
-        ExportCase{"OnlyTheFirstMsgIdLineCounts", "\x01MSGID: 2:240/5 1111\n\x01MSGID: 2:240/5 2222\n", 0x1111},
-        ExportCase{"BrokenFirstSerialGivesZero", "\x01MSGID: 2:240/5 12xy\n\x01MSGID: 2:240/5 2222\n", 0},
+        ExportCase{"OnlyTheFirstMsgIdLineCounts",
+                   "\x01MSGID: 2:240/5 1111\n\x01MSGID: 2:240/5 2222\n", 0x1111},
+        ExportCase{"BrokenFirstSerialGivesZero",
+                   "\x01MSGID: 2:240/5 12xy\n\x01MSGID: 2:240/5 2222\n", 0},
         ExportCase{"TooManyDigits", "\x01MSGID: 2:240/5 123456789\n", 0},
         ExportCase{"NoThirdWord", "\x01MSGID: 2:240/5\n\x01MSGID: 2:240/5 2222\n", 0},
         ExportCase{"TabsDoNotSeparate", "\x01MSGID:\t2:240/5\tabcd\n", 0},
@@ -89,35 +93,34 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"SerialBeyondColumn255", "\x01MSGID: " + std::string(250, '1') + " 1234\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadExportedSerial, ReadsTheFileAtThePath)
-{
-    fixtures::ScratchDir dir;
-    const std::string path = dir.Write("export.txt", "Subj : test\r\n\x01MSGID: 2:240/5.7 1a2b3c02\r\n");
-    EXPECT_EQ(ReadExportedSerial(path), 0x1A2B3C02);
+TEST(ReadExportedSerial, ReadsTheFileAtThePath) {
+  fixtures::ScratchDir dir;
+  const std::string path =
+      dir.Write("export.txt", "Subj : test\r\n\x01MSGID: 2:240/5.7 1a2b3c02\r\n");
+  EXPECT_EQ(ReadExportedSerial(path), 0x1A2B3C02);
 }
 
-TEST(ReadExportedSerial, GivesZeroForPathsThatCannotBeRead)
-{
-    fixtures::ScratchDir dir;
-    EXPECT_EQ(ReadExportedSerial(""), 0);
-    EXPECT_EQ(ReadExportedSerial((dir.Path() / "missing.txt").string()), 0);
-    EXPECT_EQ(ReadExportedSerial(dir.Path().string()), 0);
+TEST(ReadExportedSerial, GivesZeroForPathsThatCannotBeRead) {
+  fixtures::ScratchDir dir;
+  EXPECT_EQ(ReadExportedSerial(""), 0);
+  EXPECT_EQ(ReadExportedSerial((dir.Path() / "missing.txt").string()), 0);
+  EXPECT_EQ(ReadExportedSerial(dir.Path().string()), 0);
 }
 
-TEST(ReadExportedSerial, RandomBytesNeverCrash)
-{
-    fixtures::ScratchDir dir;
-    std::mt19937 engine(1303);
-    for (int round = 0; round < 200; ++round) {
-        // Random bytes, some with MSGID line starts mixed in.
-        std::string text = fixtures::RandomBytes(engine, 1500);
-        if (round % 2 == 1) {
-            text += "\n\x01MSGID: " + fixtures::RandomBytes(engine, 40) + ' ' + fixtures::RandomBytes(engine, 12);
-        }
-        const std::string path = dir.Write("export.txt", text);
-        std::istringstream stream(text);
-        EXPECT_EQ(ReadExportedSerial(path), ReadExportedSerialLines(stream));
+TEST(ReadExportedSerial, RandomBytesNeverCrash) {
+  fixtures::ScratchDir dir;
+  std::mt19937 engine(1303);
+  for (int round = 0; round < 200; ++round) {
+    // Random bytes, some with MSGID line starts mixed in.
+    std::string text = fixtures::RandomBytes(engine, 1500);
+    if (round % 2 == 1) {
+      text += "\n\x01MSGID: " + fixtures::RandomBytes(engine, 40) + ' ' +
+              fixtures::RandomBytes(engine, 12);
     }
+    const std::string path = dir.Write("export.txt", text);
+    std::istringstream stream(text);
+    EXPECT_EQ(ReadExportedSerial(path), ReadExportedSerialLines(stream));
+  }
 }
 
 }  // namespace

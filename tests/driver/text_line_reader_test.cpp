@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,37 +12,33 @@
 namespace morvak::driver {
 namespace {
 
-std::vector<std::string> ReadAll(std::istream& stream)
-{
-    TextLineReader reader(stream);
-    std::vector<std::string> lines;
-    std::string line;
-    while (reader.Next(line)) {
-        lines.push_back(line);
-    }
-    return lines;
+std::vector<std::string> ReadAll(std::istream& stream) {
+  TextLineReader reader(stream);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.Next(line)) {
+    lines.push_back(line);
+  }
+  return lines;
 }
 
-std::vector<std::string> ReadAll(const std::string& text)
-{
-    std::istringstream stream(text);
-    return ReadAll(stream);
+std::vector<std::string> ReadAll(const std::string& text) {
+  std::istringstream stream(text);
+  return ReadAll(stream);
 }
 
 struct LineCase {
-    const char* name;
-    std::string text;
-    std::vector<std::string> lines;
+  const char* name;
+  std::string text;
+  std::vector<std::string> lines;
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
-
 class TextLineReaderSplits : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(TextLineReaderSplits, TextIntoLines)
-{
-    EXPECT_EQ(ReadAll(GetParam().text), GetParam().lines);
+TEST_P(TextLineReaderSplits, TextIntoLines) {
+  EXPECT_EQ(ReadAll(GetParam().text), GetParam().lines);
 }
 
 const std::string k255(255, 'x');
@@ -50,8 +46,7 @@ const std::string k255(255, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextLineReaderSplits,
     ::testing::Values(
-        LineCase{"Empty", "", {}},
-        LineCase{"LfEnds", "a\nb\n", {"a", "b"}},
+        LineCase{"Empty", "", {}}, LineCase{"LfEnds", "a\nb\n", {"a", "b"}},
         LineCase{"LastLineWithoutEnd", "a\nb", {"a", "b"}},
         LineCase{"CrLfEnds", "a\r\nb\r\n", {"a", "b"}},
         LineCase{"CrAtEndOfFile", "a\r\nb\r", {"a", "b"}},
@@ -65,41 +60,38 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CrAt255IsLineEnd", k255.substr(1) + "\r\n", {k255.substr(1)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TextLineReader, StopsAtReadErrorAndDropsTheBrokenLine)
-{
-    fixtures::FailingAfterBuffer buffer("first\nsecond\nhalf a li");
-    std::istream stream(&buffer);
-    TextLineReader reader(stream);
-    std::string line;
-    ASSERT_TRUE(reader.Next(line));
-    EXPECT_EQ(line, "first");
-    ASSERT_TRUE(reader.Next(line));
-    EXPECT_EQ(line, "second");
-    EXPECT_FALSE(reader.Next(line));
-    EXPECT_TRUE(line.empty());
-    EXPECT_TRUE(reader.Failed());
+TEST(TextLineReader, StopsAtReadErrorAndDropsTheBrokenLine) {
+  fixtures::FailingAfterBuffer buffer("first\nsecond\nhalf a li");
+  std::istream stream(&buffer);
+  TextLineReader reader(stream);
+  std::string line;
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "first");
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "second");
+  EXPECT_FALSE(reader.Next(line));
+  EXPECT_TRUE(line.empty());
+  EXPECT_TRUE(reader.Failed());
 }
 
-TEST(TextLineReader, EndOfFileIsNoFailure)
-{
-    std::istringstream stream("only\n");
-    TextLineReader reader(stream);
-    std::string line;
-    ASSERT_TRUE(reader.Next(line));
-    EXPECT_FALSE(reader.Next(line));
-    EXPECT_FALSE(reader.Failed());
+TEST(TextLineReader, EndOfFileIsNoFailure) {
+  std::istringstream stream("only\n");
+  TextLineReader reader(stream);
+  std::string line;
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_FALSE(reader.Next(line));
+  EXPECT_FALSE(reader.Failed());
 }
 
-TEST(TextLineReader, RandomBytesGiveLinesWithinTheLimit)
-{
-    std::mt19937 engine(9);
-    for (int round = 0; round < 200; ++round) {
-        const std::string bytes = fixtures::RandomBytes(engine, 2000);
-        for (const std::string& line : ReadAll(bytes)) {
-            EXPECT_LE(line.size(), TextLineReader::kMaxLineLength);
-            EXPECT_EQ(line.find('\n'), std::string::npos);
-        }
+TEST(TextLineReader, RandomBytesGiveLinesWithinTheLimit) {
+  std::mt19937 engine(9);
+  for (int round = 0; round < 200; ++round) {
+    const std::string bytes = fixtures::RandomBytes(engine, 2000);
+    for (const std::string& line : ReadAll(bytes)) {
+      EXPECT_LE(line.size(), TextLineReader::kMaxLineLength);
+      EXPECT_EQ(line.find('\n'), std::string::npos);
     }
+  }
 }
 
 }  // namespace
