@@ -1,0 +1,283 @@
+#include "support/file_services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace morvak::support {
+
+std::uint16_t ShareRetries = kDefaultShareRetries;
+std::uint16_t LastIoError = kIoOk;
+
+// The file services' view of a FileVar's handle.
+struct FileVarAccess {
+  static int Handle(const FileVar& file) { return file.handle_; }
+  static std::uint8_t Access(const FileVar& file) { return file.access_; }
+  static void Attach(FileVar& file, int handle, std::uint16_t recordSize, std::uint8_t access) {
+    file.handle_ = handle;
+    file.recordSize_ = recordSize;
+    file.access_ = access;
+  }
+  static int Detach(FileVar& file) {
+    const int handle = file.handle_;
+    file.handle_ = -1;
+    return handle;
+  }
+};
+
+namespace {
+
+constexpr std::uint8_t kAccessRead = 0;
+constexpr std::uint8_t kAccessWrite = 1;
+constexpr std::uint8_t kAccessBoth = 2;
+constexpr std::size_t kZeroBlockSize = 8000;
+
+std::uint16_t LastErrnoCode() { return IoCodeFromErrno(errno); }
+
+// Opens `name` with `flags` and keeps it only when it is a regular file.
+// O_NONBLOCK keeps a FIFO or device of that name from blocking the open.
+std::uint16_t OpenRegular(FileVar& file, int flags, std::uint16_t recordSize, std::uint8_t access) {
+  if (file.Name().empty()) return kIoFileNotFound;
+  if (recordSize == 0) return kIoInvalidAccess;
+  CloseFile(file);
+  int handle;
+  do {
+    handle = open(file.Name().c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return LastErrnoCode();
+  struct stat info {};
+  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(handle);
+    return kIoAccessDenied;
+  }
+  FileVarAccess::Attach(file, handle, recordSize, access);
+  return kIoOk;
+}
+
+int OpenFlagsFor(std::uint8_t access) {
+  switch (access) {
+    case kAccessRead: return O_RDONLY;
+    case kAccessWrite: return O_WRONLY;
+    default: return O_RDWR;
+  }
+}
+
+std::uint16_t SeekCode(FileVar& file, std::int32_t pos) {
+  if (!file.IsOpen()) return kIoFileNotOpen;
+  if (pos < 0) return kIoSeekError;
+  if (lseek(FileVarAccess::Handle(file), pos, SEEK_SET) < 0) return LastErrnoCode();
+  return kIoOk;
+}
+
+// One try of a block read: whole records only; on an error the position
+// goes back to where the try began, so that the next try reads the same bytes.
+std::uint16_t ReadOnce(FileVar& file, void* buffer, std::uint16_t count, std::uint16_t& got) {
+  got = 0;
+  if (!file.IsOpen()) return kIoFileNotOpen;
+  if (FileVarAccess::Access(file) == kAccessWrite) return kIoNotOpenForInput;
+  const int handle = FileVarAccess::Handle(file);
+  const off_t start = lseek(handle, 0, SEEK_CUR);
+  const std::size_t wanted = std::size_t{count} * file.RecordSize();
+  auto* bytes = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < wanted) {
+    const ssize_t n = read(handle, bytes + done, wanted - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::uint16_t code = LastErrnoCode();
+      if (start >= 0) lseek(handle, start, SEEK_SET);
+      return code;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  got = static_cast<std::uint16_t>(done / file.RecordSize());
+  return kIoOk;
+}
+
+std::uint16_t WriteOnce(FileVar& file, const void* buffer, std::uint16_t count) {
+  if (!file.IsOpen()) return kIoFileNotOpen;
+  if (FileVarAccess::Access(file) == kAccessRead) return kIoNotOpenForOutput;
+  const int handle = FileVarAccess::Handle(file);
+  const off_t start = lseek(handle, 0, SEEK_CUR);
+  const std::size_t wanted = std::size_t{count} * file.RecordSize();
+  const auto* bytes = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < wanted) {
+    const ssize_t n = write(handle, bytes + done, wanted - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::uint16_t code = n < 0 ? LastErrnoCode() : kIoDiskFull;
+      if (start >= 0) lseek(handle, start, SEEK_SET);
+      return code;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return kIoOk;
+}
+
+// Opens the file for reading and writing: the existing one through the
+// retrying open, a missing one created empty. Creating never empties a file
+// that another program made in between.
+std::uint16_t OpenOrCreate(FileVar& file, std::string_view name) {
+  AssignFile(file, name);
+  if (FileExists(name)) return ResetRetry(file, 1, kOpenReadWrite) ? kIoOk : LastIoError;
+  return OpenRegular(file, O_RDWR | O_CREAT, 1, kAccessBoth);
+}
+
+}  // namespace
+
+FileVar::~FileVar() {
+  if (handle_ >= 0) close(handle_);
+}
+
+FileVar::FileVar(FileVar&& other) noexcept
+    : name_(std::move(other.name_)),
+      handle_(FileVarAccess::Detach(other)),
+      recordSize_(other.recordSize_),
+      access_(other.access_) {}
+
+FileVar& FileVar::operator=(FileVar&& other) noexcept {
+  if (this != &other) {
+    if (handle_ >= 0) close(handle_);
+    name_ = std::move(other.name_);
+    handle_ = FileVarAccess::Detach(other);
+    recordSize_ = other.recordSize_;
+    access_ = other.access_;
+  }
+  return *this;
+}
+
+std::uint16_t IoCodeFromErrno(int error) {
+  switch (error) {
+    case 0: return kIoOk;
+    case ENOENT: return kIoFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kIoPathNotFound;
+    case EMFILE:
+    case ENFILE: return kIoTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+    case EISDIR:
+    case EEXIST: return kIoAccessDenied;
+    case EBADF: return kIoInvalidHandle;
+    case ENOMEM: return kIoNoMemory;
+    case ENXIO:
+    case ENODEV: return kIoInvalidDrive;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kIoDiskFull;
+    case EROFS: return kIoWriteProtected;
+    case ESPIPE:
+    case EOVERFLOW: return kIoSeekError;
+    default: return kIoGeneralFailure;  // EIO and whatever has no nearer DOS code
+  }
+}
+
+bool RetryShared(const std::function<std::uint16_t()>& operation) {
+  std::uint16_t result = kIoAccessDenied;
+  for (std::uint16_t tries = ShareRetries; tries > 0 && result == kIoAccessDenied; --tries) {
+    result = operation();
+  }
+  LastIoError = result;
+  return result == kIoOk;
+}
+
+bool AssignFile(FileVar& file, std::string_view name) {
+  CloseFile(file);
+  file.name_ = std::string(name);
+  LastIoError = kIoOk;
+  return true;
+}
+
+bool ResetRetry(FileVar& file, std::uint16_t recordSize, std::uint8_t mode) {
+  const std::uint8_t access = mode & 0x07;
+  if (access > kAccessBoth) {
+    LastIoError = kIoInvalidAccess;
+    return false;
+  }
+  return RetryShared([&] { return OpenRegular(file, OpenFlagsFor(access), recordSize, access); });
+}
+
+std::uint16_t RewriteFile(FileVar& file, std::uint16_t recordSize) {
+  return OpenRegular(file, O_RDWR | O_CREAT | O_TRUNC, recordSize, kAccessBoth);
+}
+
+bool BlockReadRetry(FileVar& file, void* buffer, std::uint16_t count, std::uint16_t& got) {
+  got = 0;
+  return RetryShared([&] { return ReadOnce(file, buffer, count, got); });
+}
+
+bool BlockWriteRetry(FileVar& file, const void* buffer, std::uint16_t count) {
+  return RetryShared([&] { return WriteOnce(file, buffer, count); });
+}
+
+bool SeekFile(FileVar& file, std::int32_t pos) { return SeekCode(file, pos) == kIoOk; }
+
+std::uint16_t CloseFile(FileVar& file) {
+  if (!file.IsOpen()) return kIoFileNotOpen;
+  // The handle is gone after close() on Linux even when it reports an error.
+  return close(FileVarAccess::Detach(file)) == 0 ? kIoOk : LastErrnoCode();
+}
+
+std::optional<std::int32_t> OpenFileSize(const FileVar& file) {
+  struct stat info {};
+  if (!file.IsOpen() || fstat(FileVarAccess::Handle(file), &info) != 0) return std::nullopt;
+  if (info.st_size > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(info.st_size);
+}
+
+std::uint16_t ReadBlockAt(std::string_view name, void* buffer, std::uint16_t count, std::int32_t pos) {
+  if (!FileExists(name)) return kIoMissingFile;
+  FileVar file;
+  AssignFile(file, name);
+  if (!ResetRetry(file, 1, kOpenReadOnly)) return LastIoError;
+  if (const std::uint16_t code = SeekCode(file, pos); code != kIoOk) return code;
+  std::uint16_t got = 0;
+  if (!BlockReadRetry(file, buffer, count, got)) return LastIoError;
+  return CloseFile(file);
+}
+
+std::uint16_t WriteBlockAt(std::string_view name, const void* buffer, std::uint16_t count, std::int32_t pos) {
+  FileVar file;
+  if (const std::uint16_t code = OpenOrCreate(file, name); code != kIoOk) return code;
+  if (const std::uint16_t code = SeekCode(file, pos); code != kIoOk) return code;
+  if (count != 0 && !BlockWriteRetry(file, buffer, count)) return LastIoError;
+  return CloseFile(file);
+}
+
+std::uint16_t WriteBlock(std::string_view name, const void* buffer, std::uint16_t count) {
+  return WriteBlockAt(name, buffer, count, 0);
+}
+
+std::uint16_t ExtendFile(std::string_view name, std::int32_t newSize) {
+  const std::unique_ptr<char[]> zeros(new (std::nothrow) char[kZeroBlockSize]());
+  if (!zeros) return kIoNoZeroBlock;
+  FileVar file;
+  if (const std::uint16_t code = OpenOrCreate(file, name); code != kIoOk) return code;
+  const std::optional<std::int32_t> startSize = OpenFileSize(file);
+  if (!startSize) return kIoSeekError;
+  if (const std::uint16_t code = SeekCode(file, *startSize); code != kIoOk) return code;
+  // 64 bits: NewSize near 2^31 must not overflow while the size grows.
+  std::int64_t size = *startSize;
+  constexpr auto kBlock = static_cast<std::int64_t>(kZeroBlockSize);
+  while (size < std::int64_t{newSize} - kBlock) {
+    if (!BlockWriteRetry(file, zeros.get(), kZeroBlockSize)) return LastIoError;
+    size += kBlock;
+  }
+  if (size < newSize) {
+    if (!BlockWriteRetry(file, zeros.get(), static_cast<std::uint16_t>(newSize - size))) return LastIoError;
+  }
+  return CloseFile(file);
+}
+
+}  // namespace morvak::support

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvak::support {
+
+// Result codes of the file services: 0 for success, otherwise an operating
+// system code, a run-time I/O code or one of the services' own. The texts of
+// these codes are in error_text.h.
+inline constexpr std::uint16_t kIoOk = 0;
+inline constexpr std::uint16_t kIoFileNotFound = 2;
+inline constexpr std::uint16_t kIoPathNotFound = 3;
+inline constexpr std::uint16_t kIoTooManyOpenFiles = 4;
+inline constexpr std::uint16_t kIoAccessDenied = 5;
+inline constexpr std::uint16_t kIoInvalidHandle = 6;
+inline constexpr std::uint16_t kIoNoMemory = 8;
+inline constexpr std::uint16_t kIoNoZeroBlock = 10;        // ExtendFile: no memory for the zero block
+inline constexpr std::uint16_t kIoInvalidAccess = 12;      // an open-mode byte with bad access bits
+inline constexpr std::uint16_t kIoInvalidDrive = 15;
+inline constexpr std::uint16_t kIoDiskFull = 101;          // also a short write
+inline constexpr std::uint16_t kIoFileNotOpen = 103;
+inline constexpr std::uint16_t kIoNotOpenForInput = 104;
+inline constexpr std::uint16_t kIoNotOpenForOutput = 105;
+inline constexpr std::uint16_t kIoWriteProtected = 150;
+inline constexpr std::uint16_t kIoSeekError = 156;
+inline constexpr std::uint16_t kIoGeneralFailure = 162;
+inline constexpr std::uint16_t kIoMissingFile = 8888;      // ReadBlockAt: no such file
+
+// DOS open-mode bytes: access in the low bits (0 read, 1 write, 2 both),
+// sharing "deny none" in bit 6. POSIX has no deny modes; only access counts.
+inline constexpr std::uint8_t kOpenReadOnly = 0x40;
+inline constexpr std::uint8_t kOpenWriteOnly = 0x41;
+inline constexpr std::uint8_t kOpenReadWrite = 0x42;
+
+// Module settings: the number of tries a retrying primitive makes while the
+// result is 5 (access denied), and the result of the last retrying primitive
+// or AssignFile.
+inline constexpr std::uint16_t kDefaultShareRetries = 150;
+extern std::uint16_t ShareRetries;
+extern std::uint16_t LastIoError;
+
+// An untyped file: the name bound to it and, while open, its handle, record
+// size and access. Owns the handle: a FileVar that goes away closes its file.
+class FileVar {
+ public:
+  FileVar() = default;
+  ~FileVar();
+  FileVar(const FileVar&) = delete;
+  FileVar& operator=(const FileVar&) = delete;
+  FileVar(FileVar&& other) noexcept;
+  FileVar& operator=(FileVar&& other) noexcept;
+
+  const std::string& Name() const { return name_; }
+  bool IsOpen() const { return handle_ >= 0; }
+  std::uint16_t RecordSize() const { return recordSize_; }
+
+ private:
+  friend bool AssignFile(FileVar& file, std::string_view name);
+  friend struct FileVarAccess;
+  std::string name_;
+  int handle_ = -1;
+  std::uint16_t recordSize_ = 1;
+  std::uint8_t access_ = 0;
+};
+
+// The file-service code of an errno value (ENOENT 2, ENOTDIR 3, EMFILE 4,
+// EACCES 5, ...); every errno is mapped here and nowhere else.
+std::uint16_t IoCodeFromErrno(int error);
+
+// The retrying primitive: performs `operation` while it returns 5, at most
+// ShareRetries times, without pause (with ShareRetries 0 not at all, and the
+// result is 5). LastIoError := the final code; true when it is 0.
+bool RetryShared(const std::function<std::uint16_t()>& operation);
+
+// Binds `name` to `file` (closing a file still open in it); LastIoError := 0.
+bool AssignFile(FileVar& file, std::string_view name);
+
+// Opens the existing file bound to `file` with the open-mode byte `mode`,
+// retrying while access is denied. Only regular files open.
+bool ResetRetry(FileVar& file, std::uint16_t recordSize, std::uint8_t mode);
+
+// Creates the bound file empty (or empties it) and opens it for reading and
+// writing; returns the result code. No retry; LastIoError unchanged.
+std::uint16_t RewriteFile(FileVar& file, std::uint16_t recordSize);
+
+// Reads up to `count` records at the current position into `buffer`; fewer
+// at the end of the file is no error. `got` is the number of whole records read.
+// Pre: `buffer` holds count × record size bytes.
+bool BlockReadRetry(FileVar& file, void* buffer, std::uint16_t count, std::uint16_t& got);
+
+// Writes `count` records from `buffer` at the current position; writing
+// fewer is code 101. A failed try leaves the position where the try began.
+bool BlockWriteRetry(FileVar& file, const void* buffer, std::uint16_t count);
+
+// Positions the open file at byte `pos` (record size 1). No retry;
+// LastIoError unchanged. A position past the end is allowed.
+bool SeekFile(FileVar& file, std::int32_t pos);
+
+// Closes the file; returns the result code (103 when it was not open). The
+// handle is released in every case.
+std::uint16_t CloseFile(FileVar& file);
+
+// The open file's length in bytes (up to 2^31 - 1), nothing on failure.
+std::optional<std::int32_t> OpenFileSize(const FileVar& file);
+
+// A regular file of that name exists (a name beginning with "." counts as
+// hidden and is found too; directories are never files).
+bool FileExists(std::string_view name);
+
+// The size of any kind of entry of that name: a regular file's length,
+// 0 for a directory or device, -1 when there is none.
+std::int32_t FileSizeOf(std::string_view name);
+
+// `path` names a directory that can be entered. Never changes the current
+// directory; an empty path is no directory.
+bool DirExists(std::string_view path);
+
+// Whole-file operations: each opens, acts and closes, stops at the first
+// failing step and returns its code (0 on success).
+std::uint16_t ReadBlockAt(std::string_view name, void* buffer, std::uint16_t count, std::int32_t pos);
+std::uint16_t WriteBlockAt(std::string_view name, const void* buffer, std::uint16_t count, std::int32_t pos);
+std::uint16_t WriteBlock(std::string_view name, const void* buffer, std::uint16_t count);
+// Appends zero bytes until the file (created when missing) is at least
+// `newSize` bytes long, 8000 at a time.
+std::uint16_t ExtendFile(std::string_view name, std::int32_t newSize);
+
+// Deletes the file; returns the result code.
+std::uint16_t EraseFile(std::string_view name);
+// Renames a file; like DOS, never replaces an existing `to` (code 5 then).
+std::uint16_t RenameFile(std::string_view from, std::string_view to);
+
+// A full path in `dir` (the current directory when empty) of a name that no
+// file has at the moment of the call; empty on failure.
+std::string UniqueFileName(std::string_view dir);
+
+// Creates every missing level of `dir`; true when it is a directory afterwards.
+bool MakePath(std::string_view dir);
+
+// The name of the regular file in `dir` (the current directory when empty)
+// whose name equals `name` when ASCII letter case is ignored; an exact match
+// wins, otherwise the first in byte order.
+std::optional<std::string> FindFileIgnoreCase(std::string_view dir, std::string_view name);
+
+// The names of the regular files in `dir`, in byte order; empty when the
+// directory cannot be read.
+std::vector<std::string> ListFileNames(std::string_view dir);
+
+}  // namespace morvak::support

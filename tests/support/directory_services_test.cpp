@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/file_services.h"
+#include "temp_dir.h"
+
+namespace morvak::support {
+namespace {
+
+using testing::CurrentDirScope;
+using testing::TempDir;
+
+class DirectoryServices : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(DirectoryServices, DirExistsOnlyForDirectories) {
+  std::filesystem::create_directory(dir_.Join("sub"));
+  dir_.Write("file", "x");
+  const std::filesystem::path before = std::filesystem::current_path();
+  EXPECT_TRUE(DirExists(dir_.Path()));
+  EXPECT_TRUE(DirExists(dir_.Join("sub")));
+  EXPECT_TRUE(DirExists(dir_.Join("sub") + "/"));
+  EXPECT_TRUE(DirExists("/"));
+  EXPECT_FALSE(DirExists(dir_.Join("file")));
+  EXPECT_FALSE(DirExists(dir_.Join("missing")));
+  EXPECT_FALSE(DirExists(""));
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(DirectoryServices, MakePathCreatesEveryLevel) {
+  const std::string deep = dir_.Join("a/b/c");
+  EXPECT_TRUE(MakePath(deep));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Join("a")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Join("a/b")));
+  EXPECT_TRUE(std::filesystem::is_directory(deep));
+  EXPECT_TRUE(MakePath(deep + "/"));  // already there
+  EXPECT_TRUE(MakePath(dir_.Join("a/x/")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Join("a/x")));
+}
+
+TEST_F(DirectoryServices, MakePathOfARelativePathWorksFromTheCurrentDirectory) {
+  CurrentDirScope inside(dir_.Path());
+  EXPECT_TRUE(MakePath("one/two"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Join("one/two")));
+}
+
+TEST_F(DirectoryServices, MakePathFailsWhenAFileIsInTheWay) {
+  dir_.Write("file", "x");
+  EXPECT_FALSE(MakePath(dir_.Join("file/sub")));
+  EXPECT_FALSE(MakePath(dir_.Join("file")));
+  EXPECT_EQ(dir_.Read("file"), "x");
+}
+
+TEST_F(DirectoryServices, UniqueFileNameInAGivenDirectory) {
+  for (const std::string& given : {dir_.Path(), dir_.Path() + "/"}) {
+    const std::string name = UniqueFileName(given);
+    ASSERT_FALSE(name.empty()) << given;
+    const std::filesystem::path path(name);
+    EXPECT_EQ(path.parent_path(), std::filesystem::path(dir_.Path())) << name;
+    EXPECT_EQ(name.find("//"), std::string::npos) << name;
+    EXPECT_FALSE(std::filesystem::exists(path)) << name;
+    // The name is free: it can be created as a new file.
+    EXPECT_EQ(WriteBlock(name, "x", 1), 0);
+  }
+}
+
+TEST_F(DirectoryServices, UniqueFileNameInTheCurrentDirectory) {
+  CurrentDirScope inside(dir_.Path());
+  const std::string name = UniqueFileName("");
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(name.find('/'), std::string::npos) << name;
+  EXPECT_FALSE(std::filesystem::exists(dir_.Join(name)));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
+}
+
+TEST_F(DirectoryServices, UniqueFileNameOfAMissingDirectoryIsEmpty) {
+  EXPECT_EQ(UniqueFileName(dir_.Join("missing")), "");
+}
+
+TEST_F(DirectoryServices, FindFileIgnoreCasePrefersTheExactName) {
+  dir_.Write("8.MSG", "upper");
+  dir_.Write("9.Msg", "mixed");
+  dir_.Write("9.msg", "lower");
+  std::filesystem::create_directory(dir_.Join("10.msg"));
+  const struct {
+    const char* wanted;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"8.msg", "8.MSG"}, {"8.MSG", "8.MSG"}, {"9.msg", "9.msg"}, {"9.MSG", "9.Msg"},
+      {"10.MSG", std::nullopt}, {"7.msg", std::nullopt}, {"", std::nullopt}, {"../8.msg", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindFileIgnoreCase(dir_.Path(), c.wanted), c.found) << c.wanted;
+  EXPECT_EQ(FindFileIgnoreCase(dir_.Join("missing"), "8.msg"), std::nullopt);
+}
+
+TEST_F(DirectoryServices, FindFileIgnoreCaseLeavesCodePage437LettersAlone) {
+  dir_.Write("\x84rger.txt", "x");  // ärger
+  EXPECT_EQ(FindFileIgnoreCase(dir_.Path(), "\x84RGER.TXT"), "\x84rger.txt");
+  EXPECT_EQ(FindFileIgnoreCase(dir_.Path(), "\x8ErGER.TXT"), std::nullopt);  // Ä is not ä here
+}
+
+TEST_F(DirectoryServices, ListFileNamesGivesRegularFilesInOrder) {
+  dir_.Write("b.msg", "");
+  dir_.Write("a.msg", "");
+  dir_.Write(".hidden", "");
+  std::filesystem::create_directory(dir_.Join("sub"));
+  EXPECT_EQ(ListFileNames(dir_.Path()), (std::vector<std::string>{".hidden", "a.msg", "b.msg"}));
+  EXPECT_TRUE(ListFileNames(dir_.Join("missing")).empty());
+  CurrentDirScope inside(dir_.Path());
+  EXPECT_EQ(ListFileNames("").size(), 3u);
+}
+
+}  // namespace
+}  // namespace morvak::support
