@@ -296,6 +296,12 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
        [](WriteTicTest& t) { t.form.OutboundDir = t.dir.Join("nowhere"); },
        [](const WriteTicTest& t) { return "Kann " + t.dir.Join("nowhere") + "/MO71CC95.TIC nicht erstellen"; },
        0, {}, ""},
+      // The description file exists but cannot be read: the TIC file is left
+      // as far as it was written.
+      {"description file cannot be read",
+       [](WriteTicTest& t) { t.form.Description = "/proc/self/mem"; },
+       [](const WriteTicTest&) { return "Kann /proc/self/mem" + std::string(" nicht öffnen"_cp437); },
+       2, {"MO71CC95.TIC"}, kHead},
       {"recipient address without a node",
        [](WriteTicTest& t) { t.form.RecipientAddress = "240/100"; },
        [](const WriteTicTest&) { return std::string("Fehler in der Adresse des Emfängers"_cp437); },
@@ -323,21 +329,6 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
       EXPECT_EQ(testing::ReadFile(TicPath()), c.ticContent);
     }
   }
-}
-
-TEST_F(WriteTicTest, ADescriptionFileThatCannotBeOpenedLeavesTheTicFileIncomplete) {
-  form.Description = dir.Join("desc.txt");
-  testing::WriteFile(dir.Join("desc.txt"), "Beschreibung\r\n");
-  // Room for the file to send and then the TIC file, but not the description.
-  int result = testing::RunInChild([&] {
-    testing::LimitOpenFiles(1);
-    std::int16_t field = Hatch();
-    std::string expected = "Kann " + dir.Join("desc.txt") + std::string(" nicht öffnen"_cp437);
-    return field == 2 && errors == std::vector<std::string>{expected} ? 0 : 1;
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(Outbound(), Names{"MO71CC95.TIC"});
-  EXPECT_EQ(testing::ReadFile(TicPath()), kHead);
 }
 
 TEST_F(WriteTicTest, ATicFileThatCannotBeWrittenWholeIsRemovedAndReported) {
