@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/cp437.h"
+#include "support/file_services.h"
 #include "support/text_helpers.h"
 #include "tic/flow_file_append.h"
 #include "tic/outbound_names.h"
@@ -103,7 +104,7 @@ bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const Show
   auto absoluteTic = AbsolutePath(ticPath);
   auto lock = NodeBusyLock::Acquire(outboundDir, base, busyWait);
   // Looked up only under the lock: the mailer may delete or create it.
-  std::string flowPath = JoinPath(outboundDir, FindNameIgnoringCase(outboundDir, flowName).value_or(flowName));
+  std::string flowPath = JoinPath(outboundDir, support::FindFileIgnoreCase(outboundDir, flowName).value_or(flowName));
   if (!absoluteTic || !lock) {
     return fail(flowPath);
   }

@@ -1,22 +1,15 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace morvak::tic {
 
-// Outbound directories are shared with mailers from systems whose file names
-// ignore letter case, so a node's files may be found in any case.
-
-// The name of the entry of `dir` that equals `name` ignoring ASCII letter
-// case; the exact name is preferred when several match. Empty when none does
-// or the directory cannot be read.
-std::optional<std::string> FindNameIgnoringCase(const std::string& dir, std::string_view name);
-
-// Every entry of `dir` that equals `name` ignoring ASCII letter case.
-std::vector<std::string> FindNamesIgnoringCase(const std::string& dir, std::string_view name);
+// Every regular file of `dir` whose name equals `name` when ASCII letter case
+// is ignored: outbound directories are shared with mailers from systems whose
+// names ignore case, so a node's busy file may exist in any case.
+std::vector<std::string> FindNamesIgnoringCase(std::string_view dir, std::string_view name);
 
 // `dir` followed by `name`, with a "/" between them unless `dir` is empty or
 // already ends in one.

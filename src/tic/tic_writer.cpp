@@ -1,13 +1,12 @@
 #include "tic/tic_writer.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "support/cp437.h"
+#include "support/file_services.h"
 #include "tic/description_file.h"
 #include "tic/file_crc.h"
 #include "tic/flow_entry.h"
@@ -21,11 +20,6 @@ namespace {
 
 constexpr auto kFileNameField = static_cast<std::int16_t>(HatchField::FileName);
 constexpr auto kDescriptionField = static_cast<std::int16_t>(HatchField::Description);
-
-bool IsRegularFile(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 std::string CannotOpen(std::string_view name) {
   return std::string("Kann ").append(name).append(" nicht öffnen"_cp437);
@@ -45,7 +39,7 @@ std::optional<std::string> DescriptionText(const HatchForm& form, const Descript
     return text;
   }
   const std::string descriptionName = form.Description.Str();
-  if (!IsRegularFile(descriptionName)) {
+  if (!support::FileExists(descriptionName)) {
     AppendDescriptionText(text, form.Description);
     return text;
   }
