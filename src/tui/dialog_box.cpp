@@ -1,0 +1,209 @@
+#include "tui/dialog_box.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "tui/toolkit_messages.h"
+
+namespace morvak::tui {
+
+namespace ec = entry_command;
+
+DialogBox::DialogBox(int innerWidth, int innerHeight)
+    : innerWidth_(innerWidth), innerHeight_(innerHeight) {}
+
+bool DialogBox::Fits(int row, int column, int width) const {
+  return row >= 1 && row <= innerHeight_ && column >= 1 && width >= 0 &&
+         column + width - 1 <= innerWidth_;
+}
+
+void DialogBox::AddStaticText(int row, int column, std::string_view text) {
+  if (!Fits(row, column, static_cast<int>(text.size()))) {
+    errorStatus_ = 8301;
+    return;
+  }
+  texts_.push_back({row, column, std::string(text)});
+}
+
+int DialogBox::AddButton(std::string_view label, int column, int row, int width,
+                         std::uint16_t command, std::uint16_t helpIndex, bool isDefault) {
+  if (width < 1 || !Fits(row, column, width)) {
+    errorStatus_ = 8301;
+    return -1;
+  }
+  if (isDefault) {
+    for (auto& button : buttons_) button.SetDefault(false);
+  }
+  buttons_.emplace_back(label, column, row, width, command, helpIndex, isDefault);
+  return static_cast<int>(buttons_.size()) - 1;
+}
+
+bool DialogBox::AddEditField(int row, int column, std::size_t width, Picture picture,
+                             TextBinding binding, std::uint16_t helpIndex) {
+  if (field_) {
+    errorStatus_ = 8300;
+    return false;
+  }
+  if (width < 1 || !Fits(row, column, static_cast<int>(width))) {
+    errorStatus_ = 8301;
+    return false;
+  }
+  field_ = std::make_unique<EditField>(row, column, width, std::move(picture), std::move(binding),
+                                       helpIndex);
+  return true;
+}
+
+void DialogBox::FocusField() {
+  if (field_) focus_ = kFieldFocus;
+}
+
+void DialogBox::FocusButton(int button) {
+  if (button >= 0 && button < static_cast<int>(buttons_.size())) focus_ = button;
+}
+
+std::vector<int> DialogBox::FocusOrder() const {
+  // Controls in reading order: by row, then by column.
+  std::vector<std::tuple<int, int, int>> places;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    places.emplace_back(buttons_[i].Row(), buttons_[i].Column(), static_cast<int>(i));
+  }
+  if (field_) places.emplace_back(field_->Row(), field_->Column(), kFieldFocus);
+  std::sort(places.begin(), places.end());
+  std::vector<int> order;
+  for (const auto& place : places) order.push_back(std::get<2>(place));
+  return order;
+}
+
+void DialogBox::Start() {
+  if (field_) field_->Load();
+  if (focus_ != -1) return;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (buttons_[i].IsDefault()) focus_ = static_cast<int>(i);
+  }
+  if (focus_ == -1) {
+    const auto order = FocusOrder();
+    if (!order.empty()) focus_ = order.front();
+  }
+}
+
+void DialogBox::MoveFocus(int direction) {
+  const auto order = FocusOrder();
+  if (order.empty()) return;
+  const auto at = std::find(order.begin(), order.end(), focus_);
+  const int index = at == order.end() ? 0 : static_cast<int>(at - order.begin());
+  const int count = static_cast<int>(order.size());
+  const int next = ((index + direction) % count + count) % count;
+  if (order[static_cast<std::size_t>(next)] == focus_) return;
+  if (!FieldMayBeLeft()) return;
+  focus_ = order[static_cast<std::size_t>(next)];
+  if (focus_ == kFieldFocus) field_->Editor().MoveHome();
+}
+
+bool DialogBox::FieldMayBeLeft() {
+  if (focus_ != kFieldFocus || field_->Editor().IsValid()) return true;
+  if (error_) {
+    error_(kDialogBoxUnit, kInvalidCharacterError, kInvalidCharacterText);
+  } else {
+    Bell();
+  }
+  return false;
+}
+
+std::optional<std::uint16_t> DialogBox::Press(int button) {
+  if (!FieldMayBeLeft()) return std::nullopt;
+  focus_ = button;
+  return buttons_[static_cast<std::size_t>(button)].Command();
+}
+
+std::optional<std::uint16_t> DialogBox::Enter() {
+  if (focus_ >= 0) return Press(focus_);
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (buttons_[i].IsDefault()) return Press(static_cast<int>(i));
+  }
+  if (!FieldMayBeLeft()) return std::nullopt;
+  return ec::kAccept;
+}
+
+std::optional<int> DialogBox::HotKeyButton(std::uint16_t key) const {
+  const bool plainLetters = focus_ != kFieldFocus;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (buttons_[i].MatchesKey(key, plainLetters)) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint16_t> DialogBox::Click(const DialogInput& input) {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (buttons_[i].Contains(input.Column, input.Row)) return Press(static_cast<int>(i));
+  }
+  if (field_ && field_->Contains(input.Column, input.Row)) {
+    focus_ = kFieldFocus;
+    FieldEditor& editor = field_->Editor();
+    editor.MoveTo(editor.ScrollOffset() + static_cast<std::size_t>(input.Column - field_->Column()));
+    return std::nullopt;
+  }
+  return input.Command;
+}
+
+std::optional<std::uint16_t> DialogBox::Process(const DialogInput& input) {
+  const std::uint16_t command = input.Command;
+  const bool altKey = input.Key != 0 && (input.Key & 0xFF) == 0;
+  if (command == ec::kCharacter || (altKey && command == ec::kNone)) {
+    if (const auto button = HotKeyButton(input.Key)) return Press(*button);
+  }
+  if (focus_ == kFieldFocus && EditInField(input)) return std::nullopt;
+  switch (command) {
+    case ec::kAccept: return Enter();
+    case ec::kCancel: return ec::kCancel;
+    case ec::kHelp:
+      if (help_) help_(FocusedHelpIndex());
+      return std::nullopt;
+    case ec::kMouseClick:
+    case ec::kMouseEvent: return Click(input);
+    case ec::kNextField: MoveFocus(1); return std::nullopt;
+    case ec::kPreviousField: MoveFocus(-1); return std::nullopt;
+    case ec::kRight:
+    case ec::kDown: MoveFocus(1); return std::nullopt;
+    case ec::kLeft:
+    case ec::kUp: MoveFocus(-1); return std::nullopt;
+    default: break;
+  }
+  if (command == 5 || command >= ec::kFirstUserCommand) return command;
+  return std::nullopt;
+}
+
+bool DialogBox::EditInField(const DialogInput& input) {
+  FieldEditor& editor = field_->Editor();
+  switch (input.Command) {
+    case ec::kCharacter:
+      if (editor.Type(static_cast<char>(input.Key & 0xFF)) != TypeResult::Accepted) Bell();
+      break;
+    case ec::kLeft: editor.MoveLeft(); break;
+    case ec::kRight: editor.MoveRight(); break;
+    case ec::kHome: editor.MoveHome(); break;
+    case ec::kEnd: editor.MoveEnd(); break;
+    case ec::kWordLeft: editor.MoveWordLeft(); break;
+    case ec::kWordRight: editor.MoveWordRight(); break;
+    case ec::kBackspace: editor.DeleteBeforeCursor(); break;
+    case ec::kDelete: editor.DeleteAtCursor(); break;
+    case ec::kClearField: editor.Clear(); break;
+    case ec::kDeleteToEnd: editor.DeleteToEnd(); break;
+    case ec::kDeleteWord: editor.DeleteWordRight(); break;
+    case ec::kToggleInsert: editor.ToggleInsertMode(); break;
+    default: return false;
+  }
+  field_->Store();
+  return true;
+}
+
+std::uint16_t DialogBox::FocusedHelpIndex() const {
+  if (focus_ == kFieldFocus) return field_->HelpIndex();
+  if (focus_ >= 0) return buttons_[static_cast<std::size_t>(focus_)].HelpIndex();
+  return 0;
+}
+
+void DialogBox::Bell() const {
+  if (bell_) bell_();
+}
+
+}  // namespace morvak::tui

@@ -1,0 +1,184 @@
+#include "tui/dialog_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tui/toolkit_messages.h"
+
+namespace morvak::tui {
+namespace {
+
+namespace ec = entry_command;
+
+DialogInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
+DialogInput Char(char c) { return {ec::kCharacter, static_cast<std::uint8_t>(c), 0, 0}; }
+DialogInput Key(std::uint16_t key) { return {ec::kNone, key, 0, 0}; }
+DialogInput Click(int column, int row) { return {ec::kMouseClick, 0, column, row}; }
+
+constexpr std::uint16_t kAltO = 0x1800;
+constexpr std::uint16_t kAltA = 0x1E00;
+
+// The number prompt's shape: a text, a "###" field on row 4, "&Ok" (3,
+// default) and "&Abbruch" (4) on row 6 of a 34x8 box.
+class DialogBoxModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box.AddStaticText(2, 3, "Nummer (1..250) :");
+    EXPECT_EQ(box.AddButton("&Ok", 8, 6, 8, ec::kAccept, 0, true), 0);
+    EXPECT_EQ(box.AddButton("&Abbruch", 19, 6, 9, ec::kCancel), 1);
+    EXPECT_TRUE(box.AddEditField(4, 16, 3, Picture("###"), TextBinding::To(number), 115));
+    box.SetErrorRoutine([this](std::uint8_t unit, std::uint16_t code, std::string_view text) {
+      errors.push_back({unit, code, std::string(text)});
+    });
+    box.SetBell([this] { ++bells; });
+    box.FocusField();
+    box.Start();
+  }
+
+  std::optional<std::uint16_t> Play(const std::vector<DialogInput>& inputs) {
+    for (const auto& input : inputs) {
+      if (const auto ended = box.Process(input)) return ended;
+    }
+    return std::nullopt;
+  }
+
+  struct Error {
+    std::uint8_t unit;
+    std::uint16_t code;
+    std::string text;
+  };
+  std::string number = "12";
+  std::vector<Error> errors;
+  int bells = 0;
+  DialogBox box{34, 8};
+};
+
+TEST_F(DialogBoxModel, FocusMovesInReadingOrderWithTabShiftTabAndCursorKeys) {
+  struct Case {
+    std::vector<std::uint16_t> commands;
+    int focus;
+  };
+  const Case cases[] = {
+      {{ec::kNextField}, 0},
+      {{ec::kNextField, ec::kNextField}, 1},
+      {{ec::kNextField, ec::kNextField, ec::kNextField}, DialogBox::kFieldFocus},
+      {{ec::kPreviousField}, 1},
+      {{ec::kDown, ec::kRight}, 1},           // on a button the arrows move the focus
+      {{ec::kDown, ec::kRight, ec::kLeft}, 0},
+      {{ec::kLeft, ec::kRight}, DialogBox::kFieldFocus},  // in the field they edit
+      {{ec::kUp}, 1},
+  };
+  for (const auto& c : cases) {
+    box.FocusField();
+    for (auto command : c.commands) EXPECT_FALSE(box.Process(Cmd(command)));
+    EXPECT_EQ(box.Focus(), c.focus);
+  }
+}
+
+TEST_F(DialogBoxModel, EnterPressesTheFocusedButtonOrTheDefault) {
+  EXPECT_EQ(Play({Cmd(ec::kAccept)}), ec::kAccept);  // field focused: the default "&Ok"
+  box.FocusButton(1);
+  EXPECT_EQ(Play({Cmd(ec::kAccept)}), ec::kCancel);
+}
+
+TEST_F(DialogBoxModel, HotKeysPressTheirButtons) {
+  EXPECT_EQ(Play({Key(kAltA)}), ec::kCancel);
+  box.FocusField();
+  EXPECT_EQ(Play({Key(kAltO)}), ec::kAccept);
+  box.FocusField();
+  EXPECT_EQ(Play({Char('a')}), std::nullopt);  // a letter in the field is typed, not a hot key
+  box.FocusButton(0);
+  EXPECT_EQ(Play({Char('a')}), ec::kCancel);  // without Alt when a button has the focus
+  box.FocusButton(1);
+  EXPECT_EQ(Play({Char('O')}), ec::kAccept);
+}
+
+TEST_F(DialogBoxModel, TheFieldRefusesCharactersOutsideItsPicture) {
+  EXPECT_EQ(Play({Cmd(ec::kEnd), Char('x'), Char('.'), Char('5')}), std::nullopt);
+  EXPECT_EQ(number, "125");
+  EXPECT_EQ(bells, 2);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(Play({Cmd(ec::kHome), Cmd(ec::kDelete), Cmd(ec::kDelete), Cmd(ec::kDelete), Char('-'),
+                  Char(' '), Char('7')}),
+            std::nullopt);
+  EXPECT_EQ(number, "- 7");
+}
+
+TEST_F(DialogBoxModel, LeavingAFieldWithAnInadmissibleTextReports27005) {
+  number = "1x";
+  box.Start();
+  EXPECT_EQ(Play({Cmd(ec::kNextField), Cmd(ec::kAccept), Key(kAltO), Click(10, 6)}), std::nullopt);
+  EXPECT_EQ(box.Focus(), DialogBox::kFieldFocus);
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[0].unit, kDialogBoxUnit);
+  EXPECT_EQ(errors[0].code, kInvalidCharacterError);
+  EXPECT_EQ(errors[0].text, kInvalidCharacterText);
+  EXPECT_EQ(Play({Cmd(ec::kCancel)}), ec::kCancel);  // cancelling is never refused
+  EXPECT_EQ(Play({Cmd(ec::kEnd), Cmd(ec::kBackspace), Cmd(ec::kNextField)}), std::nullopt);
+  EXPECT_EQ(number, "1");
+  EXPECT_EQ(box.Focus(), 0);
+}
+
+TEST_F(DialogBoxModel, ProcessingEndsOnItsEndCommandsAndUntakenClicks) {
+  struct Case {
+    DialogInput input;
+    std::optional<std::uint16_t> ends;
+  };
+  const Case cases[] = {
+      {Cmd(ec::kCancel), ec::kCancel},
+      {Cmd(5), 5},
+      {Cmd(200), 200},
+      {Cmd(221), 221},
+      {Click(1, 1), ec::kMouseClick},                    // no control there
+      {{ec::kMouseEvent, 0, 30, 8}, ec::kMouseEvent},
+      {Click(20, 6), ec::kCancel},                       // on "&Abbruch"
+      {Click(17, 4), std::nullopt},                      // on the field
+      {Cmd(ec::kHelp), std::nullopt},
+      {Cmd(47), std::nullopt},
+      {Cmd(199), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    box.FocusField();
+    EXPECT_EQ(box.Process(c.input), c.ends) << c.input.Command;
+  }
+}
+
+TEST_F(DialogBoxModel, AClickOnTheFieldFocusesItAtTheColumn) {
+  box.FocusButton(1);
+  EXPECT_EQ(Play({Click(17, 4)}), std::nullopt);
+  EXPECT_EQ(box.Focus(), DialogBox::kFieldFocus);
+  EXPECT_EQ(box.Field()->Editor().Cursor(), 1u);
+}
+
+TEST_F(DialogBoxModel, HelpIsHandledInsideWithTheFocusedControlsIndex) {
+  std::vector<std::uint16_t> topics;
+  box.SetHelpRoutine([&](std::uint16_t topic) { topics.push_back(topic); });
+  EXPECT_EQ(Play({Cmd(ec::kHelp), Cmd(ec::kNextField), Cmd(ec::kHelp)}), std::nullopt);
+  EXPECT_EQ(topics, (std::vector<std::uint16_t>{115, 0}));
+}
+
+TEST(DialogBoxBuild, ControlsOutsideTheBoxAndASecondFieldAreErrors) {
+  std::string text;
+  DialogBox box(20, 5);
+  EXPECT_EQ(box.AddButton("&Ok", 14, 5, 8, 3), -1);
+  EXPECT_EQ(box.ErrorStatus(), 8301);
+  DialogBox other(20, 5);
+  EXPECT_TRUE(other.AddEditField(2, 1, 5, Picture("99999"), TextBinding::To(text)));
+  EXPECT_FALSE(other.AddEditField(3, 1, 5, Picture("99999"), TextBinding::To(text)));
+  EXPECT_EQ(other.ErrorStatus(), 8300);
+}
+
+TEST(DialogBoxBuild, TheLastDefaultButtonWinsAndHasTheFirstFocus) {
+  DialogBox box(30, 5);
+  box.AddButton("&Ja", 2, 4, 8, 200, 0, true);
+  box.AddButton("&Nein", 12, 4, 8, 201, 0, true);
+  box.Start();
+  EXPECT_FALSE(box.Buttons()[0].IsDefault());
+  EXPECT_EQ(box.Focus(), 1);
+  EXPECT_EQ(box.Process(Cmd(ec::kAccept)), 201);
+}
+
+}  // namespace
+}  // namespace morvak::tui
