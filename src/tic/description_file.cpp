@@ -1,9 +1,8 @@
 #include "tic/description_file.h"
 
-#include <cerrno>
+#include <cstdint>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "support/file_services.h"
 
 namespace morvak::tic {
 
@@ -66,34 +65,26 @@ class LineCollector {
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadDescriptionFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  support::FileVar file;
+  if (!support::AssignFile(file, path) || !support::ResetRetry(file, 1, support::kOpenReadOnly)) {
     return std::nullopt;
   }
   LineCollector collector;
   char block[4096];
-  bool failed = false;
   for (;;) {
-    ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      failed = true;
-      break;
+    std::uint16_t got = 0;
+    if (!support::BlockReadRetry(file, block, sizeof block, got)) {
+      return std::nullopt;
     }
     if (got == 0) {
       collector.Finish();
       break;
     }
-    if (!collector.Take(block, static_cast<std::size_t>(got))) {
+    if (!collector.Take(block, got)) {
       break;
     }
   }
-  ::close(fd);
-  if (failed) {
-    return std::nullopt;
-  }
+  support::CloseFile(file);
   return collector.TakeLines();
 }
 
