@@ -1,0 +1,44 @@
+#include "tic/outbound_names.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tic/temp_dir.h"
+
+namespace morvak::tic {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(JoinPath, AddsASlashOnlyWhereOneIsMissing) {
+  struct Case {
+    const char* dir;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"/var/out", "/var/out/MO71CC95.TIC"},
+      {"/var/out/", "/var/out/MO71CC95.TIC"},
+      {"out", "out/MO71CC95.TIC"},
+      {"", "MO71CC95.TIC"},
+      {"/", "/MO71CC95.TIC"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JoinPath(c.dir, "MO71CC95.TIC"), c.joined) << c.dir;
+  }
+}
+
+TEST(FindNamesIgnoringCase, FindsTheFilesOfTheNameInAnyCase) {
+  testing::TempDir dir;
+  for (const char* name : {"00F00064.BSY", "00f00064.bsy", "00F00064.CLO", "00f00065.bsy"}) {
+    testing::WriteFile(dir.Join(name), "");
+  }
+  std::filesystem::create_directory(dir.Join("00F00064.Bsy"));  // directories are no busy files
+  EXPECT_EQ(FindNamesIgnoringCase(dir.Path().string(), "00f00064.bsy"), (Names{"00F00064.BSY", "00f00064.bsy"}));
+  EXPECT_TRUE(FindNamesIgnoringCase(dir.Join("missing"), "00f00064.bsy").empty());
+}
+
+}  // namespace
+}  // namespace morvak::tic
