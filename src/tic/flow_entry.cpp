@@ -104,7 +104,8 @@ bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const Show
   auto absoluteTic = AbsolutePath(ticPath);
   auto lock = NodeBusyLock::Acquire(outboundDir, base, busyWait);
   // Looked up only under the lock: the mailer may delete or create it.
-  std::string flowPath = JoinPath(outboundDir, support::FindFileIgnoreCase(outboundDir, flowName).value_or(flowName));
+  std::string existing = support::FindFileIgnoreCase(outboundDir, flowName).value_or(flowName);
+  std::string flowPath = JoinPath(outboundDir, existing);
   if (!absoluteTic || !lock) {
     return fail(flowPath);
   }
