@@ -1,0 +1,166 @@
+#include "support/buffered_file.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace morvak::support {
+namespace {
+
+constexpr std::int64_t kLastPosition = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+std::unique_ptr<BufferedFile> BufferedFile::Init(std::uint16_t bufSize) {
+  // A window of 0 bytes could never hold a byte, and a read would refill it forever.
+  if (bufSize == 0) return nullptr;
+  auto file = std::make_unique<BufferedFile>(bufSize);
+  if (!file->HasBuffer()) return nullptr;
+  return file;
+}
+
+BufferedFile::BufferedFile(std::uint16_t bufSize)
+    : buffer_(new (std::nothrow) std::uint8_t[bufSize]()), bufSize_(bufSize) {}
+
+BufferedFile::~BufferedFile() {
+  if (isOpen_) BufferedFile::Close();
+}
+
+bool BufferedFile::Open(std::string_view name, std::uint8_t mode) {
+  bool ok = true;
+  if (isOpen_) ok = Close();
+  if (ok && !HasBuffer()) ok = false;
+  if (ok && !FileExists(name)) ok = WriteBlock(name, nullptr, 0) == kIoOk;
+  if (ok) {
+    AssignFile(file_, name);
+    isOpen_ = ResetRetry(file_, 1, mode);
+    pos_ = 0;
+    bufStart_ = 0;
+    bufCount_ = 0;
+    dirty_ = false;
+    fileEnd_ = Size();
+    ok = isOpen_;
+  }
+  return ok;
+}
+
+bool BufferedFile::Close() {
+  bool ok = true;
+  if (dirty_) ok = Flush();
+  if (ok) ok = CloseFile(file_) == kIoOk;
+  if (ok) isOpen_ = false;
+  return ok;
+}
+
+bool BufferedFile::ReadThroughWindow(void* buf, std::uint16_t count, std::uint16_t& got) {
+  got = 0;
+  auto* out = static_cast<std::uint8_t*>(buf);
+  bool ok = Seek(pos_);
+  while (got < count && ok) {
+    if (bufCount_ == 0) {
+      ok = Fill();
+      if (!ok) break;
+    }
+    const std::int32_t available = bufCount_ - (pos_ - bufStart_);
+    const std::int32_t n = std::min<std::int32_t>(count - got, available);
+    // Nothing came in although the position is before the known end: the
+    // file was shortened by another program. That is its end now.
+    if (n <= 0) break;
+    std::memcpy(out + got, buffer_.get() + (pos_ - bufStart_), static_cast<std::size_t>(n));
+    got = static_cast<std::uint16_t>(got + n);
+    ok = Seek(pos_ + n);
+    if (pos_ >= fileEnd_) break;
+  }
+  return ok;
+}
+
+bool BufferedFile::Write(const void* buf, std::uint16_t count) {
+  const auto* in = static_cast<const std::uint8_t*>(buf);
+  std::int32_t done = 0;
+  bool ok = isOpen_;
+  while (done < count && ok) {
+    std::int32_t n = count - done;
+    const std::int32_t offset = pos_ - bufStart_;
+    if (pos_ >= fileEnd_ && offset + n > bufCount_) {
+      // Appending: the window's data grows up to its capacity.
+      bufCount_ = static_cast<std::uint16_t>(std::min(offset + n, bufSize_));
+    }
+    n = std::min(n, bufCount_ - offset);
+    if (n > 0) {
+      if (pos_ + std::int64_t{n} > kLastPosition) return false;
+      std::memcpy(buffer_.get() + offset, in + done, static_cast<std::size_t>(n));
+      done += n;
+      dirty_ = true;
+    }
+    ok = Seek(pos_ + std::max(n, 0));
+    if (ok && bufCount_ == 0) {
+      // The window has moved. Unless the rest overwrites all of it, its
+      // present contents are read in first.
+      if (count - done < bufSize_) {
+        ok = Fill();
+      } else {
+        bufCount_ = static_cast<std::uint16_t>(bufSize_);
+      }
+    }
+  }
+  return ok;
+}
+
+bool BufferedFile::SeekOutsideWindow(std::int32_t newPos) {
+  if (!isOpen_) return false;
+  bool ok = true;
+  const std::int64_t windowEnd = std::int64_t{bufStart_} + bufCount_;
+  const std::int64_t lastSlot = std::int64_t{bufStart_} + bufSize_ - 1;
+  if (newPos >= bufStart_ && newPos < windowEnd) {
+    pos_ = newPos;
+  } else if (newPos >= bufStart_ && newPos < lastSlot && newPos >= fileEnd_ && windowEnd >= fileEnd_) {
+    // At or past the end of the file, inside the window's capacity and before
+    // its last byte: the window grows to the position, and the bytes in
+    // between become zeros, as past the end of a file. Only when the window's
+    // data reaches the end of the file: otherwise file bytes that were never
+    // read in would be overwritten by the write-back.
+    pos_ = newPos;
+    if (newPos - bufStart_ > bufCount_) {
+      std::memset(buffer_.get() + bufCount_, 0, static_cast<std::size_t>(newPos - bufStart_ - bufCount_));
+      bufCount_ = static_cast<std::uint16_t>(newPos - bufStart_);
+    }
+  } else {
+    if (dirty_ && bufCount_ > 0) ok = Flush();
+    bufStart_ = newPos;
+    pos_ = newPos;
+    bufCount_ = 0;
+  }
+  return ok;
+}
+
+bool BufferedFile::Flush() {
+  bool ok = SeekFile(file_, bufStart_);
+  if (ok) ok = BlockWriteRetry(file_, buffer_.get(), bufCount_);
+  if (std::int64_t{bufStart_} + bufCount_ > fileEnd_) {
+    fileEnd_ = static_cast<std::int32_t>(std::min(std::int64_t{bufStart_} + bufCount_, kLastPosition));
+  }
+  if (ok) dirty_ = false;
+  return ok;
+}
+
+bool BufferedFile::Fill() {
+  if (dirty_) Flush();
+  bool ok = SeekFile(file_, bufStart_);
+  if (ok) {
+    if (Size() <= bufStart_) {
+      bufCount_ = 0;
+    } else {
+      std::uint16_t got = 0;
+      ok = BlockReadRetry(file_, buffer_.get(), static_cast<std::uint16_t>(bufSize_), got);
+      bufCount_ = ok ? got : 0;
+    }
+    // Nothing before the known end: another program shortened the file.
+    // Its real length becomes the end, so that reading stops and writing appends.
+    if (ok && bufCount_ == 0 && bufStart_ < fileEnd_) fileEnd_ = Size();
+  }
+  return ok;
+}
+
+std::int32_t BufferedFile::Size() { return OpenFileSize(file_).value_or(0); }
+
+}  // namespace morvak::support

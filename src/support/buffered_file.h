@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "support/file_services.h"
+
+namespace morvak::support {
+
+// A random-access byte file with one memory window over it, through which
+// the message base reads and writes each message file, often one byte at a
+// time. The file itself is read or written only when an access leaves the
+// window. One object serves many files in turn; it owns its window.
+//
+// Invariant: GetBufCount() <= GetBufSize(); the window holds the file's bytes
+// from GetBufStart() on, newer than the file while IsDirty(); after every
+// Seek, GetBufStart() <= GetPos() <= GetBufStart() + GetBufCount().
+//
+// The virtual operations are declared in the order of their slots (Done,
+// Open, Close, Read, Write, Seek, Flush, Fill, Size, GetPos) and call one
+// another through them. Failures are reported by the results only; the code
+// of the last retrying primitive is in LastIoError.
+class BufferedFile {
+ public:
+  // A closed object with an empty window of `bufSize` bytes; nothing when
+  // the window cannot be obtained or `bufSize` is 0.
+  static std::unique_ptr<BufferedFile> Init(std::uint16_t bufSize);
+
+  // Prefer Init. Pre: bufSize > 0. Without memory for the window
+  // HasBuffer() is false and every Open fails.
+  explicit BufferedFile(std::uint16_t bufSize);
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+  // Slot 0 (Done): closes an open file (the result is ignored).
+  virtual ~BufferedFile();
+
+  // Slot 1: opens `name` with the DOS open-mode byte, creating it empty when
+  // missing; position 0, empty window. An open file is closed first; when
+  // that fails it stays open and so does the result.
+  virtual bool Open(std::string_view name, std::uint8_t mode);
+
+  // Slot 2: writes a changed window back, then closes. On failure the object
+  // stays open and the window stays changed.
+  virtual bool Close();
+
+  // Slot 3: up to `count` bytes from GetPos() into `buf`; `got` is fewer only
+  // at the end of the file or after a failure. The position advances by `got`.
+  // Pre: `buf` holds `count` bytes.
+  virtual bool Read(void* buf, std::uint16_t count, std::uint16_t& got) {
+    // Fast path: the bytes and the position after them lie inside the window.
+    const std::int64_t offset = std::int64_t{pos_} - bufStart_;
+    if (isOpen_ && offset >= 0 && offset + count < bufCount_) {
+      std::memcpy(buf, buffer_.get() + offset, count);
+      pos_ += count;
+      got = count;
+      return true;
+    }
+    return ReadThroughWindow(buf, count, got);
+  }
+
+  // Slot 4: `count` bytes from `buf` at GetPos(), extending the file when the
+  // position reaches its end. The position advances by the bytes written.
+  virtual bool Write(const void* buf, std::uint16_t count);
+
+  // Slot 5: sets the position, moving the window when needed. False when no
+  // file is open or writing the window back failed (its bytes are dropped).
+  virtual bool Seek(std::int32_t newPos) {
+    if (isOpen_ && newPos >= bufStart_ && newPos < std::int64_t{bufStart_} + bufCount_) {
+      pos_ = newPos;
+      return true;
+    }
+    return SeekOutsideWindow(newPos);
+  }
+
+  // Slot 6: writes the window's valid bytes to the file at GetBufStart().
+  virtual bool Flush();
+  // Slot 7: loads the window from the file at GetBufStart().
+  virtual bool Fill();
+  // Slot 8: the file's length as the system reports it; 0 when unknown.
+  virtual std::int32_t Size();
+  // Slot 9.
+  virtual std::int32_t GetPos() const { return pos_; }
+
+  bool HasBuffer() const { return buffer_ != nullptr; }
+  bool IsOpen() const { return isOpen_; }
+  bool IsDirty() const { return dirty_; }
+  std::int32_t GetBufStart() const { return bufStart_; }
+  std::int32_t GetBufSize() const { return bufSize_; }
+  std::uint16_t GetBufCount() const { return bufCount_; }
+  std::int32_t GetFileEnd() const { return fileEnd_; }
+  const std::string& GetFileName() const { return file_.Name(); }
+
+ private:
+  bool ReadThroughWindow(void* buf, std::uint16_t count, std::uint16_t& got);
+  bool SeekOutsideWindow(std::int32_t newPos);
+
+  FileVar file_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::int32_t bufStart_ = 0;
+  std::int32_t bufSize_;
+  std::uint16_t bufCount_ = 0;
+  std::int32_t fileEnd_ = 0;
+  bool dirty_ = false;
+  bool isOpen_ = false;
+  std::int32_t pos_ = 0;
+};
+
+}  // namespace morvak::support

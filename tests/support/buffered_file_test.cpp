@@ -1,0 +1,347 @@
+#include "support/buffered_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace morvak::support {
+namespace {
+
+using testing::ModuleSettingsScope;
+using testing::TempDir;
+
+std::string Pattern(std::size_t length, unsigned seed = 1) {
+  std::string bytes(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 31 + seed * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+class BufferedFileTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<BufferedFile> OpenOn(const std::string& name, std::string_view content,
+                                       std::uint16_t window = 4000, std::uint8_t mode = kOpenReadWrite) {
+    dir_.Write(name, content);
+    auto file = BufferedFile::Init(window);
+    EXPECT_TRUE(file->Open(dir_.Join(name), mode));
+    return file;
+  }
+  std::string ReadAt(BufferedFile& file, std::int32_t pos, std::uint16_t count, bool expectOk = true) {
+    std::string bytes(count, '\0');
+    std::uint16_t got = 0;
+    EXPECT_TRUE(file.Seek(pos));
+    EXPECT_EQ(file.Read(bytes.data(), count, got), expectOk);
+    bytes.resize(got);
+    return bytes;
+  }
+
+  TempDir dir_;
+  ModuleSettingsScope settings_;
+};
+
+TEST_F(BufferedFileTest, InitGivesAClosedObjectWithAnEmptyWindow) {
+  auto file = BufferedFile::Init(4000);
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(file->IsOpen());
+  EXPECT_FALSE(file->IsDirty());
+  EXPECT_EQ(file->GetBufSize(), 4000);
+  EXPECT_EQ(file->GetBufStart(), 0);
+  EXPECT_EQ(file->GetBufCount(), 0);
+  EXPECT_EQ(file->GetPos(), 0);
+  EXPECT_EQ(BufferedFile::Init(0), nullptr);
+}
+
+TEST_F(BufferedFileTest, OpenOfAMissingFileCreatesItEmpty) {
+  auto file = BufferedFile::Init(4000);
+  ASSERT_TRUE(file->Open(dir_.Join("new.msg"), kOpenReadWrite));
+  EXPECT_TRUE(std::filesystem::exists(dir_.Join("new.msg")));
+  EXPECT_EQ(file->Size(), 0);
+  EXPECT_EQ(file->GetFileEnd(), 0);
+  EXPECT_EQ(file->GetPos(), 0);
+  char buffer[10];
+  std::uint16_t got = 99;
+  EXPECT_TRUE(file->Read(buffer, 10, got));
+  EXPECT_EQ(got, 0);
+}
+
+TEST_F(BufferedFileTest, OpenFailsWhereNoFileCanBe) {
+  auto file = BufferedFile::Init(100);
+  EXPECT_FALSE(file->Open(dir_.Join("no/such/dir/1.msg"), kOpenReadWrite));
+  EXPECT_FALSE(file->IsOpen());
+  std::filesystem::create_directory(dir_.Join("sub"));
+  EXPECT_FALSE(file->Open(dir_.Join("sub"), kOpenReadWrite));
+  EXPECT_FALSE(file->IsOpen());
+}
+
+TEST_F(BufferedFileTest, ReadNearTheEndDeliversWhatIsThere) {
+  auto file = OpenOn("f", Pattern(100));
+  EXPECT_EQ(ReadAt(*file, 95, 100), Pattern(100).substr(95));
+  EXPECT_EQ(file->GetPos(), 100);
+  EXPECT_EQ(ReadAt(*file, 100, 10), "");
+  EXPECT_EQ(ReadAt(*file, 500, 10), "");
+}
+
+TEST_F(BufferedFileTest, ReadsOneByteAtATimeAcrossWindows) {
+  const std::string content = Pattern(10000);
+  auto file = OpenOn("f", content, 4000);
+  std::string collected;
+  for (std::int32_t pos = 0; pos < 10000; ++pos) {
+    char byte = 0;
+    std::uint16_t got = 0;
+    ASSERT_TRUE(file->Seek(pos));
+    ASSERT_TRUE(file->Read(&byte, 1, got));
+    ASSERT_EQ(got, 1) << pos;
+    collected += byte;
+  }
+  EXPECT_EQ(collected, content);
+  EXPECT_EQ(ReadAt(*file, 3990, 5000), content.substr(3990, 5000));
+}
+
+TEST_F(BufferedFileTest, LargeWriteThroughTheWindowLandsExactly) {
+  const std::string data = Pattern(10000, 3);
+  auto file = BufferedFile::Init(4000);
+  ASSERT_TRUE(file->Open(dir_.Join("big"), kOpenReadWrite));
+  ASSERT_TRUE(file->Write(data.data(), 10000));
+  EXPECT_EQ(file->GetPos(), 10000);
+  ASSERT_TRUE(file->Close());
+  EXPECT_FALSE(file->IsOpen());
+  EXPECT_EQ(dir_.Read("big"), data);
+}
+
+TEST_F(BufferedFileTest, WriteInsideAFileKeepsTheBytesAround) {
+  std::string expected = Pattern(10000);
+  auto file = OpenOn("f", expected, 4000);
+  const std::string patch = Pattern(5000, 9);
+  ASSERT_TRUE(file->Seek(3500));
+  ASSERT_TRUE(file->Write(patch.data(), 5000));
+  ASSERT_TRUE(file->Seek(9990));
+  ASSERT_TRUE(file->Write("0123456789ABCDEF", 16));
+  ASSERT_TRUE(file->Close());
+  expected.replace(3500, 5000, patch);
+  expected.replace(9990, 10, "0123456789ABCDEF");
+  EXPECT_EQ(dir_.Read("f"), expected);
+}
+
+TEST_F(BufferedFileTest, SeekBeforeTheWindowWritesAChangedWindowBack) {
+  auto file = OpenOn("f", Pattern(9000), 4000);
+  ASSERT_TRUE(file->Seek(6000));
+  ASSERT_TRUE(file->Write("XY", 2));
+  EXPECT_TRUE(file->IsDirty());
+  EXPECT_NE(dir_.Read("f").substr(6000, 2), "XY");
+  ASSERT_TRUE(file->Seek(10));
+  EXPECT_FALSE(file->IsDirty());
+  EXPECT_EQ(file->GetBufStart(), 10);
+  EXPECT_EQ(dir_.Read("f").substr(6000, 2), "XY");
+}
+
+TEST_F(BufferedFileTest, WriteBackThatExtendsTheFileMovesItsEnd) {
+  auto file = OpenOn("f", "abc", 50);
+  ASSERT_TRUE(file->Seek(3));
+  ASSERT_TRUE(file->Write("defgh", 5));
+  EXPECT_EQ(file->GetFileEnd(), 3);
+  ASSERT_TRUE(file->Flush());
+  EXPECT_EQ(file->GetFileEnd(), 8);
+  EXPECT_EQ(file->Size(), 8);
+  EXPECT_EQ(dir_.Read("f"), "abcdefgh");
+}
+
+TEST_F(BufferedFileTest, SeekJustBeforeTheWindowsLastByteKeepsIt) {
+  // End of file inside the window, valid bytes ending well before its last byte.
+  const std::string content = Pattern(200);
+  for (const auto& [distance, keeps] : {std::pair{2, true}, std::pair{1, false}}) {
+    auto file = OpenOn("f", content, 100);
+    ASSERT_TRUE(file->Seek(150));
+    EXPECT_EQ(ReadAt(*file, 150, 10), content.substr(150, 10));
+    ASSERT_EQ(file->GetBufStart(), 150);
+    ASSERT_EQ(file->GetBufCount(), 50);
+    const std::int32_t target = file->GetBufStart() + file->GetBufSize() - distance;
+    ASSERT_TRUE(file->Seek(target));
+    EXPECT_EQ(file->GetPos(), target);
+    if (keeps) {
+      EXPECT_EQ(file->GetBufStart(), 150) << distance;
+      EXPECT_EQ(file->GetBufCount(), target - 150) << distance;
+    } else {
+      EXPECT_EQ(file->GetBufStart(), target) << distance;
+      EXPECT_EQ(file->GetBufCount(), 0) << distance;
+    }
+  }
+}
+
+TEST_F(BufferedFileTest, CloseAfterAFailedWriteBackStaysOpen) {
+  // Opened read only: the write lands in the window, its write-back fails.
+  auto file = OpenOn("f", "abc", 100, kOpenReadOnly);
+  ASSERT_TRUE(file->Seek(3));
+  ASSERT_TRUE(file->Write("def", 3));
+  EXPECT_FALSE(file->Close());
+  EXPECT_EQ(LastIoError, kIoNotOpenForOutput);
+  EXPECT_TRUE(file->IsOpen());
+  EXPECT_TRUE(file->IsDirty());
+  // The unwritten bytes are still in the window.
+  EXPECT_EQ(ReadAt(*file, 3, 2), "de");
+  EXPECT_EQ(dir_.Read("f"), "abc");
+}
+
+TEST_F(BufferedFileTest, AppendRightAfterOpenKeepsTheBytesBefore) {
+  // The window is empty at the start of the file: the bytes up to the end are
+  // not in it, so the write-back must not cover them.
+  for (const std::uint16_t window : {4, 100, 4000}) {
+    auto file = OpenOn("f", "abc", window);
+    ASSERT_TRUE(file->Seek(3));
+    ASSERT_TRUE(file->Write("defgh", 5));
+    ASSERT_TRUE(file->Close());
+    EXPECT_EQ(dir_.Read("f"), "abcdefgh") << window;
+  }
+}
+
+TEST_F(BufferedFileTest, SeekPastTheEndCountsZerosAsData) {
+  // A window used for another file before holds its bytes; none may leak.
+  auto file = OpenOn("old", Pattern(100, 5), 100);
+  EXPECT_EQ(ReadAt(*file, 0, 100).size(), 100u);
+  ASSERT_TRUE(file->Open(dir_.Join("new"), kOpenReadWrite));
+  ASSERT_TRUE(file->Seek(10));
+  ASSERT_TRUE(file->Write("end", 3));
+  ASSERT_TRUE(file->Close());
+  EXPECT_EQ(dir_.Read("new"), std::string(10, '\0') + "end");
+}
+
+TEST_F(BufferedFileTest, FailedWriteBackOnAWindowMoveDropsTheWindow) {
+  auto file = OpenOn("f", Pattern(300), 100, kOpenReadOnly);
+  ASSERT_TRUE(file->Seek(10));
+  ASSERT_TRUE(file->Write("Z", 1));
+  EXPECT_FALSE(file->Seek(250));
+  EXPECT_EQ(file->GetBufStart(), 250);
+  EXPECT_EQ(file->GetBufCount(), 0);
+  EXPECT_TRUE(file->IsDirty());
+  EXPECT_EQ(ReadAt(*file, 10, 1), Pattern(300).substr(10, 1));
+}
+
+TEST_F(BufferedFileTest, OpenOfAnotherFileClosesTheFirst) {
+  auto file = OpenOn("a", "", 100);
+  ASSERT_TRUE(file->Write("first", 5));
+  dir_.Write("b", "second");
+  ASSERT_TRUE(file->Open(dir_.Join("b"), kOpenReadWrite));
+  EXPECT_EQ(dir_.Read("a"), "first");
+  EXPECT_EQ(file->GetFileName(), dir_.Join("b"));
+  EXPECT_EQ(file->GetFileEnd(), 6);
+  EXPECT_EQ(ReadAt(*file, 0, 6), "second");
+}
+
+TEST_F(BufferedFileTest, OpenKeepsTheFirstFileWhenItCannotBeClosed) {
+  auto file = OpenOn("a", "abc", 100, kOpenReadOnly);
+  ASSERT_TRUE(file->Seek(3));
+  ASSERT_TRUE(file->Write("d", 1));
+  dir_.Write("b", "other");
+  EXPECT_FALSE(file->Open(dir_.Join("b"), kOpenReadWrite));
+  EXPECT_TRUE(file->IsOpen());
+  EXPECT_EQ(file->GetFileName(), dir_.Join("a"));
+}
+
+TEST_F(BufferedFileTest, ClosedObjectRefusesEveryAccess) {
+  auto file = BufferedFile::Init(100);
+  char buffer[4];
+  std::uint16_t got = 9;
+  EXPECT_FALSE(file->Read(buffer, 4, got));
+  EXPECT_EQ(got, 0);
+  EXPECT_FALSE(file->Write("abcd", 4));
+  EXPECT_FALSE(file->Seek(0));
+  EXPECT_EQ(file->Size(), 0);
+  auto reopened = OpenOn("f", "abc", 100);
+  ASSERT_TRUE(reopened->Close());
+  EXPECT_FALSE(reopened->Write("x", 1));
+  EXPECT_FALSE(reopened->Seek(1));
+  EXPECT_EQ(dir_.Read("f"), "abc");
+}
+
+TEST_F(BufferedFileTest, FileShortenedUnderneathEndsTheRead) {
+  const std::string content = Pattern(10000);
+  auto file = OpenOn("f", content, 4000);
+  EXPECT_EQ(ReadAt(*file, 0, 10), content.substr(0, 10));
+  std::filesystem::resize_file(dir_.Join("f"), 4500);
+  // The first window still holds its bytes; what was cut off is gone.
+  EXPECT_EQ(ReadAt(*file, 3000, 2000), content.substr(3000, 1500));
+  EXPECT_EQ(ReadAt(*file, 6000, 100), "");
+  EXPECT_EQ(file->GetFileEnd(), 4500);
+}
+
+TEST_F(BufferedFileTest, FileShortenedUnderneathTakesAWriteAtItsNewEnd) {
+  auto file = OpenOn("f", Pattern(10000), 4000);
+  std::filesystem::resize_file(dir_.Join("f"), 100);
+  ASSERT_TRUE(file->Seek(100));
+  ASSERT_TRUE(file->Write("tail", 4));
+  ASSERT_TRUE(file->Close());
+  EXPECT_EQ(dir_.Read("f"), Pattern(100) + "tail");
+}
+
+// Every slot can be replaced; the other operations reach it through the slot.
+class CountingFile : public BufferedFile {
+ public:
+  using BufferedFile::BufferedFile;
+  bool Flush() override {
+    ++flushes;
+    return failFlush ? false : BufferedFile::Flush();
+  }
+  bool Fill() override {
+    ++fills;
+    return BufferedFile::Fill();
+  }
+  int flushes = 0;
+  int fills = 0;
+  bool failFlush = false;
+};
+
+TEST_F(BufferedFileTest, OperationsCallEachOtherThroughTheSlots) {
+  dir_.Write("f", Pattern(300));
+  CountingFile file(100);
+  ASSERT_TRUE(file.Open(dir_.Join("f"), kOpenReadWrite));
+  EXPECT_EQ(ReadAt(file, 0, 250), Pattern(300).substr(0, 250));
+  EXPECT_EQ(file.fills, 3);
+  ASSERT_TRUE(file.Write("x", 1));
+  file.failFlush = true;
+  EXPECT_FALSE(file.Close());
+  EXPECT_TRUE(file.IsOpen());
+  file.failFlush = false;
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(file.flushes, 2);
+}
+
+// Any mix of seeks, reads, writes and reopening within the file gives what
+// a plain byte string would. Small windows put many boundaries in the way;
+// positions near the end of the file, where the window grows, come often.
+TEST_F(BufferedFileTest, BehavesLikeAByteStringUnderRandomAccess) {
+  for (const std::uint16_t window : {1, 2, 7, 16, 64, 512}) {
+    std::string model = Pattern(30, window);
+    auto file = OpenOn("f", model, window);
+    std::mt19937 random(window);
+    for (int step = 0; step < 3000; ++step) {
+      const std::size_t size = model.size();
+      const std::size_t back = random() % 12;
+      const auto pos = static_cast<std::int32_t>(random() % 2 == 0 ? size - std::min(back, size)
+                                                                  : random() % (size + 1));
+      const auto count = static_cast<std::uint16_t>(random() % 3 == 0 ? random() % 3 : random() % 40);
+      const auto action = random() % 20;
+      if (action == 0) {
+        // Reopen: an empty window at the start of a file that has bytes.
+        ASSERT_TRUE(file->Close());
+        ASSERT_TRUE(file->Open(dir_.Join("f"), kOpenReadWrite));
+      } else if (action < 8) {
+        const std::string data = Pattern(count, static_cast<unsigned>(step));
+        ASSERT_TRUE(file->Seek(pos));
+        ASSERT_TRUE(file->Write(data.data(), count));
+        model.replace(static_cast<std::size_t>(pos), std::min<std::size_t>(count, size - pos), data);
+        ASSERT_EQ(file->GetPos(), pos + count);
+      } else {
+        ASSERT_EQ(ReadAt(*file, pos, count), model.substr(static_cast<std::size_t>(pos), count))
+            << "window " << window << " step " << step;
+      }
+    }
+    ASSERT_TRUE(file->Close());
+    EXPECT_EQ(dir_.Read("f"), model) << "window " << window;
+  }
+}
+
+}  // namespace
+}  // namespace morvak::support
