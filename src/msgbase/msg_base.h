@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "msgbase/msg_area_base.h"
+#include "msgbase/msg_header.h"
 #include "msgbase/number_map.h"
 #include "support/bounded_text.h"
 #include "support/buffered_file.h"
+#include "support/clock.h"
 #include "support/net_address.h"
 
 namespace morvak::msgbase {
@@ -83,8 +86,9 @@ struct MsgBaseWork {
 class MsgBase final : public MsgAreaBase {
  public:
   // A message base with no folder and no message open, default zone 1; null
-  // when its memory cannot be had.
-  static std::unique_ptr<MsgBase> Init();
+  // when its memory cannot be had. `clock` stamps saved messages.
+  // Pre: `clock` outlives the object.
+  static std::unique_ptr<MsgBase> Init(support::Clock& clock);
   ~MsgBase() override;
 
   // Whether `number` is from 1 to 31999 and present in the last scan.
@@ -238,7 +242,7 @@ class MsgBase final : public MsgAreaBase {
   const MsgBaseWork* Work() const { return work_.get(); }
 
  private:
-  explicit MsgBase(std::unique_ptr<MsgBaseWork> work);
+  MsgBase(std::unique_ptr<MsgBaseWork> work, support::Clock& clock);
 
   // Header access: each seeks the file and transfers; nothing happens when
   // the seek fails or no file is open.
@@ -246,22 +250,25 @@ class MsgBase final : public MsgAreaBase {
   void WriteHeaderWord(std::uint16_t offset, std::uint16_t value);
   void WriteHeaderLong(std::uint16_t offset, std::uint32_t value);
   void WriteHeaderText(std::uint16_t offset, std::string_view text, std::size_t maxLength);
+  // Reads up to `count` bytes at a file offset; the number read (0 when the
+  // seek or the read fails).
+  std::uint16_t ReadBytesAt(std::int32_t position, char* buffer, std::uint16_t count);
   // The byte at a file offset; 0 when it cannot be read.
   std::uint8_t ReadFileByte(std::int32_t position);
-  bool IsFileOpen() const;
-  bool TestAttribute(std::uint16_t mask);
-  void ChangeAttribute(std::uint16_t mask, bool on);
+  bool TestAttribute(Attribute attribute);
+  void ChangeAttribute(Attribute attribute, bool on);
   void DiscardNewMessage();
   void CloseOpenMessage();
-  // The path of an existing file of `number` in any letter case, or the
-  // lower-case path when there is none.
-  std::string MessagePath(std::int32_t number) const;
+  // The path of the file of message `number` in any letter case; nothing
+  // when there is none.
+  std::optional<std::string> FindMessageFile(std::int32_t number) const;
   std::string LastReadPath() const;
   void ScanText();
   void StartKludgeLine();
 
   bool lastLineWrapped_ = false;
   std::unique_ptr<MsgBaseWork> work_;
+  support::Clock* clock_;
 };
 
 }  // namespace morvak::msgbase

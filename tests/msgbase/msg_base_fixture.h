@@ -1,0 +1,76 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "msgbase/message_files.h"
+#include "msgbase/msg_base.h"
+#include "support/clock.h"
+
+namespace morvak::msgbase::testing {
+
+// A message base on a fresh temporary folder, with a fixed clock.
+class MsgBaseTest : public ::testing::Test {
+ protected:
+  MsgBaseTest() : base_(MsgBase::Init(clock_)) {
+    base_->SetFolder(folder_.Text());
+  }
+
+  // Writes message `name` ("7.msg") with the sample header and `text`.
+  void Write(std::string_view name, std::string_view text, const MsgHeader& header = SampleHeader()) {
+    WriteMessage(folder_, name, header, text);
+  }
+
+  // Scans the folder and opens message `number`.
+  void Open(std::int32_t number) {
+    ASSERT_EQ(base_->OpenFolder(), 0);
+    base_->SetLocator(number);
+    base_->OpenMessage();
+  }
+
+  // Every line ReadLine gives with `maxLength` until AtEndOfText, the empty
+  // line at the end left out. Stops after `limit` calls so that a fault
+  // cannot hang the test.
+  std::vector<std::string> ReadAllLines(std::uint16_t maxLength, std::size_t limit = 100000) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t calls = 0; calls < limit; ++calls) {
+      base_->ReadLine(line, maxLength);
+      if (base_->AtEndOfText()) {
+        EXPECT_EQ(line, "");
+        return lines;
+      }
+      lines.push_back(line);
+    }
+    ADD_FAILURE() << "ReadLine never reached the end of the text";
+    return lines;
+  }
+
+  support::NetAddress Orig() {
+    support::NetAddress address;
+    base_->GetOrigAddress(address);
+    return address;
+  }
+
+  support::NetAddress Dest() {
+    support::NetAddress address;
+    base_->GetDestAddress(address);
+    return address;
+  }
+
+  const MsgBaseWork& Work() const { return *base_->Work(); }
+
+  TempFolder folder_;
+  support::FixedClock clock_{support::LocalDateTime{1995, 3, 7, 14, 5, 9, 0}};
+  std::unique_ptr<MsgBase> base_;
+};
+
+inline support::NetAddress Address(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
+                                   std::uint16_t point = 0) {
+  return support::NetAddress{zone, net, node, point};
+}
+
+}  // namespace morvak::msgbase::testing
