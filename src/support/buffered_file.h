@@ -53,7 +53,11 @@ class BufferedFile {
     // Fast path: the bytes and the position after them lie inside the window.
     const std::int64_t offset = std::int64_t{pos_} - bufStart_;
     if (isOpen_ && offset >= 0 && offset + count < bufCount_) {
-      std::memcpy(buf, buffer_.get() + offset, count);
+      if (count == 1) {
+        *static_cast<std::uint8_t*>(buf) = buffer_[static_cast<std::size_t>(offset)];  // the usual case
+      } else {
+        std::memcpy(buf, buffer_.get() + offset, count);
+      }
       pos_ += count;
       got = count;
       return true;
