@@ -3,46 +3,25 @@
 #include <array>
 #include <cstdint>
 
+#include "tui/color_set.h"
+
 namespace morvak::dialogs {
 
-// One colour of a colour set: the attribute on a colour screen and the one on
-// a monochrome screen (high nibble background, low nibble foreground).
-struct ColorPair {
-  std::uint8_t Color = 0;
-  std::uint8_t Mono = 0;
-  friend bool operator==(const ColorPair&, const ColorPair&) = default;
-};
-
-// Roles in the window colour set that the boxes rely on.
-enum class BoxColorRole : std::uint8_t {
-  Text = 0,
-  Frame = 2,
-  Title = 3,
-  Shadow = 4,
-  ScrollBar = 12,
-  ScrollBarSlider = 13,
-  HotSpot = 14,
-};
-
 // Window colour set of every box, in the toolkit's window colour-set order.
-inline constexpr std::array<ColorPair, 31> BoxColors = {{
+inline constexpr tui::ColorSet BoxColors = {{{
     {0x70, 0x70}, {0x3A, 0x08}, {0x7F, 0x70}, {0x7F, 0x70}, {0x08, 0x00}, {0x4F, 0x70},
     {0x70, 0x70}, {0x7F, 0x70}, {0x70, 0x07}, {0x1E, 0x07}, {0x1F, 0x0F}, {0x78, 0x07},
     {0x17, 0x07}, {0x17, 0x0F}, {0x71, 0x0F}, {0x1E, 0x0F}, {0x1F, 0x70}, {0x7E, 0x0F},
     {0x11, 0x0F}, {0x7E, 0x0F}, {0x1F, 0x70}, {0x77, 0x07}, {0x7F, 0x0F}, {0x70, 0x0F},
     {0x1E, 0x70}, {0x7F, 0x0F}, {0x7F, 0x0F}, {0x7B, 0x70}, {0x7E, 0x09}, {0x9F, 0x70},
     {0x4F, 0x70},
-}};
+}}};
 
 // Colour set of the controls of a box (buttons, entry field), in the
 // toolkit's dialog colour-set order.
-inline constexpr std::array<ColorPair, 11> BoxControlColors = {{
+inline constexpr std::array<tui::ColorPair, 11> BoxControlColors = {{
     {0x7E, 0x0F}, {0x20, 0x07}, {0x2B, 0x07}, {0x2E, 0x0F}, {0x2F, 0x0F}, {0x70, 0x70},
     {0x70, 0x70}, {0x30, 0x07}, {0x70, 0x07}, {0x3E, 0x0F}, {0x3F, 0x0F},
 }};
-
-inline constexpr ColorPair BoxColor(BoxColorRole role) {
-  return BoxColors[static_cast<std::size_t>(role)];
-}
 
 }  // namespace morvak::dialogs
