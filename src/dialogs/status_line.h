@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "tui/screen.h"
+
+namespace morvak::dialogs {
+
+// The screen row that shows the prompts while a box is moved or sized.
+inline constexpr int StatusRow = 25;
+// Normal text of a prompt, and the text switched on by the codes 1, 2 and 3.
+inline constexpr tui::SwitchAttrs StatusAttrs{0x70, {0x74, 0x78, 0x7F}};
+
+// The status row as it was before a prompt covered it; owned by the caller
+// from ShowStatusLine to RestoreStatusLine.
+using SavedStatusLine = std::optional<tui::SavedArea>;
+
+// Saves the status row into saved and writes text centred on it. False, and
+// nothing written, when the row cannot be saved.
+bool ShowStatusLine(tui::Screen& screen, std::string_view text, SavedStatusLine& saved);
+
+// Writes the saved row back and frees it; nothing when nothing was saved.
+void RestoreStatusLine(tui::Screen& screen, SavedStatusLine& saved);
+
+}  // namespace morvak::dialogs
