@@ -78,6 +78,8 @@ bool BufferedFile::Write(const void* buf, std::uint16_t count) {
   const auto* in = static_cast<const std::uint8_t*>(buf);
   std::int32_t done = 0;
   bool ok = isOpen_;
+  // Positions are 32-bit: a write that would end past the last one is refused whole.
+  if (std::int64_t{pos_} + count > kLastPosition) return false;
   while (done < count && ok) {
     std::int32_t n = count - done;
     const std::int32_t offset = pos_ - bufStart_;
@@ -87,7 +89,6 @@ bool BufferedFile::Write(const void* buf, std::uint16_t count) {
     }
     n = std::min(n, bufCount_ - offset);
     if (n > 0) {
-      if (pos_ + std::int64_t{n} > kLastPosition) return false;
       std::memcpy(buffer_.get() + offset, in + done, static_cast<std::size_t>(n));
       done += n;
       dirty_ = true;

@@ -276,6 +276,25 @@ TEST_F(BufferedFileTest, FileShortenedUnderneathTakesAWriteAtItsNewEnd) {
   EXPECT_EQ(dir_.Read("f"), Pattern(100) + "tail");
 }
 
+TEST_F(BufferedFileTest, PositionsOutsideTheFileFailWithoutHarm) {
+  auto file = OpenOn("f", "abc", 100);
+  char buffer[10];
+  std::uint16_t got = 0;
+  // Before the start: the window moves there, but no read or write reaches the file.
+  file->Seek(-5);
+  EXPECT_FALSE(file->Read(buffer, 10, got));
+  EXPECT_EQ(got, 0);
+  EXPECT_FALSE(file->Write("xyz", 3));
+  // At the last 32-bit position: no write may run past it.
+  ASSERT_TRUE(file->Seek(2147483647 - 5));
+  EXPECT_FALSE(file->Write("0123456789", 10));
+  EXPECT_TRUE(file->Read(buffer, 10, got));
+  EXPECT_EQ(got, 0);
+  ASSERT_TRUE(file->Seek(0));
+  EXPECT_EQ(ReadAt(*file, 0, 3), "abc");
+  EXPECT_EQ(dir_.Read("f"), "abc");
+}
+
 // Every slot can be replaced; the other operations reach it through the slot.
 class CountingFile : public BufferedFile {
  public:
