@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "support/file_services.h"
+#include "support/text_helpers.h"
 
 namespace morvak::support {
 namespace {
@@ -28,9 +29,8 @@ bool IsDirectory(const std::string& path) {
 }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LoCase(x) == LoCase(y); });
 }
 
 struct DirCloser {
