@@ -217,7 +217,8 @@ TEST_F(ReadLine, TellsWhetherTheLineEndedByACarriageReturn) {
 
 TEST_F(ReadLine, NeverDeliversBytesAfterTheTextsNul) {
   // An older, longer text left behind the terminator, and in the same window.
-  Write("1.msg", std::string("first\rlast without CR\0old text\rof an older\r\x01MSGID: 9:9/9 99\r", 62));
+  const char text[] = "first\rlast without CR\0old text\rof an older\r\x01MSGID: 9:9/9 99\r";
+  Write("1.msg", std::string(text, sizeof text - 1));
   Open(1);
   EXPECT_EQ(ReadAllLines(79), (Lines{"first", "last without CR"}));
   EXPECT_EQ(Work().TextEnd, 190 + 21);
