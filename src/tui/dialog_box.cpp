@@ -7,8 +7,6 @@
 
 namespace morvak::tui {
 
-namespace ec = entry_command;
-
 DialogBox::DialogBox(int innerWidth, int innerHeight)
     : innerWidth_(innerWidth), innerHeight_(innerHeight) {}
 
@@ -121,7 +119,7 @@ std::optional<std::uint16_t> DialogBox::Enter() {
     if (buttons_[i].IsDefault()) return Press(static_cast<int>(i));
   }
   if (!FieldMayBeLeft()) return std::nullopt;
-  return ec::kAccept;
+  return kCmdAccept;
 }
 
 std::optional<int> DialogBox::HotKeyButton(std::uint16_t key) const {
@@ -148,48 +146,48 @@ std::optional<std::uint16_t> DialogBox::Click(const DialogInput& input) {
 std::optional<std::uint16_t> DialogBox::Process(const DialogInput& input) {
   const std::uint16_t command = input.Command;
   const bool altKey = input.Key != 0 && (input.Key & 0xFF) == 0;
-  if (command == ec::kCharacter || (altKey && command == ec::kNone)) {
+  if (command == kCmdChar || (altKey && command == kCmdNone)) {
     if (const auto button = HotKeyButton(input.Key)) return Press(*button);
   }
   if (focus_ == kFieldFocus && EditInField(input)) return std::nullopt;
   switch (command) {
-    case ec::kAccept: return Enter();
-    case ec::kCancel: return ec::kCancel;
-    case ec::kHelp:
+    case kCmdAccept: return Enter();
+    case kCmdCancel: return kCmdCancel;
+    case kCmdHelp:
       if (help_) help_(FocusedHelpIndex());
       return std::nullopt;
-    case ec::kMouseClick:
-    case ec::kMouseEvent: return Click(input);
-    case ec::kNextField: MoveFocus(1); return std::nullopt;
-    case ec::kPreviousField: MoveFocus(-1); return std::nullopt;
-    case ec::kRight:
-    case ec::kDown: MoveFocus(1); return std::nullopt;
-    case ec::kLeft:
-    case ec::kUp: MoveFocus(-1); return std::nullopt;
+    case kCmdMouseClick:
+    case kCmdMouseEvent: return Click(input);
+    case kCmdNextField: MoveFocus(1); return std::nullopt;
+    case kCmdPrevField: MoveFocus(-1); return std::nullopt;
+    case kCmdRight:
+    case kCmdDown: MoveFocus(1); return std::nullopt;
+    case kCmdLeft:
+    case kCmdUp: MoveFocus(-1); return std::nullopt;
     default: break;
   }
-  if (command == 5 || command >= ec::kFirstUserCommand) return command;
+  if (command == 5 || command >= kCmdUser) return command;
   return std::nullopt;
 }
 
 bool DialogBox::EditInField(const DialogInput& input) {
   FieldEditor& editor = field_->Editor();
   switch (input.Command) {
-    case ec::kCharacter:
+    case kCmdChar:
       if (editor.Type(static_cast<char>(input.Key & 0xFF)) != TypeResult::Accepted) Bell();
       break;
-    case ec::kLeft: editor.MoveLeft(); break;
-    case ec::kRight: editor.MoveRight(); break;
-    case ec::kHome: editor.MoveHome(); break;
-    case ec::kEnd: editor.MoveEnd(); break;
-    case ec::kWordLeft: editor.MoveWordLeft(); break;
-    case ec::kWordRight: editor.MoveWordRight(); break;
-    case ec::kBackspace: editor.DeleteBeforeCursor(); break;
-    case ec::kDelete: editor.DeleteAtCursor(); break;
-    case ec::kClearField: editor.Clear(); break;
-    case ec::kDeleteToEnd: editor.DeleteToEnd(); break;
-    case ec::kDeleteWord: editor.DeleteWordRight(); break;
-    case ec::kToggleInsert: editor.ToggleInsertMode(); break;
+    case kCmdLeft: editor.MoveLeft(); break;
+    case kCmdRight: editor.MoveRight(); break;
+    case kCmdHome: editor.MoveHome(); break;
+    case kCmdEnd: editor.MoveEnd(); break;
+    case kCmdWordLeft: editor.MoveWordLeft(); break;
+    case kCmdWordRight: editor.MoveWordRight(); break;
+    case kCmdBackspace: editor.DeleteBeforeCursor(); break;
+    case kCmdDeleteChar: editor.DeleteAtCursor(); break;
+    case kCmdClearField: editor.Clear(); break;
+    case kCmdDeleteToEnd: editor.DeleteToEnd(); break;
+    case kCmdDeleteWord: editor.DeleteWordRight(); break;
+    case kCmdToggleInsert: editor.ToggleInsertMode(); break;
     default: return false;
   }
   field_->Store();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tui/edit_field.h"
-#include "tui/entry_screen_commands.h"
+#include "tui/commands.h"
 #include "tui/field_editor_binding.h"
 #include "tui/picture.h"
 #include "tui/push_button.h"
@@ -20,7 +20,7 @@ namespace morvak::tui {
 // One command read while a dialog box is processed: the command number, the
 // key that gave it and, for a mouse click, the box-relative cell (1-based).
 struct DialogInput {
-  std::uint16_t Command = entry_command::kNone;
+  std::uint16_t Command = kCmdNone;
   std::uint16_t Key = 0;
   int Column = 0;
   int Row = 0;

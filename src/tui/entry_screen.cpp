@@ -4,8 +4,6 @@
 
 namespace morvak::tui {
 
-namespace ec = entry_command;
-
 EntryScreen::EntryScreen(int innerWidth, int innerHeight)
     : innerWidth_(innerWidth), innerHeight_(innerHeight) {}
 
@@ -38,8 +36,8 @@ bool EntryScreen::IsEditable(int field) const {
 }
 
 bool EntryScreen::IsEndingCommand(std::uint16_t command) {
-  return command == ec::kAccept || command == ec::kCancel || command == ec::kDone ||
-         command >= ec::kFirstUserCommand;
+  return command == kCmdAccept || command == kCmdCancel || command == kCmdDone ||
+         command >= kCmdUser;
 }
 
 std::optional<int> EntryScreen::FirstEditableFrom(int field, int direction) const {
@@ -88,7 +86,7 @@ void EntryScreen::Enter(int field, bool fromStart) {
 
 std::optional<std::uint16_t> EntryScreen::Process(const EntryInput& input) {
   const std::uint16_t command = input.Command;
-  if (command == ec::kHelp) {
+  if (command == kCmdHelp) {
     if (help_) help_(current_ >= 0 ? Field(current_).Layout().HelpNumber : 0);
     return std::nullopt;
   }
@@ -106,22 +104,24 @@ std::optional<std::uint16_t> EntryScreen::Process(const EntryInput& input) {
 
 std::optional<int> EntryScreen::Target(const EntryInput& input) const {
   switch (input.Command) {
-    case ec::kNextField:
-    case ec::kDown:
+    case kCmdNextField:
+    case kCmdDown:
       return Step(current_, 1);
-    case ec::kPreviousField:
-    case ec::kUp:
+    case kCmdPrevField:
+    case kCmdUp:
       return Step(current_, -1);
-    case ec::kPageUp: {
+    case kCmdPageUp:
+    case kCmdFirstField: {
       const auto first = FirstEditableFrom(0, 1);
       return first == current_ ? std::nullopt : first;
     }
-    case ec::kPageDown: {
+    case kCmdPageDown:
+    case kCmdLastField: {
       const auto last = FirstEditableFrom(FieldCount() - 1, -1);
       return last == current_ ? std::nullopt : last;
     }
-    case ec::kMouseClick:
-    case ec::kMouseEvent:
+    case kCmdMouseClick:
+    case kCmdMouseEvent:
       for (int field = 0; field < FieldCount(); ++field) {
         if (field != current_ && IsEditable(field) && Field(field).Contains(input.Column, input.Row)) {
           return field;
@@ -136,7 +136,7 @@ std::optional<int> EntryScreen::Target(const EntryInput& input) const {
 std::optional<std::uint16_t> EntryScreen::Leave(std::uint16_t command, std::optional<int> target,
                                                 const EntryInput& input) {
   EntryField& field = Field(current_);
-  if (command != ec::kCancel && !field.Editor().IsValid()) {
+  if (command != kCmdCancel && !field.Editor().IsValid()) {
     ReportInputError(kInvalidCharacterError, kInvalidCharacterText);
     return std::nullopt;
   }
@@ -150,7 +150,7 @@ std::optional<std::uint16_t> EntryScreen::Leave(std::uint16_t command, std::opti
     target.reset();  // the hook took the command back: stay in the field
   }
   Enter(target.value_or(current_), false);
-  if (target && (command == ec::kMouseClick || command == ec::kMouseEvent) && lastCommand_ == command) {
+  if (target && (command == kCmdMouseClick || command == kCmdMouseEvent) && lastCommand_ == command) {
     FieldEditor& editor = Field(current_).Editor();
     if (Field(current_).Contains(input.Column, input.Row)) {
       editor.MoveTo(static_cast<std::size_t>(input.Column - Field(current_).Layout().FieldColumn));
@@ -163,24 +163,24 @@ void EntryScreen::Edit(const EntryInput& input) {
   EntryField& field = Field(current_);
   FieldEditor& editor = field.Editor();
   switch (input.Command) {
-    case ec::kCharacter: Type(static_cast<char>(input.Key & 0xFF)); break;
-    case ec::kLeft: editor.MoveLeft(); break;
-    case ec::kRight: editor.MoveRight(); break;
-    case ec::kHome: editor.MoveHome(); break;
-    case ec::kEnd: editor.MoveEnd(); break;
-    case ec::kWordLeft: editor.MoveWordLeft(); break;
-    case ec::kWordRight: editor.MoveWordRight(); break;
-    case ec::kBackspace: editor.DeleteBeforeCursor(); break;
-    case ec::kDelete: editor.DeleteAtCursor(); break;
-    case ec::kClearField: editor.Clear(); break;
-    case ec::kDeleteToEnd: editor.DeleteToEnd(); break;
-    case ec::kDeleteWord: editor.DeleteWordRight(); break;
-    case ec::kToggleInsert:
+    case kCmdChar: Type(static_cast<char>(input.Key & 0xFF)); break;
+    case kCmdLeft: editor.MoveLeft(); break;
+    case kCmdRight: editor.MoveRight(); break;
+    case kCmdHome: editor.MoveHome(); break;
+    case kCmdEnd: editor.MoveEnd(); break;
+    case kCmdWordLeft: editor.MoveWordLeft(); break;
+    case kCmdWordRight: editor.MoveWordRight(); break;
+    case kCmdBackspace: editor.DeleteBeforeCursor(); break;
+    case kCmdDeleteChar: editor.DeleteAtCursor(); break;
+    case kCmdClearField: editor.Clear(); break;
+    case kCmdDeleteToEnd: editor.DeleteToEnd(); break;
+    case kCmdDeleteWord: editor.DeleteWordRight(); break;
+    case kCmdToggleInsert:
       insert_ = !insert_;
       editor.SetInsertMode(insert_);
       break;
-    case ec::kMouseClick:
-    case ec::kMouseEvent:
+    case kCmdMouseClick:
+    case kCmdMouseEvent:
       if (field.Contains(input.Column, input.Row)) {
         editor.MoveTo(editor.ScrollOffset() +
                       static_cast<std::size_t>(input.Column - field.Layout().FieldColumn));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tui/entry_field.h"
-#include "tui/entry_screen_commands.h"
+#include "tui/commands.h"
 #include "tui/field_editor_binding.h"
 
 namespace morvak::tui {
@@ -18,7 +18,7 @@ namespace morvak::tui {
 // that gave it (its character for typing) and, for a mouse click, the cell
 // relative to the window's inner area (1-based).
 struct EntryInput {
-  std::uint16_t Command = entry_command::kNone;
+  std::uint16_t Command = kCmdNone;
   std::uint16_t Key = 0;
   int Column = 0;
   int Row = 0;
@@ -106,7 +106,7 @@ class EntryScreen {
   bool insert_ = true;
   int current_ = -1;
   std::optional<int> nextField_;
-  std::uint16_t lastCommand_ = entry_command::kNone;
+  std::uint16_t lastCommand_ = kCmdNone;
   std::uint16_t errorStatus_ = 0;
   Hook preEdit_;
   Hook postEdit_;

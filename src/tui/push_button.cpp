@@ -1,9 +1,9 @@
 #include "tui/push_button.h"
 
-#include <array>
 #include <string_view>
 
 #include "support/cp437.h"
+#include "tui/key_codes.h"
 
 namespace morvak::tui {
 
@@ -43,24 +43,11 @@ bool PushButton::MatchesKey(std::uint16_t keyCode, bool plainLetters) const {
   if (!hotKeyIndex_) return false;
   const char hot = caption_[*hotKeyIndex_];
   const auto character = static_cast<char>(keyCode & 0xFF);
-  const auto scan = static_cast<std::uint8_t>(keyCode >> 8);
   if (character == 0) {
-    const std::uint8_t alt = AltScanCode(hot);
-    return alt != 0 && scan == alt;
+    const KeyCode alt = AltKey(hot);
+    return alt != 0 && keyCode == alt;
   }
   return plainLetters && UpperCp437(character) == UpperCp437(hot);
-}
-
-std::uint8_t AltScanCode(char c) {
-  // Scan codes of the PC keyboard's letter keys, 'A' to 'Z'.
-  static constexpr std::array<std::uint8_t, 26> kLetters = {
-      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  const char upper = UpperCp437(c);
-  if (upper >= 'A' && upper <= 'Z') return kLetters[static_cast<std::size_t>(upper - 'A')];
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + (c - '1'));
-  if (c == '0') return 0x81;
-  return 0;
 }
 
 char UpperCp437(char c) {

@@ -57,10 +57,6 @@ class PushButton {
   bool isDefault_;
 };
 
-// The scan code that Alt gives together with a letter or digit (code page
-// 437 byte), or 0 when Alt has none for it.
-std::uint8_t AltScanCode(char c);
-
 // The upper-case form of a code page 437 letter (ASCII and the umlauts).
 char UpperCp437(char c);
 

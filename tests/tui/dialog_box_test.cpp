@@ -10,12 +10,10 @@
 namespace morvak::tui {
 namespace {
 
-namespace ec = entry_command;
-
 DialogInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
-DialogInput Char(char c) { return {ec::kCharacter, static_cast<std::uint8_t>(c), 0, 0}; }
-DialogInput Key(std::uint16_t key) { return {ec::kNone, key, 0, 0}; }
-DialogInput Click(int column, int row) { return {ec::kMouseClick, 0, column, row}; }
+DialogInput Char(char c) { return {kCmdChar, static_cast<std::uint8_t>(c), 0, 0}; }
+DialogInput Key(std::uint16_t key) { return {kCmdNone, key, 0, 0}; }
+DialogInput Click(int column, int row) { return {kCmdMouseClick, 0, column, row}; }
 
 constexpr std::uint16_t kAltO = 0x1800;
 constexpr std::uint16_t kAltA = 0x1E00;
@@ -26,8 +24,8 @@ class DialogBoxModel : public ::testing::Test {
  protected:
   void SetUp() override {
     box.AddStaticText(2, 3, "Nummer (1..250) :");
-    EXPECT_EQ(box.AddButton("&Ok", 8, 6, 8, ec::kAccept, 0, true), 0);
-    EXPECT_EQ(box.AddButton("&Abbruch", 19, 6, 9, ec::kCancel), 1);
+    EXPECT_EQ(box.AddButton("&Ok", 8, 6, 8, kCmdAccept, 0, true), 0);
+    EXPECT_EQ(box.AddButton("&Abbruch", 19, 6, 9, kCmdCancel), 1);
     EXPECT_TRUE(box.AddEditField(4, 16, 3, Picture("###"), TextBinding::To(number), 115));
     box.SetErrorRoutine([this](std::uint8_t unit, std::uint16_t code, std::string_view text) {
       errors.push_back({unit, code, std::string(text)});
@@ -61,14 +59,14 @@ TEST_F(DialogBoxModel, FocusMovesInReadingOrderWithTabShiftTabAndCursorKeys) {
     int focus;
   };
   const Case cases[] = {
-      {{ec::kNextField}, 0},
-      {{ec::kNextField, ec::kNextField}, 1},
-      {{ec::kNextField, ec::kNextField, ec::kNextField}, DialogBox::kFieldFocus},
-      {{ec::kPreviousField}, 1},
-      {{ec::kDown, ec::kRight}, 1},           // on a button the arrows move the focus
-      {{ec::kDown, ec::kRight, ec::kLeft}, 0},
-      {{ec::kLeft, ec::kRight}, DialogBox::kFieldFocus},  // in the field they edit
-      {{ec::kUp}, 1},
+      {{kCmdNextField}, 0},
+      {{kCmdNextField, kCmdNextField}, 1},
+      {{kCmdNextField, kCmdNextField, kCmdNextField}, DialogBox::kFieldFocus},
+      {{kCmdPrevField}, 1},
+      {{kCmdDown, kCmdRight}, 1},           // on a button the arrows move the focus
+      {{kCmdDown, kCmdRight, kCmdLeft}, 0},
+      {{kCmdLeft, kCmdRight}, DialogBox::kFieldFocus},  // in the field they edit
+      {{kCmdUp}, 1},
   };
   for (const auto& c : cases) {
     box.FocusField();
@@ -78,29 +76,29 @@ TEST_F(DialogBoxModel, FocusMovesInReadingOrderWithTabShiftTabAndCursorKeys) {
 }
 
 TEST_F(DialogBoxModel, EnterPressesTheFocusedButtonOrTheDefault) {
-  EXPECT_EQ(Play({Cmd(ec::kAccept)}), ec::kAccept);  // field focused: the default "&Ok"
+  EXPECT_EQ(Play({Cmd(kCmdAccept)}), kCmdAccept);  // field focused: the default "&Ok"
   box.FocusButton(1);
-  EXPECT_EQ(Play({Cmd(ec::kAccept)}), ec::kCancel);
+  EXPECT_EQ(Play({Cmd(kCmdAccept)}), kCmdCancel);
 }
 
 TEST_F(DialogBoxModel, HotKeysPressTheirButtons) {
-  EXPECT_EQ(Play({Key(kAltA)}), ec::kCancel);
+  EXPECT_EQ(Play({Key(kAltA)}), kCmdCancel);
   box.FocusField();
-  EXPECT_EQ(Play({Key(kAltO)}), ec::kAccept);
+  EXPECT_EQ(Play({Key(kAltO)}), kCmdAccept);
   box.FocusField();
   EXPECT_EQ(Play({Char('a')}), std::nullopt);  // a letter in the field is typed, not a hot key
   box.FocusButton(0);
-  EXPECT_EQ(Play({Char('a')}), ec::kCancel);  // without Alt when a button has the focus
+  EXPECT_EQ(Play({Char('a')}), kCmdCancel);  // without Alt when a button has the focus
   box.FocusButton(1);
-  EXPECT_EQ(Play({Char('O')}), ec::kAccept);
+  EXPECT_EQ(Play({Char('O')}), kCmdAccept);
 }
 
 TEST_F(DialogBoxModel, TheFieldRefusesCharactersOutsideItsPicture) {
-  EXPECT_EQ(Play({Cmd(ec::kEnd), Char('x'), Char('.'), Char('5')}), std::nullopt);
+  EXPECT_EQ(Play({Cmd(kCmdEnd), Char('x'), Char('.'), Char('5')}), std::nullopt);
   EXPECT_EQ(number, "125");
   EXPECT_EQ(bells, 2);
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(Play({Cmd(ec::kHome), Cmd(ec::kDelete), Cmd(ec::kDelete), Cmd(ec::kDelete), Char('-'),
+  EXPECT_EQ(Play({Cmd(kCmdHome), Cmd(kCmdDeleteChar), Cmd(kCmdDeleteChar), Cmd(kCmdDeleteChar), Char('-'),
                   Char(' '), Char('7')}),
             std::nullopt);
   EXPECT_EQ(number, "- 7");
@@ -109,14 +107,14 @@ TEST_F(DialogBoxModel, TheFieldRefusesCharactersOutsideItsPicture) {
 TEST_F(DialogBoxModel, LeavingAFieldWithAnInadmissibleTextReports27005) {
   number = "1x";
   box.Start();
-  EXPECT_EQ(Play({Cmd(ec::kNextField), Cmd(ec::kAccept), Key(kAltO), Click(10, 6)}), std::nullopt);
+  EXPECT_EQ(Play({Cmd(kCmdNextField), Cmd(kCmdAccept), Key(kAltO), Click(10, 6)}), std::nullopt);
   EXPECT_EQ(box.Focus(), DialogBox::kFieldFocus);
   ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[0].unit, kDialogBoxUnit);
   EXPECT_EQ(errors[0].code, kInvalidCharacterError);
   EXPECT_EQ(errors[0].text, kInvalidCharacterText);
-  EXPECT_EQ(Play({Cmd(ec::kCancel)}), ec::kCancel);  // cancelling is never refused
-  EXPECT_EQ(Play({Cmd(ec::kEnd), Cmd(ec::kBackspace), Cmd(ec::kNextField)}), std::nullopt);
+  EXPECT_EQ(Play({Cmd(kCmdCancel)}), kCmdCancel);  // cancelling is never refused
+  EXPECT_EQ(Play({Cmd(kCmdEnd), Cmd(kCmdBackspace), Cmd(kCmdNextField)}), std::nullopt);
   EXPECT_EQ(number, "1");
   EXPECT_EQ(box.Focus(), 0);
 }
@@ -127,15 +125,15 @@ TEST_F(DialogBoxModel, ProcessingEndsOnItsEndCommandsAndUntakenClicks) {
     std::optional<std::uint16_t> ends;
   };
   const Case cases[] = {
-      {Cmd(ec::kCancel), ec::kCancel},
+      {Cmd(kCmdCancel), kCmdCancel},
       {Cmd(5), 5},
       {Cmd(200), 200},
       {Cmd(221), 221},
-      {Click(1, 1), ec::kMouseClick},                    // no control there
-      {{ec::kMouseEvent, 0, 30, 8}, ec::kMouseEvent},
-      {Click(20, 6), ec::kCancel},                       // on "&Abbruch"
+      {Click(1, 1), kCmdMouseClick},                    // no control there
+      {{kCmdMouseEvent, 0, 30, 8}, kCmdMouseEvent},
+      {Click(20, 6), kCmdCancel},                       // on "&Abbruch"
       {Click(17, 4), std::nullopt},                      // on the field
-      {Cmd(ec::kHelp), std::nullopt},
+      {Cmd(kCmdHelp), std::nullopt},
       {Cmd(47), std::nullopt},
       {Cmd(199), std::nullopt},
   };
@@ -155,7 +153,7 @@ TEST_F(DialogBoxModel, AClickOnTheFieldFocusesItAtTheColumn) {
 TEST_F(DialogBoxModel, HelpIsHandledInsideWithTheFocusedControlsIndex) {
   std::vector<std::uint16_t> topics;
   box.SetHelpRoutine([&](std::uint16_t topic) { topics.push_back(topic); });
-  EXPECT_EQ(Play({Cmd(ec::kHelp), Cmd(ec::kNextField), Cmd(ec::kHelp)}), std::nullopt);
+  EXPECT_EQ(Play({Cmd(kCmdHelp), Cmd(kCmdNextField), Cmd(kCmdHelp)}), std::nullopt);
   EXPECT_EQ(topics, (std::vector<std::uint16_t>{115, 0}));
 }
 
@@ -177,7 +175,7 @@ TEST(DialogBoxBuild, TheLastDefaultButtonWinsAndHasTheFirstFocus) {
   box.Start();
   EXPECT_FALSE(box.Buttons()[0].IsDefault());
   EXPECT_EQ(box.Focus(), 1);
-  EXPECT_EQ(box.Process(Cmd(ec::kAccept)), 201);
+  EXPECT_EQ(box.Process(Cmd(kCmdAccept)), 201);
 }
 
 }  // namespace

@@ -11,11 +11,9 @@
 namespace morvak::tui {
 namespace {
 
-namespace ec = entry_command;
-
 EntryInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
-EntryInput Char(char c) { return {ec::kCharacter, static_cast<std::uint8_t>(c), 0, 0}; }
-EntryInput Click(int column, int row) { return {ec::kMouseClick, 0, column, row}; }
+EntryInput Char(char c) { return {kCmdChar, static_cast<std::uint8_t>(c), 0, 0}; }
+EntryInput Click(int column, int row) { return {kCmdMouseClick, 0, column, row}; }
 
 // Five fields on a 40x10 area; field 2 is read-only.
 class EntryScreenModel : public ::testing::Test {
@@ -55,14 +53,14 @@ TEST_F(EntryScreenModel, MovesBetweenFieldsSkippingReadOnlyAndWrapping) {
     int field;
   };
   const Case cases[] = {
-      {{ec::kNextField}, 1},
-      {{ec::kNextField, ec::kNextField}, 3},  // field 2 is skipped
-      {{ec::kDown, ec::kDown, ec::kDown, ec::kDown}, 0},  // wraps from 4 to 0
-      {{ec::kPreviousField}, 4},  // wraps from 0 to 4
-      {{ec::kUp, ec::kUp, ec::kUp}, 1},
-      {{ec::kPageDown}, 4},
-      {{ec::kPageDown, ec::kPageUp}, 0},
-      {{ec::kLeft, ec::kRight, ec::kHome}, 0},
+      {{kCmdNextField}, 1},
+      {{kCmdNextField, kCmdNextField}, 3},  // field 2 is skipped
+      {{kCmdDown, kCmdDown, kCmdDown, kCmdDown}, 0},  // wraps from 4 to 0
+      {{kCmdPrevField}, 4},  // wraps from 0 to 4
+      {{kCmdUp, kCmdUp, kCmdUp}, 1},
+      {{kCmdPageDown}, 4},
+      {{kCmdPageDown, kCmdPageUp}, 0},
+      {{kCmdLeft, kCmdRight, kCmdHome}, 0},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(screen.Start());
@@ -76,32 +74,32 @@ TEST_F(EntryScreenModel, MovesBetweenFieldsSkippingReadOnlyAndWrapping) {
 TEST_F(EntryScreenModel, WithoutWrapModeTheCursorStopsAtEitherEnd) {
   screen.SetWrapMode(false);
   screen.Start();
-  Play({Cmd(ec::kUp)});
+  Play({Cmd(kCmdUp)});
   EXPECT_EQ(screen.CurrentField(), 0);
-  Play({Cmd(ec::kPageDown), Cmd(ec::kDown)});
+  Play({Cmd(kCmdPageDown), Cmd(kCmdDown)});
   EXPECT_EQ(screen.CurrentField(), 4);
 }
 
 TEST_F(EntryScreenModel, TypingWritesThroughToTheBoundText) {
   screen.Start();
-  Play({Char('a'), Char('b'), Cmd(ec::kLeft), Char('X'), Cmd(ec::kNextField), Char('z')});
+  Play({Char('a'), Char('b'), Cmd(kCmdLeft), Char('X'), Cmd(kCmdNextField), Char('z')});
   EXPECT_EQ(texts[0], "aXb");
   EXPECT_EQ(texts[1], "z");
-  Play({Cmd(ec::kBackspace)});
+  Play({Cmd(kCmdBackspace)});
   EXPECT_EQ(texts[1], "");
 }
 
 TEST_F(EntryScreenModel, EndingCommandsEndTheRunAndReportTheCommand) {
-  for (std::uint16_t command : {ec::kCancel, ec::kDone, std::uint16_t{201}, std::uint16_t{250}}) {
+  for (std::uint16_t command : {kCmdCancel, kCmdDone, std::uint16_t{201}, std::uint16_t{250}}) {
     screen.SetNextField(0);
     screen.Start();
-    EXPECT_EQ(Play({Cmd(ec::kNextField), Cmd(command)}), command);
+    EXPECT_EQ(Play({Cmd(kCmdNextField), Cmd(command)}), command);
     EXPECT_EQ(screen.LastCommand(), command);
     EXPECT_EQ(screen.CurrentField(), 1);
   }
   screen.Start();  // a new run continues on the field the last one ended on
   EXPECT_EQ(screen.CurrentField(), 1);
-  EXPECT_EQ(Play({Cmd(5), Cmd(ec::kMouseClick), Cmd(ec::kHelp)}), 0);
+  EXPECT_EQ(Play({Cmd(5), Cmd(kCmdMouseClick), Cmd(kCmdHelp)}), 0);
 }
 
 TEST_F(EntryScreenModel, HooksAreCalledInOrderWithTheirFieldNumbers) {
@@ -111,7 +109,7 @@ TEST_F(EntryScreenModel, HooksAreCalledInOrderWithTheirFieldNumbers) {
     calls.push_back("post " + std::to_string(s.CurrentField()) + " " + std::to_string(s.LastCommand()));
   });
   screen.Start();
-  EXPECT_EQ(Play({Cmd(ec::kNextField), Cmd(ec::kNextField), Cmd(ec::kUp), Cmd(201)}), 201);
+  EXPECT_EQ(Play({Cmd(kCmdNextField), Cmd(kCmdNextField), Cmd(kCmdUp), Cmd(201)}), 201);
   const std::vector<std::string> expected = {"pre 0",     "post 0 20", "pre 1",  "post 1 20",
                                              "pre 3",     "post 3 12", "pre 1",  "post 1 201"};
   EXPECT_EQ(calls, expected);
@@ -120,23 +118,23 @@ TEST_F(EntryScreenModel, HooksAreCalledInOrderWithTheirFieldNumbers) {
 TEST_F(EntryScreenModel, PostEditHookKeepsTheCursorInItsFieldByClearingTheCommand) {
   int refusals = 0;
   screen.SetPostEditHook([&](EntryScreen& s) {
-    if (s.CurrentField() == 0 && s.LastCommand() != ec::kCancel && texts[0] != "ok") {
+    if (s.CurrentField() == 0 && s.LastCommand() != kCmdCancel && texts[0] != "ok") {
       ++refusals;
       s.SetNextField(0);
       s.SetLastCommand(0);
     }
   });
   screen.Start();
-  EXPECT_EQ(Play({Char('x'), Cmd(ec::kNextField), Cmd(201), Cmd(ec::kDown)}), 0);
+  EXPECT_EQ(Play({Char('x'), Cmd(kCmdNextField), Cmd(201), Cmd(kCmdDown)}), 0);
   EXPECT_EQ(screen.CurrentField(), 0);
   EXPECT_EQ(refusals, 3);
-  EXPECT_EQ(Play({Cmd(ec::kClearField), Char('o'), Char('k'), Cmd(ec::kNextField)}), 0);
+  EXPECT_EQ(Play({Cmd(kCmdClearField), Char('o'), Char('k'), Cmd(kCmdNextField)}), 0);
   EXPECT_EQ(screen.CurrentField(), 1);
   screen.SetNextField(0);
   screen.Start();
   texts[0] = "bad";
   screen.Start();
-  EXPECT_EQ(Play({Cmd(ec::kCancel)}), ec::kCancel);  // quitting is never refused
+  EXPECT_EQ(Play({Cmd(kCmdCancel)}), kCmdCancel);  // quitting is never refused
 }
 
 TEST_F(EntryScreenModel, HookChoosesTheFieldTheNextRunContinuesOn) {
@@ -167,7 +165,7 @@ TEST_F(EntryScreenModel, InputErrorsGoToTheErrorHookOrTheBell) {
   int bells = 0;
   screen.SetBell([&] { ++bells; });
   screen.Start();
-  Play({Cmd(ec::kNextField)});
+  Play({Cmd(kCmdNextField)});
   for (int i = 0; i < 21; ++i) Play({Char('x')});
   EXPECT_EQ(texts[1].size(), 20u);
   EXPECT_EQ(bells, 1);
@@ -184,7 +182,7 @@ TEST_F(EntryScreenModel, HelpGoesToTheHelpRoutineWithTheFieldsHelpNumber) {
   std::vector<std::uint16_t> topics;
   screen.SetHelpRoutine([&](std::uint16_t topic) { topics.push_back(topic); });
   screen.Start();
-  EXPECT_EQ(Play({Cmd(ec::kHelp), Cmd(ec::kNextField), Cmd(ec::kHelp)}), 0);
+  EXPECT_EQ(Play({Cmd(kCmdHelp), Cmd(kCmdNextField), Cmd(kCmdHelp)}), 0);
   EXPECT_EQ(topics, (std::vector<std::uint16_t>{1, 2}));
 }
 
@@ -217,7 +215,7 @@ TEST(EntryScreenBuild, AllFieldsReadOnlyStillEndsOnItsCommands) {
   ASSERT_TRUE(screen.Start());
   EXPECT_EQ(screen.CurrentField(), -1);
   EXPECT_FALSE(screen.Process(Char('a')));
-  EXPECT_EQ(screen.Process(Cmd(ec::kCancel)), ec::kCancel);
+  EXPECT_EQ(screen.Process(Cmd(kCmdCancel)), kCmdCancel);
   EXPECT_EQ(text, "x");
 }
 

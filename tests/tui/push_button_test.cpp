@@ -56,15 +56,6 @@ TEST(PushButton, HotKeyMatchesLetterInEitherCaseAndAltLetter) {
   EXPECT_FALSE(PushButton("Abbruch", 1, 1, 9, 4).MatchesKey(0x1E61, true));
 }
 
-TEST(PushButton, AltScanCodesFollowThePcKeyboard) {
-  EXPECT_EQ(AltScanCode('q'), 0x10);
-  EXPECT_EQ(AltScanCode('A'), 0x1E);
-  EXPECT_EQ(AltScanCode('m'), 0x32);
-  EXPECT_EQ(AltScanCode('1'), 0x78);
-  EXPECT_EQ(AltScanCode('0'), 0x81);
-  EXPECT_EQ(AltScanCode('-'), 0);
-}
-
 TEST(PushButton, UmlautHotKeysMatchInEitherCase) {
   const PushButton button("&Übernehmen"_cp437, 1, 1, 12, 200);
   EXPECT_TRUE(button.MatchesKey(static_cast<std::uint8_t>("ü"_cp437[0]), true));
