@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "tui/color_set.h"
 #include "tui/field_editor.h"
 #include "tui/field_editor_binding.h"
 #include "tui/picture.h"
@@ -22,14 +23,6 @@ struct EntryFieldLayout {
   std::size_t Width = 1;
   Picture FieldPicture;
   std::uint16_t HelpNumber = 0;
-};
-
-// Attribute pair of a colour role: the attribute on a colour screen and the
-// one on a monochrome screen.
-struct FieldAttributes {
-  std::uint8_t Color = 0;
-  std::uint8_t Mono = 0;
-  friend bool operator==(const FieldAttributes&, const FieldAttributes&) = default;
 };
 
 // One text field of an entry screen: its layout, the caller's text it edits,
@@ -55,8 +48,8 @@ class EntryField {
   bool IsReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   // Prompt colour while read-only; none means the screen's read-only prompt colour.
-  const std::optional<FieldAttributes>& ReadOnlyPromptColor() const { return readOnlyPrompt_; }
-  void SetReadOnlyPromptColor(FieldAttributes attributes) { readOnlyPrompt_ = attributes; }
+  const std::optional<ColorPair>& ReadOnlyPromptColor() const { return readOnlyPrompt_; }
+  void SetReadOnlyPromptColor(ColorPair attributes) { readOnlyPrompt_ = attributes; }
 
   // A masked field shows one '*' for each character of its text.
   bool IsMasked() const { return masked_; }
@@ -78,7 +71,7 @@ class EntryField {
   FieldEditor editor_;
   bool readOnly_ = false;
   bool masked_ = false;
-  std::optional<FieldAttributes> readOnlyPrompt_;
+  std::optional<ColorPair> readOnlyPrompt_;
 };
 
 }  // namespace morvak::tui

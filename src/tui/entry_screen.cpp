@@ -1,20 +1,31 @@
 #include "tui/entry_screen.h"
 
+#include "tui/key_sets.h"
+#include "tui/toolkit.h"
 #include "tui/toolkit_messages.h"
 
 namespace morvak::tui {
 
-EntryScreen::EntryScreen(int innerWidth, int innerHeight)
-    : innerWidth_(innerWidth), innerHeight_(innerHeight) {}
+EntryScreen::EntryScreen(Toolkit& toolkit, const Rect& inner, const FrameChars& chars,
+                         const ColorSet& colors, std::uint32_t options)
+    : toolkit_(toolkit),
+      window_(toolkit, inner, chars, colors, options),
+      commands_(MakeEntryCommands()),
+      errorStatus_(window_.InitStatus()) {
+  window_.SetUnitCode(kEntryScreenUnit);
+  window_.SetContentDrawer([this](Window& window) { DrawFields(window); });
+}
 
 int EntryScreen::AddField(EntryFieldLayout layout, TextBinding binding) {
   const int width = static_cast<int>(layout.Width);
+  const int innerWidth = window_.Inner().Width();
+  const int innerHeight = window_.Inner().Height();
   const bool promptFits = layout.Prompt.empty() ||
-                          (layout.PromptRow >= 1 && layout.PromptRow <= innerHeight_ &&
-                           layout.PromptColumn >= 1 && layout.PromptColumn <= innerWidth_);
-  const bool fieldFits = layout.FieldRow >= 1 && layout.FieldRow <= innerHeight_ &&
+                          (layout.PromptRow >= 1 && layout.PromptRow <= innerHeight &&
+                           layout.PromptColumn >= 1 && layout.PromptColumn <= innerWidth);
+  const bool fieldFits = layout.FieldRow >= 1 && layout.FieldRow <= innerHeight &&
                          layout.FieldColumn >= 1 && width >= 1 &&
-                         layout.FieldColumn + width - 1 <= innerWidth_;
+                         layout.FieldColumn + width - 1 <= innerWidth;
   if (!promptFits || !fieldFits) {
     errorStatus_ = 8301;
     return -1;
@@ -27,8 +38,8 @@ void EntryScreen::SetReadOnly(int field, bool readOnly) {
   if (field >= 0 && field < FieldCount()) Field(field).SetReadOnly(readOnly);
 }
 
-void EntryScreen::SetReadOnlyPromptColor(int field, FieldAttributes attributes) {
-  if (field >= 0 && field < FieldCount()) Field(field).SetReadOnlyPromptColor(attributes);
+void EntryScreen::SetReadOnlyPromptColor(int field, ColorPair colors) {
+  if (field >= 0 && field < FieldCount()) Field(field).SetReadOnlyPromptColor(colors);
 }
 
 bool EntryScreen::IsEditable(int field) const {
@@ -87,7 +98,8 @@ void EntryScreen::Enter(int field, bool fromStart) {
 std::optional<std::uint16_t> EntryScreen::Process(const EntryInput& input) {
   const std::uint16_t command = input.Command;
   if (command == kCmdHelp) {
-    if (help_) help_(current_ >= 0 ? Field(current_).Layout().HelpNumber : 0);
+    const std::uint16_t help = current_ >= 0 ? Field(current_).Layout().HelpNumber : 0;
+    commands_.RequestHelp(kEntryScreenUnit, static_cast<std::uint16_t>(current_ + 1), help);
     return std::nullopt;
   }
   if (current_ < 0) {
@@ -203,8 +215,8 @@ void EntryScreen::Type(char c) {
 void EntryScreen::ReportInputError(std::uint16_t code, std::string_view text) {
   if (error_) {
     error_(kEntryScreenUnit, code, text);
-  } else if (bell_) {
-    bell_();
+  } else {
+    toolkit_.Bell();
   }
 }
 

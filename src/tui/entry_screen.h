@@ -8,9 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "tui/entry_field.h"
+#include "tui/cell.h"
+#include "tui/color_set.h"
+#include "tui/command_processor.h"
 #include "tui/commands.h"
+#include "tui/entry_field.h"
 #include "tui/field_editor_binding.h"
+#include "tui/frame.h"
+#include "tui/window.h"
 
 namespace morvak::tui {
 
@@ -24,21 +29,35 @@ struct EntryInput {
   int Row = 0;
 };
 
-// A form of text fields that the operator edits in place, moving between
-// them with the keyboard or the mouse, until a command ends it. Fields are
-// numbered from 0 in the order they were added. Owned by its caller; the
-// texts it edits belong to the caller too.
+// A form of text fields in a window that the operator edits in place,
+// moving between them with the keyboard or the mouse, until a command ends
+// it. Fields are numbered from 0 in the order they were added. Owned by its
+// caller; the texts it edits belong to the caller too.
+//
+// Colours come from the window's colour set: Text for the inner area,
+// Prompt / SelectedPrompt / ProtectedPrompt for the prompts, Field /
+// SelectedField / ProtectedField for the fields, Frame and Header for the
+// frame and its texts.
 class EntryScreen {
  public:
   using Hook = std::function<void(EntryScreen&)>;
   // Unit code, error code and text of an input error in a field.
   using ErrorHook = std::function<void(std::uint8_t, std::uint16_t, std::string_view)>;
-  using HelpRoutine = std::function<void(std::uint16_t helpNumber)>;
 
-  // `innerWidth` x `innerHeight` is the area the field coordinates refer to.
-  EntryScreen(int innerWidth, int innerHeight);
+  // Builds the screen on a window with the given inner rectangle (screen
+  // cells), frame characters, colour set and window options; the window's
+  // own status (8100 for bad coordinates) becomes ErrorStatus(). The
+  // command processor starts as the entry key set with mouse input off.
+  // Pre: toolkit outlives the screen.
+  EntryScreen(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
+              std::uint32_t options);
   EntryScreen(const EntryScreen&) = delete;
   EntryScreen& operator=(const EntryScreen&) = delete;
+
+  // The window, for frame texts, colours and erasing; the command processor,
+  // for added keys, the help routine and mouse input.
+  Window& GetWindow() { return window_; }
+  CommandProcessor& Commands() { return commands_; }
 
   // Adds a field and gives its number; a field outside the area records
   // error 8301 and is not added (the result is then -1).
@@ -53,14 +72,13 @@ class EntryScreen {
   void SetWrapMode(bool on) { wrap_ = on; }
   bool IsWrapMode() const { return wrap_; }
   void SetReadOnly(int field, bool readOnly);
-  void SetReadOnlyPromptColor(int field, FieldAttributes attributes);
+  void SetReadOnlyPromptColor(int field, ColorPair colors);
 
   void SetPreEditHook(Hook hook) { preEdit_ = std::move(hook); }
   void SetPostEditHook(Hook hook) { postEdit_ = std::move(hook); }
+  // Input errors in a field go to the error hook; without one they ring
+  // the bell.
   void SetErrorHook(ErrorHook hook) { error_ = std::move(hook); }
-  void SetHelpRoutine(HelpRoutine help) { help_ = std::move(help); }
-  // What sounds when an input error has no error hook to go to.
-  void SetBell(std::function<void()> bell) { bell_ = std::move(bell); }
 
   // For hooks and callers: the field being edited (-1 before the first run
   // or when no field can be edited), the command that ended its edit, and
@@ -77,10 +95,22 @@ class EntryScreen {
   std::uint16_t ErrorStatus() const { return errorStatus_; }
   void ClearErrorStatus() { errorStatus_ = 0; }
 
-  // Begins a run: reads the bound texts again and enters the chosen field.
-  // Returns false (and records 8303) when the screen has no field at all.
+  // Runs the screen: opens its window if it is not open, continues on the
+  // chosen field (SetNextField) or the one the last run ended on, and reads
+  // commands until one ends the run; gives that command. Gives kCmdNone at
+  // once, with ErrorStatus() set, when the window cannot open or the screen
+  // has no field.
+  std::uint16_t Run();
+  // Takes the window off the screen (the screen under it comes back).
+  void Erase();
+  // Draws the fields again (after the caller changed a bound text, say).
+  void Redraw();
+
+  // The steps of Run, for callers and tests that drive the screen command
+  // by command: Start reads the bound texts again and enters the chosen
+  // field (false, with 8303, when there is no field); Process handles one
+  // command and gives the command that ends the run, if it did.
   bool Start();
-  // Handles one command; gives the command that ends the run, if it did.
   std::optional<std::uint16_t> Process(const EntryInput& input);
 
   // Whether a command ends a run (unless a post-edit hook clears it).
@@ -98,9 +128,13 @@ class EntryScreen {
   bool IsEditable(int field) const;
   std::optional<std::uint16_t> Leave(std::uint16_t command, std::optional<int> target,
                                      const EntryInput& input);
+  void DrawFields(Window& window);
+  void PlaceCursor();
+  EntryInput Read();
 
-  int innerWidth_;
-  int innerHeight_;
+  Toolkit& toolkit_;
+  Window window_;
+  CommandProcessor commands_;
   std::vector<std::unique_ptr<EntryField>> fields_;
   bool wrap_ = false;
   bool insert_ = true;
@@ -111,8 +145,6 @@ class EntryScreen {
   Hook preEdit_;
   Hook postEdit_;
   ErrorHook error_;
-  HelpRoutine help_;
-  std::function<void()> bell_;
 };
 
 }  // namespace morvak::tui

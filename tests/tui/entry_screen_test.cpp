@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_fixture.h"
 #include "tui/toolkit_messages.h"
 
 namespace morvak::tui {
@@ -14,6 +15,8 @@ namespace {
 EntryInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
 EntryInput Char(char c) { return {kCmdChar, static_cast<std::uint8_t>(c), 0, 0}; }
 EntryInput Click(int column, int row) { return {kCmdMouseClick, 0, column, row}; }
+
+ColorSet PlainColors() { return ColorSet{}; }
 
 // Five fields on a 40x10 area; field 2 is read-only.
 class EntryScreenModel : public ::testing::Test {
@@ -44,7 +47,8 @@ class EntryScreenModel : public ::testing::Test {
   }
 
   std::array<std::string, 5> texts{"", "", "fest", "", ""};
-  EntryScreen screen{40, 10};
+  testing::ScreenFixture fixture;
+  EntryScreen screen{fixture.toolkit, Rect{11, 6, 50, 15}, kSingleFrame, PlainColors(), 0x0B};
 };
 
 TEST_F(EntryScreenModel, MovesBetweenFieldsSkippingReadOnlyAndWrapping) {
@@ -162,32 +166,32 @@ TEST_F(EntryScreenModel, MouseClickMovesToTheFieldAndColumn) {
 
 TEST_F(EntryScreenModel, InputErrorsGoToTheErrorHookOrTheBell) {
   std::vector<std::uint16_t> errors;
-  int bells = 0;
-  screen.SetBell([&] { ++bells; });
   screen.Start();
   Play({Cmd(kCmdNextField)});
   for (int i = 0; i < 21; ++i) Play({Char('x')});
   EXPECT_EQ(texts[1].size(), 20u);
-  EXPECT_EQ(bells, 1);
+  EXPECT_EQ(fixture.backend.BellCount(), 1);
   screen.SetErrorHook([&](std::uint8_t unit, std::uint16_t code, std::string_view) {
     EXPECT_EQ(unit, kEntryScreenUnit);
     errors.push_back(code);
   });
   Play({Char('y')});
   EXPECT_EQ(errors, std::vector<std::uint16_t>{kFieldFullError});
-  EXPECT_EQ(bells, 1);
+  EXPECT_EQ(fixture.backend.BellCount(), 1);
 }
 
 TEST_F(EntryScreenModel, HelpGoesToTheHelpRoutineWithTheFieldsHelpNumber) {
   std::vector<std::uint16_t> topics;
-  screen.SetHelpRoutine([&](std::uint16_t topic) { topics.push_back(topic); });
+  screen.Commands().SetHelpRoutine(
+      [&](std::uint8_t, std::uint16_t, std::uint16_t topic) { topics.push_back(topic); });
   screen.Start();
   EXPECT_EQ(Play({Cmd(kCmdHelp), Cmd(kCmdNextField), Cmd(kCmdHelp)}), 0);
   EXPECT_EQ(topics, (std::vector<std::uint16_t>{1, 2}));
 }
 
 TEST(EntryScreenBuild, FieldsOutsideTheAreaAndEmptyScreensAreErrors) {
-  EntryScreen screen(20, 5);
+  testing::ScreenFixture fixture;
+  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), 0x0B);
   std::string text;
   EntryFieldLayout layout;
   layout.FieldRow = 5;
@@ -205,7 +209,8 @@ TEST(EntryScreenBuild, FieldsOutsideTheAreaAndEmptyScreensAreErrors) {
 }
 
 TEST(EntryScreenBuild, AllFieldsReadOnlyStillEndsOnItsCommands) {
-  EntryScreen screen(20, 5);
+  testing::ScreenFixture fixture;
+  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), 0x0B);
   std::string text = "x";
   EntryFieldLayout layout;
   layout.FieldPicture = Picture::AnyText(5);
