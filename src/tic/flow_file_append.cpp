@@ -31,14 +31,18 @@ bool ReadExactly(int fd, char* into, std::size_t count, off_t at) {
   return true;
 }
 
-// The file's last bytes, where an end-of-file character may stand.
+// The file's last bytes, where an end-of-file character may stand, and the
+// byte before them, which tells whether the text kept before a character
+// there ends its line.
 struct Tail {
   off_t start = 0;
   std::string bytes;
+  std::size_t windowStart = 0;  // index in `bytes` of the last 128 bytes
 };
 
 bool ReadTail(int fd, off_t size, Tail& tail) {
-  tail.start = size - std::min(size, kEndOfFileWindow);
+  tail.start = size - std::min(size, kEndOfFileWindow + 1);
+  tail.windowStart = static_cast<std::size_t>(size - std::min(size, kEndOfFileWindow) - tail.start);
   tail.bytes.assign(static_cast<std::size_t>(size - tail.start), '\0');
   return ReadExactly(fd, tail.bytes.data(), tail.bytes.size(), tail.start);
 }
@@ -62,7 +66,7 @@ bool AppendTo(int fd, std::string_view line) {
   if (!ReadTail(fd, size, tail)) {
     return false;
   }
-  std::size_t eof = tail.bytes.find(kEndOfFile);
+  std::size_t eof = tail.bytes.find(kEndOfFile, tail.windowStart);
   const off_t cut = eof == std::string::npos ? size : tail.start + static_cast<off_t>(eof);
 
   std::string text;

@@ -34,6 +34,10 @@ TEST(AppendFlowLine, AddsTheLineAfterWhatTheFileHolds) {
       // Only the last 128 bytes are searched for the end-of-file character.
       {"character far from the end", "\x1A" + padding + "\r\n",
        "\x1A" + padding + "\r\n" + std::string(kLine)},
+      // The character opens the last 128 bytes: the text before it still
+      // gets its line break.
+      {"character first of the last 128 bytes", "^/a\x1A" + std::string(127, 'x'),
+       "^/a\r\n" + std::string(kLine)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
