@@ -8,6 +8,7 @@
 #include "tui/cell.h"
 #include "tui/commands.h"
 #include "tui/event.h"
+#include "tui/toolkit_errors.h"
 
 namespace morvak::tui {
 
@@ -39,12 +40,8 @@ class CommandProcessor {
   // number of its current item and that item's help index.
   using HelpRoutine = std::function<void(std::uint8_t unitCode, std::uint16_t item, std::uint16_t helpIndex)>;
 
-  // Error of AddCommand: the sequence clashes with a longer or shorter one
-  // that shares its first key.
-  static constexpr std::uint16_t kErrPartialMatch = 2050;
-
   // Binds a key or a two-key sequence to `command`; an existing binding of
-  // the same sequence is replaced. False (and LastError() 2050) when the
+  // the same sequence is replaced. False (and LastError() kErrPartialMatch) when the
   // first key is bound alone and the sequence has two keys, or the reverse.
   bool AddCommand(CommandNumber command, KeyCode first, std::optional<KeyCode> second = std::nullopt);
   std::uint16_t LastError() const { return lastError_; }
