@@ -1,0 +1,63 @@
+// MORVAK.CFG of arbitrary bytes: reading always ends with status Read, every
+// value within its field, no comment text in any value and no blank in the
+// two directories; the sections come out the same when read over settings
+// left from an earlier reading.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "driver/configuration.h"
+
+namespace {
+
+using morvak::driver::Configuration;
+using morvak::driver::ConfigurationStatus;
+
+void Check(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+bool HasNo(std::string_view value, std::string_view characters) {
+  return value.find_first_of(characters) == std::string_view::npos;
+}
+
+Configuration Read(std::string_view bytes, Configuration config) {
+  std::istringstream lines{std::string(bytes)};
+  Check(morvak::driver::ReadConfigurationLines(lines, config) == ConfigurationStatus::Read);
+  return config;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const Configuration config = Read(bytes, {});
+
+  for (std::string_view dir : {std::string_view(config.NetmailDir), std::string_view(config.OutboundDir)}) {
+    Check(dir.size() <= 79 && HasNo(dir, "; "));
+  }
+  Check(config.BossList.size() <= static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  for (const auto& entry : config.BossList) {
+    for (std::string_view value : {std::string_view(entry.Name), std::string_view(entry.Address),
+                                   std::string_view(entry.Password), std::string_view(entry.FileArea)}) {
+      Check(HasNo(value, ";"));
+    }
+    const auto* found = morvak::driver::FindBossEntry(config.BossList, entry.Address);
+    Check(found != nullptr && found <= &entry);
+  }
+
+  Configuration earlier;
+  earlier.NetmailDir = "left";
+  earlier.OutboundDir = "over";
+  earlier.BossList.resize(3);
+  const Configuration again = Read(bytes, earlier);
+  Check(again.BossList == config.BossList);
+  return 0;
+}

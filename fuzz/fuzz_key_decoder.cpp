@@ -1,0 +1,83 @@
+// Terminal input of arbitrary bytes and timing. Every decoded item takes at
+// least one byte and no more than there are, a mouse report always names a
+// cell from 1 up, nothing stays waiting once the Esc delay has passed, and
+// feeding the same bytes at once or in pieces loses none of them.
+//
+// Input: a series of pieces, each a length byte, a delay byte (in
+// milliseconds) and that many bytes of terminal input.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "tui/input_decoder.h"
+
+namespace {
+
+using morvak::tui::DecodedInput;
+using morvak::tui::InputDecoder;
+
+void Check(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+void CheckEvent(const morvak::tui::Event& event) {
+  if (const auto* mouse = std::get_if<morvak::tui::MouseEvent>(&event)) {
+    Check(mouse->Column >= 1 && mouse->Row >= 1);
+  }
+}
+
+// Decodes all of `bytes` item by item, as after the Esc delay.
+void DecodeAll(std::string_view bytes, bool complete) {
+  while (!bytes.empty()) {
+    const DecodedInput item = morvak::tui::DecodeInput(bytes, complete);
+    if (item.What == DecodedInput::Kind::Incomplete) {
+      Check(!complete && item.Length == 0);
+      return;
+    }
+    Check(item.Length >= 1 && item.Length <= bytes.size());
+    if (item.What == DecodedInput::Kind::Event) {
+      CheckEvent(item.Decoded);
+    }
+    bytes.remove_prefix(item.Length);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  InputDecoder decoder;
+  std::uint64_t now = 1000;
+  std::size_t at = 0;
+  std::string fed;
+  while (at + 2 <= input.size()) {
+    const std::size_t length = static_cast<unsigned char>(input[at]) % 16;
+    now += static_cast<unsigned char>(input[at + 1]);
+    const std::string_view piece = input.substr(at + 2, length);
+    at += 2 + piece.size();
+    decoder.Feed(piece, now);
+    fed.append(piece);
+    if (const auto deadline = decoder.Deadline()) {
+      Check(*deadline >= now - 255 && decoder.HasPending());
+    }
+    for (const auto& event : decoder.Take(now).Events) {
+      CheckEvent(event);
+    }
+  }
+  for (const auto& event : decoder.Take(now + InputDecoder::kEscDelayMs).Events) {
+    CheckEvent(event);
+  }
+  Check(!decoder.HasPending() && !decoder.Deadline());
+
+  if (!fed.empty()) {
+    DecodeAll(fed, true);
+    DecodeAll(fed, false);
+  }
+  return 0;
+}

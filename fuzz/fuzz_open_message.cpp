@@ -1,0 +1,130 @@
+// Stored message files of arbitrary bytes: opening one (kludges, date, the
+// end of the text), every header getter, and reading the text to its end
+// with ReadLine, ReadTextLine and ReadChar. Every reading loop must end, and
+// no line may carry a byte that reading drops.
+//
+// Input: two bytes choose the line length (1 to 300), one the default zone,
+// four a text position to jump to at the end; the rest is the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "msgbase/msg_base.h"
+#include "private_temp_dir.h"
+#include "support/clock.h"
+
+namespace {
+
+using morvak::msgbase::MsgBase;
+
+constexpr std::size_t kParameterBytes = 7;
+
+void Check(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+void CheckLine(const std::string& line, std::uint16_t maxLength) {
+  Check(line.size() <= std::min<std::uint16_t>(maxLength, 254));
+  for (char ch : line) {
+    Check(ch != '\r' && ch != '\n' && ch != '\0' && ch != static_cast<char>(0x8D));
+  }
+}
+
+// Reads lines until the end of the text. Each call takes at least one byte
+// or ends the text, so a file of `size` bytes ends within size + 2 calls.
+template <typename ReadOne>
+void ReadToEnd(MsgBase& base, std::size_t size, std::uint16_t maxLength, ReadOne readOne) {
+  std::string line;
+  std::size_t calls = 0;
+  while (!base.AtEndOfText()) {
+    Check(++calls <= size + 3);
+    readOne(line);
+    CheckLine(line, maxLength);
+  }
+  // Past the end every call gives an empty line.
+  readOne(line);
+  Check(line.empty() && base.AtEndOfText());
+}
+
+void CallGetters(MsgBase& base) {
+  morvak::support::NetAddress address{};
+  base.GetOrigAddress(address);
+  base.GetDestAddress(address);
+  Check(base.GetFromName().size() <= 35);
+  Check(base.GetToName().size() <= 35);
+  Check(base.GetSubject().size() <= 71);
+  Check(base.GetDateText().size() <= 8);
+  Check(base.GetTimeText().size() <= 5);
+  (void)base.GetCost();
+  (void)base.GetReplyTo();
+  (void)base.GetNextReply();
+  (void)base.GetMsgIdSerial();
+  for (auto test : {&MsgBase::IsLocal, &MsgBase::IsCrash, &MsgBase::IsKillSent, &MsgBase::IsSent,
+                    &MsgBase::IsFileAttach, &MsgBase::IsReceiptRequest, &MsgBase::IsAuditRequest,
+                    &MsgBase::IsReceipt, &MsgBase::IsFileRequest, &MsgBase::IsReceived, &MsgBase::IsPrivate}) {
+    (void)(base.*test)();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kParameterBytes) {
+    return 0;
+  }
+  const auto maxLength = static_cast<std::uint16_t>(1 + (data[0] | data[1] << 8) % 300);
+  const auto zone = static_cast<std::uint16_t>(data[2]);
+  const auto jump = static_cast<std::int32_t>(static_cast<std::uint32_t>(data[3]) | data[4] << 8 |
+                                              data[5] << 16 | static_cast<std::uint32_t>(data[6]) << 24);
+  const std::string bytes(reinterpret_cast<const char*>(data) + kParameterBytes, size - kParameterBytes);
+
+  const auto& dir = morvak::fuzz::ProcessTempDir();
+  {
+    std::ofstream file(dir / "1.msg", std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  morvak::support::FixedClock clock;
+  auto base = MsgBase::Init(clock);
+  Check(base != nullptr);
+  base->SetFolder(dir.Path().string());
+  Check(base->OpenFolder() == 0);
+  base->SetDefaultZone(zone);
+  base->SeekNumber(1);
+  Check(base->GetCurrentNumber() == 1);
+  base->OpenMessage();
+  Check(base->Work()->TextEnd <= static_cast<std::int32_t>(bytes.size()));
+  CallGetters(*base);
+
+  ReadToEnd(*base, bytes.size(), maxLength, [&](std::string& line) { base->ReadLine(line, maxLength); });
+  base->RewindText();
+  ReadToEnd(*base, bytes.size(), maxLength, [&](std::string& line) { base->ReadTextLine(line, maxLength); });
+  base->RewindText();
+  std::size_t chars = 0;
+  while (base->ReadChar() != 0) {
+    Check(++chars <= bytes.size());
+  }
+  Check(base->AtEndOfText());
+
+  base->SetTextPosition(jump);
+  base->SkipLineStart();
+  std::string line;
+  for (std::size_t calls = 0; calls <= bytes.size() + 3 && !base->AtEndOfText(); ++calls) {
+    base->ReadLine(line, maxLength);
+    CheckLine(line, maxLength);
+  }
+  Check(base->AtEndOfText());
+
+  // Opening again over the open message starts afresh.
+  base->OpenMessage();
+  CallGetters(*base);
+  Check(!base->AtEndOfText());
+  base->CloseMessage();
+  base->Destroy();
+  return 0;
+}
