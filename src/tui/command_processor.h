@@ -16,7 +16,10 @@ class Toolkit;
 
 // One key, or a two-key sequence such as Ctrl-K Ctrl-D.
 struct KeySequence {
-  KeyCode First = 0;
+  KeySequence(KeyCode first = 0, std::optional<KeyCode> second = std::nullopt)
+      : First(first), Second(second) {}
+
+  KeyCode First;
   std::optional<KeyCode> Second;
 
   friend bool operator==(const KeySequence&, const KeySequence&) = default;
