@@ -49,6 +49,9 @@ std::string BinkdNode::ConfigText() const {
     config << "iport " << port_ << "\n"
            << "listen 127.0.0.1\n";
   }
+  if (setup_.SendRate > 0) {
+    config << "limit-rate all " << setup_.SendRate << " *\n";
+  }
   for (const BinkdLink& link : setup_.Links) {
     config << "node " << link.Address << "@fidonet " << link.Host << " "
            << (link.Password.empty() ? "-" : link.Password) << "\n";

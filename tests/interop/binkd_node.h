@@ -28,6 +28,7 @@ struct BinkdSetup {
   std::filesystem::path Inbound;    // files from password-protected sessions
   std::filesystem::path InsecureInbound;
   std::vector<BinkdLink> Links;
+  int SendRate = 0;                 // bytes per second for every file sent; 0: no limit
 };
 
 // How binkd runs: answering calls only; calling until its outbound holds

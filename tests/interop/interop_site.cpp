@@ -52,13 +52,14 @@ bool InteropSite::StartBoss() {
   return boss_->Start(BinkdMode::Answer, reaper_, kListenTimeout);
 }
 
-bool InteropSite::StartSender(const std::filesystem::path& outbound, BinkdMode mode) {
+bool InteropSite::StartSender(const std::filesystem::path& outbound, BinkdMode mode, int sendRate) {
   BinkdSetup setup;
   setup.Address = std::string(kSenderAddress);
   setup.Home = Root() / "a";
   setup.Outbound = outbound;
   setup.Inbound = Root() / "a" / "inbound";
   setup.InsecureInbound = Root() / "a" / "insecure";
+  setup.SendRate = sendRate;
   setup.Links.push_back(
       {std::string(kBossAddress), "127.0.0.1:" + std::to_string(boss_->ListenPort()), password_});
   sender_ = std::make_unique<BinkdNode>(std::move(setup));

@@ -43,9 +43,10 @@ class InteropSite {
 
   // Starts B answering; false when it does not come to listen.
   bool StartBoss();
-  // Starts A with `outbound` (absolute) as its outbound, calling B.
+  // Starts A with `outbound` (absolute) as its outbound, calling B and
+  // sending at most `sendRate` bytes a second (0: no limit).
   // Pre: StartBoss succeeded.
-  bool StartSender(const std::filesystem::path& outbound, BinkdMode mode);
+  bool StartSender(const std::filesystem::path& outbound, BinkdMode mode, int sendRate = 0);
 
   BinkdNode* Boss() { return boss_.get(); }
   BinkdNode* Sender() { return sender_.get(); }
