@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <tuple>
 
+#include "tui/key_codes.h"
+#include "tui/key_sets.h"
+#include "tui/toolkit.h"
 #include "tui/toolkit_messages.h"
 
 namespace morvak::tui {
 
-DialogBox::DialogBox(int innerWidth, int innerHeight)
-    : innerWidth_(innerWidth), innerHeight_(innerHeight) {}
+DialogBox::DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors,
+                     std::uint32_t options, const ControlColors& controlColors,
+                     const FrameChars& chars)
+    : toolkit_(toolkit),
+      window_(toolkit, inner, chars, colors, options),
+      commands_(MakeDialogCommands()),
+      controlColors_(controlColors),
+      errorStatus_(window_.InitStatus()) {
+  window_.SetUnitCode(kDialogBoxUnit);
+  window_.SetContentDrawer([this](Window& window) { DrawControls(window); });
+}
 
 bool DialogBox::Fits(int row, int column, int width) const {
-  return row >= 1 && row <= innerHeight_ && column >= 1 && width >= 0 &&
-         column + width - 1 <= innerWidth_;
+  return row >= 1 && row <= window_.Inner().Height() && column >= 1 && width >= 0 &&
+         column + width - 1 <= window_.Inner().Width();
 }
 
 void DialogBox::AddStaticText(int row, int column, std::string_view text) {
@@ -33,7 +45,13 @@ int DialogBox::AddButton(std::string_view label, int column, int row, int width,
     for (auto& button : buttons_) button.SetDefault(false);
   }
   buttons_.emplace_back(label, column, row, width, command, helpIndex, isDefault);
-  return static_cast<int>(buttons_.size()) - 1;
+  const int number = static_cast<int>(buttons_.size()) - 1;
+  const PushButton& button = buttons_.back();
+  if (button.HotKeyIndex()) {
+    const KeyCode alt = AltKey(button.Caption()[*button.HotKeyIndex()]);
+    if (alt != 0) commands_.AddCommand(static_cast<CommandNumber>(kHotKeyCommandBase + number), alt);
+  }
+  return number;
 }
 
 bool DialogBox::AddEditField(int row, int column, std::size_t width, Picture picture,
@@ -99,11 +117,7 @@ void DialogBox::MoveFocus(int direction) {
 
 bool DialogBox::FieldMayBeLeft() {
   if (focus_ != kFieldFocus || field_->Editor().IsValid()) return true;
-  if (error_) {
-    error_(kDialogBoxUnit, kInvalidCharacterError, kInvalidCharacterText);
-  } else {
-    Bell();
-  }
+  window_.ReportError(kInvalidCharacterError, kInvalidCharacterText);
   return false;
 }
 
@@ -145,8 +159,11 @@ std::optional<std::uint16_t> DialogBox::Click(const DialogInput& input) {
 
 std::optional<std::uint16_t> DialogBox::Process(const DialogInput& input) {
   const std::uint16_t command = input.Command;
-  const bool altKey = input.Key != 0 && (input.Key & 0xFF) == 0;
-  if (command == kCmdChar || (altKey && command == kCmdNone)) {
+  if (command >= kHotKeyCommandBase) {
+    const int button = command - kHotKeyCommandBase;
+    if (button < static_cast<int>(buttons_.size())) return Press(button);
+  }
+  if (command == kCmdChar) {
     if (const auto button = HotKeyButton(input.Key)) return Press(*button);
   }
   if (focus_ == kFieldFocus && EditInField(input)) return std::nullopt;
@@ -154,7 +171,9 @@ std::optional<std::uint16_t> DialogBox::Process(const DialogInput& input) {
     case kCmdAccept: return Enter();
     case kCmdCancel: return kCmdCancel;
     case kCmdHelp:
-      if (help_) help_(FocusedHelpIndex());
+      // The item is the focused button's number from 1, or 0 for the field.
+      commands_.RequestHelp(kDialogBoxUnit, static_cast<std::uint16_t>(focus_ >= 0 ? focus_ + 1 : 0),
+                            FocusedHelpIndex());
       return std::nullopt;
     case kCmdMouseClick:
     case kCmdMouseEvent: return Click(input);
@@ -200,8 +219,6 @@ std::uint16_t DialogBox::FocusedHelpIndex() const {
   return 0;
 }
 
-void DialogBox::Bell() const {
-  if (bell_) bell_();
-}
+void DialogBox::Bell() const { toolkit_.Bell(); }
 
 }  // namespace morvak::tui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,12 +9,17 @@
 #include <string_view>
 #include <vector>
 
-#include "tui/edit_field.h"
+#include "tui/cell.h"
+#include "tui/color_set.h"
+#include "tui/command_processor.h"
 #include "tui/commands.h"
+#include "tui/edit_field.h"
 #include "tui/field_editor_binding.h"
+#include "tui/frame.h"
 #include "tui/picture.h"
 #include "tui/push_button.h"
 #include "tui/static_text.h"
+#include "tui/window.h"
 
 namespace morvak::tui {
 
@@ -28,6 +34,8 @@ struct DialogInput {
 
 // Control colour roles of a dialog box, the order of its 11-pair control
 // colour set.
+inline constexpr std::size_t kControlColorPairs = 11;
+using ControlColors = std::array<ColorPair, kControlColorPairs>;
 enum class ControlColor : std::uint8_t {
   HotKeyText = 0,    // reserved for hot keys in static texts
   Button = 1,
@@ -42,23 +50,39 @@ enum class ControlColor : std::uint8_t {
   FocusedField = 10,
 };
 
-// A modal box of static texts, push buttons and at most one edit field. The
-// focus moves between the buttons and the field; processing ends on a
-// pressed button's command, on 3 (accept), 4 (cancel), 5, commands from 200
-// upward and on mouse clicks that no control takes (6, 134). Owned by the
-// call that builds it.
+// A modal box of static texts, push buttons and at most one edit field, on
+// a window. The focus moves between the buttons and the field (Tab,
+// Shift-Tab, the cursor keys); Enter presses the focused button or else the
+// default one; a button's hot key presses it, with Alt always and as a plain
+// letter while no edit field has the focus. Processing ends on a pressed
+// button's command, on 3 (accept), 4 (cancel), 5, commands from 200 upward
+// and on mouse clicks that no control takes (6, 134); help (31) goes to the
+// command processor's help routine. Owned by the call that builds it;
+// erasing or destroying it puts back the screen under it (with the window
+// option kWinSaveUnder).
+//
+// Colours: the window's Text role for the static texts, the control colour
+// set (ControlColor) for buttons and the field.
 class DialogBox {
  public:
-  // Unit code, error code and text of an error the box reports.
-  using ErrorRoutine = std::function<void(std::uint8_t, std::uint16_t, std::string_view)>;
-  using HelpRoutine = std::function<void(std::uint16_t helpIndex)>;
-
-  // `innerWidth` x `innerHeight` is the area the control coordinates refer to.
-  DialogBox(int innerWidth, int innerHeight);
+  // Builds the box on a window with the given inner rectangle (screen
+  // cells), window colour set, options, control colours and frame; the
+  // window's own status (8100) becomes ErrorStatus(). The command processor
+  // starts as the dialog key set with mouse input off.
+  // Pre: toolkit outlives the box.
+  DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors, std::uint32_t options,
+            const ControlColors& controlColors, const FrameChars& chars = kBoxFrame);
   DialogBox(const DialogBox&) = delete;
   DialogBox& operator=(const DialogBox&) = delete;
 
-  // Adding a control outside the area records error 8301 and adds nothing.
+  // The window, for decorating, moving and its error routine (which gets
+  // the box's input errors, such as 27005); the command processor, for
+  // added keys, the help routine and mouse input.
+  Window& GetWindow() { return window_; }
+  CommandProcessor& Commands() { return commands_; }
+
+  // Coordinates are relative to the inner area, 1-based. Adding a control
+  // outside it records error 8301 in ErrorStatus() and adds nothing.
   void AddStaticText(int row, int column, std::string_view text);
   // Gives the button's number (0-based) or -1. A new default button takes
   // the default from an earlier one.
@@ -80,17 +104,26 @@ class DialogBox {
   void FocusField();
   void FocusButton(int button);
 
-  void SetErrorRoutine(ErrorRoutine routine) { error_ = std::move(routine); }
-  void SetHelpRoutine(HelpRoutine help) { help_ = std::move(help); }
-  void SetBell(std::function<void()> bell) { bell_ = std::move(bell); }
-
   // 0, or the toolkit error code of the last failure in building the box.
   std::uint16_t ErrorStatus() const { return errorStatus_; }
 
-  // Begins a processing pass: reads the bound text again.
+  // One processing pass: opens the window if it is not open, then reads
+  // commands until one ends the processing and gives it. Gives kCmdNone at
+  // once, with ErrorStatus() set, when the window cannot open.
+  std::uint16_t Run();
+  // Takes the box off the screen; the screen under it comes back.
+  void Erase();
+  // Draws the controls again.
+  void Redraw();
+
+  // The steps of Run: Start reads the bound text again; Process handles one
+  // command and gives the command that ends the processing, if any.
   void Start();
-  // Handles one command; gives the command that ends the processing, if any.
   std::optional<std::uint16_t> Process(const DialogInput& input);
+
+  // Commands the box binds to the Alt hot keys of its buttons, one for each
+  // button from here up; callers should not bind keys to them.
+  static constexpr std::uint16_t kHotKeyCommandBase = 0xFF00;
 
  private:
   bool Fits(int row, int column, int width) const;
@@ -106,17 +139,20 @@ class DialogBox {
   bool FieldMayBeLeft();
   std::uint16_t FocusedHelpIndex() const;
   void Bell() const;
+  void DrawControls(Window& window);
+  std::uint8_t ControlAttr(ControlColor role) const;
+  void PlaceCursor();
+  DialogInput Read();
 
-  int innerWidth_;
-  int innerHeight_;
+  Toolkit& toolkit_;
+  Window window_;
+  CommandProcessor commands_;
+  ControlColors controlColors_;
   std::vector<StaticText> texts_;
   std::vector<PushButton> buttons_;
   std::unique_ptr<EditField> field_;
   int focus_ = -1;
   std::uint16_t errorStatus_ = 0;
-  ErrorRoutine error_;
-  HelpRoutine help_;
-  std::function<void()> bell_;
 };
 
 }  // namespace morvak::tui

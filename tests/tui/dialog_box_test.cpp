@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "screen_fixture.h"
+#include "tui/key_codes.h"
 #include "tui/toolkit_messages.h"
 
 namespace morvak::tui {
@@ -12,11 +14,12 @@ namespace {
 
 DialogInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
 DialogInput Char(char c) { return {kCmdChar, static_cast<std::uint8_t>(c), 0, 0}; }
-DialogInput Key(std::uint16_t key) { return {kCmdNone, key, 0, 0}; }
 DialogInput Click(int column, int row) { return {kCmdMouseClick, 0, column, row}; }
 
 constexpr std::uint16_t kAltO = 0x1800;
 constexpr std::uint16_t kAltA = 0x1E00;
+
+ControlColors PlainControlColors() { return {}; }
 
 // The number prompt's shape: a text, a "###" field on row 4, "&Ok" (3,
 // default) and "&Abbruch" (4) on row 6 of a 34x8 box.
@@ -27,12 +30,17 @@ class DialogBoxModel : public ::testing::Test {
     EXPECT_EQ(box.AddButton("&Ok", 8, 6, 8, kCmdAccept, 0, true), 0);
     EXPECT_EQ(box.AddButton("&Abbruch", 19, 6, 9, kCmdCancel), 1);
     EXPECT_TRUE(box.AddEditField(4, 16, 3, Picture("###"), TextBinding::To(number), 115));
-    box.SetErrorRoutine([this](std::uint8_t unit, std::uint16_t code, std::string_view text) {
+    box.GetWindow().SetErrorRoutine([this](std::uint8_t unit, std::uint16_t& code, std::string_view text) {
       errors.push_back({unit, code, std::string(text)});
     });
-    box.SetBell([this] { ++bells; });
     box.FocusField();
     box.Start();
+  }
+
+  // A key as the box's command processor turns it into a command.
+  DialogInput Key(KeyCode key) {
+    const ReadCommand read = box.Commands().Translate(KeyEvent{key, false}, std::nullopt);
+    return {read.Command, key, 0, 0};
   }
 
   std::optional<std::uint16_t> Play(const std::vector<DialogInput>& inputs) {
@@ -49,8 +57,8 @@ class DialogBoxModel : public ::testing::Test {
   };
   std::string number = "12";
   std::vector<Error> errors;
-  int bells = 0;
-  DialogBox box{34, 8};
+  testing::ScreenFixture fixture;
+  DialogBox box{fixture.toolkit, Rect{20, 8, 53, 15}, ColorSet{}, 0x0B, PlainControlColors()};
 };
 
 TEST_F(DialogBoxModel, FocusMovesInReadingOrderWithTabShiftTabAndCursorKeys) {
@@ -96,7 +104,7 @@ TEST_F(DialogBoxModel, HotKeysPressTheirButtons) {
 TEST_F(DialogBoxModel, TheFieldRefusesCharactersOutsideItsPicture) {
   EXPECT_EQ(Play({Cmd(kCmdEnd), Char('x'), Char('.'), Char('5')}), std::nullopt);
   EXPECT_EQ(number, "125");
-  EXPECT_EQ(bells, 2);
+  EXPECT_EQ(fixture.backend.BellCount(), 2);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(Play({Cmd(kCmdHome), Cmd(kCmdDeleteChar), Cmd(kCmdDeleteChar), Cmd(kCmdDeleteChar), Char('-'),
                   Char(' '), Char('7')}),
@@ -152,24 +160,27 @@ TEST_F(DialogBoxModel, AClickOnTheFieldFocusesItAtTheColumn) {
 
 TEST_F(DialogBoxModel, HelpIsHandledInsideWithTheFocusedControlsIndex) {
   std::vector<std::uint16_t> topics;
-  box.SetHelpRoutine([&](std::uint16_t topic) { topics.push_back(topic); });
+  box.Commands().SetHelpRoutine(
+      [&](std::uint8_t, std::uint16_t, std::uint16_t topic) { topics.push_back(topic); });
   EXPECT_EQ(Play({Cmd(kCmdHelp), Cmd(kCmdNextField), Cmd(kCmdHelp)}), std::nullopt);
   EXPECT_EQ(topics, (std::vector<std::uint16_t>{115, 0}));
 }
 
 TEST(DialogBoxBuild, ControlsOutsideTheBoxAndASecondFieldAreErrors) {
   std::string text;
-  DialogBox box(20, 5);
+  testing::ScreenFixture fixture;
+  DialogBox box(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, 0x0B, PlainControlColors());
   EXPECT_EQ(box.AddButton("&Ok", 14, 5, 8, 3), -1);
   EXPECT_EQ(box.ErrorStatus(), 8301);
-  DialogBox other(20, 5);
+  DialogBox other(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, 0x0B, PlainControlColors());
   EXPECT_TRUE(other.AddEditField(2, 1, 5, Picture("99999"), TextBinding::To(text)));
   EXPECT_FALSE(other.AddEditField(3, 1, 5, Picture("99999"), TextBinding::To(text)));
   EXPECT_EQ(other.ErrorStatus(), 8300);
 }
 
 TEST(DialogBoxBuild, TheLastDefaultButtonWinsAndHasTheFirstFocus) {
-  DialogBox box(30, 5);
+  testing::ScreenFixture fixture;
+  DialogBox box(fixture.toolkit, Rect{2, 2, 31, 6}, ColorSet{}, 0x0B, PlainControlColors());
   box.AddButton("&Ja", 2, 4, 8, 200, 0, true);
   box.AddButton("&Nein", 12, 4, 8, 201, 0, true);
   box.Start();

@@ -1,0 +1,85 @@
+#include "tui/dialog_box.h"
+#include "tui/toolkit.h"
+
+namespace morvak::tui {
+
+std::uint8_t DialogBox::ControlAttr(ControlColor role) const {
+  const ColorPair& pair = controlColors_[static_cast<std::size_t>(role)];
+  return toolkit_.IsMonochrome() ? pair.Mono : pair.Color;
+}
+
+void DialogBox::DrawControls(Window& window) {
+  const std::uint8_t textAttr = window.Attr(ColorRole::Text);
+  for (const auto& text : texts_) window.WriteText(text.Column, text.Row, text.Text, textAttr);
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    const PushButton& button = buttons_[i];
+    const ControlColor role = static_cast<int>(i) == focus_ ? ControlColor::FocusedButton
+                              : button.IsDefault()          ? ControlColor::DefaultButton
+                                                            : ControlColor::Button;
+    window.WriteText(button.Column(), button.Row(), button.Face(), ControlAttr(role));
+    if (const auto hot = button.HotKeyIndex()) {
+      const int offset = button.CaptionOffset() + static_cast<int>(*hot);
+      if (offset < button.Width()) {
+        window.WriteText(button.Column() + offset, button.Row(),
+                         std::string_view(&button.Caption()[*hot], 1), ControlAttr(ControlColor::ButtonHotKey));
+      }
+    }
+  }
+  if (field_) {
+    const ControlColor role = focus_ == kFieldFocus ? ControlColor::FocusedField : ControlColor::Field;
+    window.WriteText(field_->Column(), field_->Row(), field_->Editor().VisibleText(), ControlAttr(role));
+  }
+}
+
+void DialogBox::PlaceCursor() {
+  if (focus_ != kFieldFocus) {
+    toolkit_.HideCursor();
+    return;
+  }
+  const FieldEditor& editor = field_->Editor();
+  CursorState cursor;
+  cursor.Column = window_.ScreenColumn(field_->Column() + static_cast<int>(editor.CursorColumn()));
+  cursor.Row = window_.ScreenRow(field_->Row());
+  cursor.Shape = editor.IsInsertMode() ? CursorShape::Underline : CursorShape::Block;
+  toolkit_.SetCursor(cursor);
+}
+
+void DialogBox::Redraw() {
+  if (!window_.IsOpen()) return;
+  DrawControls(window_);
+  PlaceCursor();
+}
+
+DialogInput DialogBox::Read() {
+  const ReadCommand read = commands_.GetCommand(toolkit_);
+  DialogInput input{read.Command, read.Key.Code, 0, 0};
+  if (read.Command == kCmdMouseClick || read.Command == kCmdMouseEvent) {
+    const Mouse& mouse = toolkit_.GetMouse();
+    input.Column = mouse.Column() - window_.Inner().X1 + 1;
+    input.Row = mouse.Row() - window_.Inner().Y1 + 1;
+  }
+  return input;
+}
+
+std::uint16_t DialogBox::Run() {
+  if (!window_.IsOpen() && !window_.Open()) {
+    errorStatus_ = window_.LastError();
+    return kCmdNone;
+  }
+  Start();
+  for (;;) {
+    Redraw();
+    if (const auto ended = Process(Read())) {
+      Redraw();
+      toolkit_.HideCursor();
+      return *ended;
+    }
+  }
+}
+
+void DialogBox::Erase() {
+  window_.Erase();
+  toolkit_.HideCursor();
+}
+
+}  // namespace morvak::tui
