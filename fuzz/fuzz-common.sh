@@ -1,0 +1,78 @@
+# Shared by run-short and run-long: building the targets and running them in
+# parallel. Sourced, not run.
+
+fuzz_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+fuzz_build=${FUZZ_BUILD_DIR:-$fuzz_root/build/fuzz}
+fuzz_targets=(
+  fuzz_open_message fuzz_configuration fuzz_exported_serial fuzz_header_date
+  fuzz_key_decoder fuzz_flow_append fuzz_number_text
+)
+if [[ -n ${FUZZ_TARGETS:-} ]]; then
+  read -r -a fuzz_targets <<<"$FUZZ_TARGETS"
+fi
+
+fuzz_build_targets() {
+  cmake -S "$fuzz_root/fuzz" -B "$fuzz_build" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  if ! cmake --build "$fuzz_build" -j "$(nproc)" --target "${fuzz_targets[@]}" >"$fuzz_build/build.log" 2>&1; then
+    grep -E -B2 -A8 'error|Error' "$fuzz_build/build.log" | head -n 80
+    echo "fuzz: building the targets failed" >&2
+    return 1
+  fi
+}
+
+# fuzz_run_all WORKDIR CORPUSROOT ARGS...: runs every target at the same
+# time, each as FUZZ_JOBS processes (default 1) on its corpus folder
+# CORPUSROOT/<target> (new inputs go there) and the seeds, each process with
+# a private temporary folder and its own log. Prints each target's runs; for
+# a target that failed, its log and the failing input as hex. Returns
+# non-zero when any target failed.
+fuzz_run_all() {
+  local work=$1 corpus=$2
+  shift 2
+  local jobs=${FUZZ_JOBS:-1}
+  "$fuzz_root/fuzz/make-corpus" "$work/seed"
+  local target job pids=()
+  for target in "${fuzz_targets[@]}"; do
+    mkdir -p "$corpus/$target" "$work/artifacts/$target"
+    for ((job = 0; job < jobs; job++)); do
+      mkdir -p "$work/tmp/$target.$job"
+      TMPDIR=$work/tmp/$target.$job "$fuzz_build/$target" "$@" \
+        -artifact_prefix="$work/artifacts/$target/" -print_final_stats=1 \
+        "$corpus/$target" "$work/seed/$target" >"$work/$target.$job.log" 2>&1 &
+      pids+=("$target:$job:$!")
+    done
+  done
+  local entry pid status failed=()
+  declare -A runs=()
+  for entry in "${pids[@]}"; do
+    IFS=: read -r target job pid <<<"$entry"
+    status=0
+    wait "$pid" || status=$?
+    local done
+    done=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.$job.log" | grep -o '[0-9]*$' || true)
+    runs[$target]=$((${runs[$target]:-0} + ${done:-0}))
+    if ((status != 0)); then
+      failed+=("$target")
+      echo "fuzz: $target (process $job) FAILED with exit $status; end of its log:"
+      tail -n 60 "$work/$target.$job.log"
+    fi
+  done
+  for target in "${fuzz_targets[@]}"; do
+    echo "fuzz: $target ran ${runs[$target]} inputs"
+    local artifact
+    for artifact in "$work/artifacts/$target"/*; do
+      [[ -f $artifact ]] || continue
+      echo "fuzz: $target failing input $(basename "$artifact") as hex:"
+      od -An -tx1 -v "$artifact" | head -n 40
+      if [[ -n ${FUZZ_KEEP_ARTIFACTS:-} ]]; then
+        mkdir -p "$FUZZ_KEEP_ARTIFACTS"
+        cp "$artifact" "$FUZZ_KEEP_ARTIFACTS/$target-$(basename "$artifact")"
+      fi
+    done
+  done
+  local unique
+  unique=$(printf '%s\n' "${failed[@]}" | sort -u | grep -c . || true)
+  echo "fuzz: $((${#fuzz_targets[@]} - unique)) passed, $unique failed"
+  ((unique == 0))
+}
