@@ -264,6 +264,12 @@ class MsgBase final : public MsgAreaBase {
   std::optional<std::string> FindMessageFile(std::int32_t number) const;
   std::string LastReadPath() const;
   void ScanText();
+  // The two halves of ReadLine over a window of `got` bytes read at the
+  // text position: the fast one for lines without bytes to drop (false
+  // when it does not apply) and the byte-by-byte one.
+  bool TakeOrdinaryLine(const char* window, std::size_t got, std::size_t limit, bool wasWrapped,
+                        std::string& line);
+  void TakeLine(const char* window, std::size_t got, std::size_t limit, bool wasWrapped, std::string& line);
   void StartKludgeLine();
 
   bool lastLineWrapped_ = false;

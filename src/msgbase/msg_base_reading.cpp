@@ -43,7 +43,7 @@ void MsgBase::OpenMessage() {
     }
   }
   work.EndOfText = false;
-  work.TextEnd = work.MsgOpen ? work.File->Size() : 0;
+  work.TextEnd = work.MsgOpen ? work.File->GetFileEnd() : 0;  // the size just taken by Open
   work.TextEndFound = 0;
   work.TextStart = kTextStart;
   work.DestAddress = {work.DefaultZone, ReadHeaderWord(offset::kDestNet), ReadHeaderWord(offset::kDestNode), 0};
@@ -64,6 +64,18 @@ void MsgBase::OpenMessage() {
   lastLineWrapped_ = false;
 }
 
+namespace {
+
+// The file bytes last read by the text scan; both passes of the scan take
+// them from here while they cover the position.
+struct ScanChunk {
+  std::int32_t Start = 0;
+  std::uint16_t Got = 0;
+  std::array<char, kScanChunk> Bytes;
+};
+
+}  // namespace
+
 // Finds the text's NUL terminator (or the end of the file) and hands every
 // kludge line, each starting at a 0x01 byte anywhere in the text, to
 // HandleKludgeLine in the order they stand. A kludge line ends at the text's
@@ -71,39 +83,48 @@ void MsgBase::OpenMessage() {
 // for kludges.
 void MsgBase::ScanText() {
   MsgBaseWork& work = *work_;
-  std::array<char, kScanChunk> chunk{};
-  std::int32_t position = kTextStart;
-  while (work.TextEndFound == 0 && position < work.TextEnd) {
-    const auto wanted = static_cast<std::uint16_t>(std::min(kScanChunk, work.TextEnd - position));
-    const std::uint16_t got = ReadBytesAt(position, chunk.data(), wanted);
-    if (got == 0) {
+  ScanChunk chunk;
+  // The bytes from `position` on, up to `end`; empty when none can be read.
+  const auto bytesAt = [&](std::int32_t position, std::int32_t end) -> std::string_view {
+    if (position < chunk.Start || position >= chunk.Start + chunk.Got) {
+      const auto wanted = static_cast<std::uint16_t>(std::min(kScanChunk, end - position));
+      chunk.Start = position;
+      chunk.Got = ReadBytesAt(position, chunk.Bytes.data(), wanted);
+    }
+    const std::int32_t offset = position - chunk.Start;
+    const std::int32_t length = std::min<std::int32_t>(chunk.Got - offset, end - position);
+    return length > 0 ? std::string_view(chunk.Bytes.data() + offset, static_cast<std::size_t>(length))
+                      : std::string_view();
+  };
+
+  for (std::int32_t position = kTextStart; work.TextEndFound == 0 && position < work.TextEnd;) {
+    const std::string_view bytes = bytesAt(position, work.TextEnd);
+    if (bytes.empty()) {
       break;
     }
-    if (const void* nul = std::memchr(chunk.data(), '\0', got)) {
-      work.TextEndFound = position + static_cast<std::int32_t>(static_cast<const char*>(nul) - chunk.data());
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+      work.TextEndFound = position + static_cast<std::int32_t>(nul);
     }
-    position += got;
+    position += static_cast<std::int32_t>(bytes.size());
   }
   if (work.TextEndFound == 0) {
     work.TextEndFound = work.TextEnd;
   }
   work.TextEnd = work.TextEndFound;
 
-  position = kTextStart;
   std::string line;
-  while (position < work.TextEnd) {
-    const auto wanted = static_cast<std::uint16_t>(std::min(kScanChunk, work.TextEnd - position));
-    const std::uint16_t got = ReadBytesAt(position, chunk.data(), wanted);
-    if (got == 0) {
+  for (std::int32_t position = kTextStart; position < work.TextEnd;) {
+    const std::string_view bytes = bytesAt(position, work.TextEnd);
+    if (bytes.empty()) {
       break;
     }
-    const void* start = std::memchr(chunk.data(), kKludgeStart, got);
-    if (start == nullptr) {
-      position += got;
+    const std::size_t start = bytes.find(kKludgeStart);
+    if (start == std::string_view::npos) {
+      position += static_cast<std::int32_t>(bytes.size());
       continue;
     }
-    work.TextPosition = position + static_cast<std::int32_t>(static_cast<const char*>(start) - chunk.data());
-    const std::int32_t lineStart = work.TextPosition;
+    const std::int32_t lineStart = position + static_cast<std::int32_t>(start);
+    work.TextPosition = lineStart;
     ReadLine(line, kKludgeLineLength);
     HandleKludgeLine(line);
     if (work.TextPosition <= lineStart) {
@@ -124,56 +145,115 @@ void MsgBase::RewindText() {
   lastLineWrapped_ = false;
 }
 
+namespace {
+
+// Whether `bytes` holds a byte that ReadLine drops (LF, 0x8D, NUL).
+bool HoldsDroppedByte(const char* bytes, std::size_t count) {
+  return std::memchr(bytes, kLineFeed, count) != nullptr || std::memchr(bytes, kSoftReturn, count) != nullptr ||
+         std::memchr(bytes, '\0', count) != nullptr;
+}
+
+}  // namespace
+
 // The window ends at the text's end, never after it: bytes after the NUL
 // terminator are not part of the message. A maximum of 0 takes one
 // character, so that every call moves on.
 void MsgBase::ReadLine(std::string& line, std::uint16_t maxLength) {
   MsgBaseWork& work = *work_;
   const std::size_t limit = std::clamp<std::uint16_t>(maxLength, 1, kMaxLineLength);
-  bool wasWrapped = lastLineWrapped_;
+  const bool wasWrapped = lastLineWrapped_;
   lastLineWrapped_ = true;
   line.clear();
   if (work.TextPosition >= work.TextEnd) {
     work.EndOfText = true;
     return;
   }
-  std::array<char, kLineWindow> window{};
+  std::array<char, kLineWindow> window;
   const auto wanted = static_cast<std::uint16_t>(std::min(kLineWindow, work.TextEnd - work.TextPosition));
   const std::uint16_t got = ReadBytesAt(work.TextPosition, window.data(), wanted);
   if (got == 0) {
     work.EndOfText = true;  // a read failure inside the text ends it
     return;
   }
+  if (!TakeOrdinaryLine(window.data(), got, limit, wasWrapped, line)) {
+    TakeLine(window.data(), got, limit, wasWrapped, line);
+  }
+}
+
+// The common line: no byte to drop before the carriage return or the
+// limit, and no blank to drop at its start. Then the line is a prefix of
+// the window, found with memchr; otherwise nothing is taken.
+bool MsgBase::TakeOrdinaryLine(const char* window, std::size_t got, std::size_t limit, bool wasWrapped,
+                               std::string& line) {
+  const auto* cr = static_cast<const char*>(std::memchr(window, kCarriageReturn, got));
+  const std::size_t lineEnd = cr != nullptr ? static_cast<std::size_t>(cr - window) : got;
+  if ((wasWrapped && window[0] == ' ') || HoldsDroppedByte(window, std::min(lineEnd, limit))) {
+    return false;
+  }
+  MsgBaseWork& work = *work_;
+  if (lineEnd < limit) {
+    // Ended by the carriage return, or by the window when there is none.
+    line.assign(window, lineEnd);
+    if (cr != nullptr) {
+      lastLineWrapped_ = false;
+      work.TextPosition += static_cast<std::int32_t>(lineEnd + 1);
+    } else {
+      work.TextPosition += static_cast<std::int32_t>(got);
+    }
+    return true;
+  }
+  // The limit is reached: the window ends there, or the line is cut after
+  // its last blank, or at the limit when it has none.
+  std::size_t length = limit;
+  if (limit < got) {
+    if (const void* blank = memrchr(window, ' ', limit)) {
+      length = static_cast<std::size_t>(static_cast<const char*>(blank) - window) + 1;
+    }
+  }
+  line.assign(window, length);
+  work.TextPosition += static_cast<std::int32_t>(length);
+  return true;
+}
+
+// Byte by byte: LF, 0x8D and NUL are dropped, and one blank at the start
+// after a wrapped line.
+void MsgBase::TakeLine(const char* window, std::size_t got, std::size_t limit, bool wasWrapped,
+                       std::string& line) {
+  MsgBaseWork& work = *work_;
+  std::array<char, kLineWindow> kept;
+  std::size_t count = 0;
   std::size_t breakLength = 0;
   std::int32_t breakPosition = 0;
   std::size_t taken = 0;
-  while (taken < got && line.size() < limit) {
+  while (taken < got && count < limit) {
     const char byte = window[taken++];
     if (byte == kCarriageReturn) {
       lastLineWrapped_ = false;
       work.TextPosition += static_cast<std::int32_t>(taken);
+      line.assign(kept.data(), count);
       return;
     }
     if (byte == kLineFeed || byte == kSoftReturn || byte == '\0') {
       continue;
     }
     if (byte == ' ') {
-      if (line.empty() && wasWrapped) {
+      if (count == 0 && wasWrapped) {
         wasWrapped = false;
         continue;
       }
-      line.push_back(byte);
-      breakLength = line.size();
+      kept[count++] = byte;
+      breakLength = count;
       breakPosition = work.TextPosition + static_cast<std::int32_t>(taken);
       continue;
     }
-    line.push_back(byte);
+    kept[count++] = byte;
   }
   if (taken == got || breakLength == 0) {
     work.TextPosition += static_cast<std::int32_t>(taken);
+    line.assign(kept.data(), count);
     return;
   }
-  line.resize(breakLength);
+  line.assign(kept.data(), breakLength);
   work.TextPosition = breakPosition;
 }
 

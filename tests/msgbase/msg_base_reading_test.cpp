@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -235,6 +236,80 @@ TEST_F(ReadLine, LinesLongerThanTheWindowEndAtTheWindow) {
     joined += line;
   }
   EXPECT_EQ(joined, word);
+}
+
+// The line reader as a plain byte-by-byte walk over the text, the model the
+// reader's faster scanning must agree with.
+struct ModelReader {
+  std::string text;  // the bytes from offset 190 up to the text's end
+  std::size_t position = 0;
+  bool wrapped = false;
+  bool atEnd = false;
+
+  std::string ReadLine(std::size_t maxLength) {
+    const std::size_t limit = std::clamp<std::size_t>(maxLength, 1, 254);
+    bool wasWrapped = wrapped;
+    wrapped = true;
+    if (position >= text.size()) {
+      atEnd = true;
+      return "";
+    }
+    const std::size_t windowEnd = std::min(text.size(), position + 255);
+    std::string line;
+    std::size_t breakLength = 0;
+    std::size_t breakPosition = 0;
+    std::size_t at = position;
+    while (at < windowEnd && line.size() < limit) {
+      const char byte = text[at++];
+      if (byte == '\r') {
+        wrapped = false;
+        position = at;
+        return line;
+      }
+      if (byte == '\n' || byte == '\x8D' || byte == '\0') {
+        continue;
+      }
+      if (byte == ' ' && line.empty() && wasWrapped) {
+        wasWrapped = false;
+        continue;
+      }
+      line.push_back(byte);
+      if (byte == ' ') {
+        breakLength = line.size();
+        breakPosition = at;
+      }
+    }
+    if (at == windowEnd || breakLength == 0) {
+      position = at;
+      return line;
+    }
+    position = breakPosition;
+    return line.substr(0, breakLength);
+  }
+};
+
+TEST_F(ReadLine, AgreesWithTheByteByByteModelOnRandomTexts) {
+  std::mt19937 random(99);
+  const char alphabet[] = "abc  \r\r\n\x8D\x01xyz-";
+  for (int round = 0; round < 300; ++round) {
+    std::string text(static_cast<std::size_t>(random() % 1500), ' ');
+    for (char& c : text) {
+      c = alphabet[random() % (sizeof alphabet - 1)];
+    }
+    const auto maxLength = static_cast<std::uint16_t>(std::vector<int>{1, 5, 10, 79, 254, 300}[random() % 6]);
+    Write("1.msg", text);
+    Open(1);
+    ModelReader model{text.substr(0, text.find('\0'))};
+    std::string line;
+    for (int call = 0; call < 3000 && !model.atEnd; ++call) {
+      base_->ReadLine(line, maxLength);
+      const std::string expected = model.ReadLine(maxLength);
+      ASSERT_EQ(line, expected) << "round " << round << " call " << call;
+      ASSERT_EQ(base_->GetTextPosition(), model.atEnd ? base_->GetTextPosition() : 190 + static_cast<std::int32_t>(model.position));
+      ASSERT_EQ(base_->LastLineWrapped(), model.wrapped);
+      ASSERT_EQ(base_->AtEndOfText(), model.atEnd);
+    }
+  }
 }
 
 TEST_F(ReadingText, ReadTextLineSkipsKludgeLines) {
