@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "tui/screen.h"
+#include "tui/window.h"
 
 namespace morvak::dialogs {
 
@@ -22,5 +23,12 @@ bool ShowStatusLine(tui::Screen& screen, std::string_view text, SavedStatusLine&
 
 // Writes the saved row back and frees it; nothing when nothing was saved.
 void RestoreStatusLine(tui::Screen& screen, SavedStatusLine& saved);
+
+// As ShowStatusLine and RestoreStatusLine with a box open on the screen:
+// the box is taken off the screen (without its animation) while the row is
+// saved or put back, so that neither the saved row keeps a piece of the
+// box's shadow nor the box keeps a piece of the prompt as the screen under it.
+bool ShowStatusLineUnder(tui::Window& window, std::string_view text, SavedStatusLine& saved);
+void RestoreStatusLineUnder(tui::Window& window, SavedStatusLine& saved);
 
 }  // namespace morvak::dialogs

@@ -1,0 +1,67 @@
+#include "dialogs/prompt_number.h"
+
+#include <memory>
+#include <string>
+
+#include "dialogs/dialog_commands.h"
+#include "dialogs/error_text_rules.h"
+#include "dialogs/message_box.h"
+#include "tui/field_editor_binding.h"
+#include "tui/picture.h"
+
+namespace morvak::dialogs {
+
+namespace {
+
+constexpr std::uint8_t kFieldRows = 2;
+
+bool IsCancelCommand(std::uint16_t command) {
+  return command == CancelCommand || command == DoneCommand || command == UserCommandBase;
+}
+
+}  // namespace
+
+bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelled,
+                  std::uint16_t helpIndex, NumberKind kind, std::int32_t lo, std::int32_t hi,
+                  std::int32_t& value) {
+  cancelled = true;
+  if (helpIndex == 0) helpIndex = PromptHelpIndex;
+  const int fieldWidth = PromptFieldWidth(lo, hi);
+  const std::string text = BuildPromptText(prompt, lo, hi);
+  if (!IsKnownKind(kind)) return false;
+  std::string editText = std::to_string(NarrowToKind(kind, value));
+
+  BoxRequest request;
+  request.Text = text;
+  request.Labels = "&Ok\nAbbruch";
+  request.Commands = PromptCommands;
+  request.CommandCount = 2;
+  request.DefaultButton = 1;
+  request.ExtraRows = kFieldRows;
+  request.HelpIndex = helpIndex;
+  std::unique_ptr<tui::DialogBox> box = BuildDialogBox(toolkit, request);
+  if (!box) return false;
+
+  const tui::Rect inner = box->GetWindow().Inner();
+  const int row = inner.Height() - 3;
+  const int column = inner.Width() / 2 - fieldWidth / 2 + 1;
+  if (!box->AddEditField(row, column, static_cast<std::size_t>(fieldWidth),
+                         tui::Picture(PromptPicture(kind, fieldWidth)),
+                         tui::TextBinding::To(editText), helpIndex)) {
+    return false;
+  }
+  box->FocusField();
+
+  for (;;) {
+    std::uint16_t command = 0;
+    RunDialogBox(box.get(), command);
+    if (IsCancelCommand(command)) cancelled = true;
+    if (command == AcceptCommand) cancelled = false;
+    // A box that is no longer on the screen cannot be answered.
+    if (!box->GetWindow().IsOpen()) cancelled = true;
+    if (cancelled || CheckNumberText(kind, lo, hi, editText, value)) break;
+  }
+  return !cancelled;
+}
+
+}  // namespace morvak::dialogs
