@@ -7,7 +7,8 @@ namespace morvak::msgbase {
 namespace {
 
 bool IsMsgExtension(std::string_view extension) {
-  return extension.size() == 3 && support::UpperStr(extension) == "MSG";
+  return extension.size() == 3 && (extension[0] | 0x20) == 'm' && (extension[1] | 0x20) == 's' &&
+         (extension[2] | 0x20) == 'g';
 }
 
 }  // namespace

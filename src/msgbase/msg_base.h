@@ -124,7 +124,8 @@ class MsgBase final : public MsgAreaBase {
   void SetLocator(std::int32_t number) override;
   // Whether the file of the current number is missing.
   bool CurrentMissing() override;
-  // Closes and deletes the current message and clears its number.
+  // Closes and deletes the current message and clears its number. Numbers
+  // outside 1 to 32007 name no message: then only the close happens.
   void DeleteCurrent() override;
   // Stops, with the message open, on the next message above the current
   // one that is addressed to either name (any a-z case) and not Received;
@@ -229,8 +230,11 @@ class MsgBase final : public MsgAreaBase {
   // A REPLY kludge line for `serial`, unless it is 0.
   void WriteReplyKludge(std::int32_t serial) override;
   // Ends the text at the text position, stamps the header and numbers the
-  // message (highest + 1, re-scanning when that number is taken); a new
-  // message is renamed to it. Returns the pending I/O code, 0 when none.
+  // message (highest + 1, re-scanning when that number is taken in any
+  // letter case); a new message is renamed to it ("8.msg"), an existing one
+  // keeps its name and its window is written back. Returns the first I/O
+  // code that failed, 0 when none; 103 (and nothing changed) when no
+  // message is open.
   std::uint16_t SaveMessage() override;
 
   // Placeholders of the table.
