@@ -185,8 +185,8 @@ std::uint16_t MsgBase::SaveMessage() {
         result = renamed;
       }
     }
-  } else {
-    note(work.File->Flush());
+  } else if (work.File->IsDirty()) {
+    note(work.File->Flush());  // so that a failed write shows here, not lost at the close
   }
   work.CurrentNumber = number;
   return result;
