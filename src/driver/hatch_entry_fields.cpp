@@ -52,7 +52,7 @@ void ProtectHatchFields(tui::EntryScreen& screen, bool descriptionImported) {
   }
   if (descriptionImported) {
     screen.SetReadOnly(Index(HatchField::Description), true);
-    screen.SetReadOnlyPromptColor(Index(HatchField::Description), {0x00, 0x00});
+    screen.SetReadOnlyPromptColor(Index(HatchField::Description), tui::ColorPair{0x00, 0x00});
   }
 }
 

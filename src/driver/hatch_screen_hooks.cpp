@@ -16,7 +16,9 @@ void HatchScreenHooks::InstallOn(tui::EntryScreen& screen) {
   screen.SetErrorHook([this](std::uint8_t unit, std::uint16_t code, std::string_view text) {
     FieldError(unit, code, text);
   });
-  screen.SetHelpRoutine([this](std::uint16_t helpNumber) { Help(helpNumber); });
+  screen.Commands().SetHelpRoutine([this](std::uint8_t unit, std::uint16_t field, std::uint16_t helpNumber) {
+    Help(unit, field, helpNumber);
+  });
 }
 
 void HatchScreenHooks::PreEdit(tui::EntryScreen&) {}
@@ -50,6 +52,6 @@ void HatchScreenHooks::Refuse(tui::EntryScreen& screen, HatchField field, std::s
 
 void HatchScreenHooks::FieldError(std::uint8_t, std::uint16_t, std::string_view) { beep_(); }
 
-void HatchScreenHooks::Help(std::uint16_t) {}
+void HatchScreenHooks::Help(std::uint8_t, std::uint16_t, std::uint16_t) {}
 
 }  // namespace morvak::driver

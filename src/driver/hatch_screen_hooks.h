@@ -21,7 +21,8 @@ class HatchScreenHooks {
   HatchScreenHooks(const tic::HatchForm& form, ShowError showError, Beep beep)
       : form_(form), showError_(std::move(showError)), beep_(std::move(beep)) {}
 
-  // Installs all four on `screen`.
+  // Installs the three edit hooks on `screen` and the help routine on its
+  // command processor.
   void InstallOn(tui::EntryScreen& screen);
 
   // Nothing is prepared for any field.
@@ -34,7 +35,7 @@ class HatchScreenHooks {
   // An input error in a field only beeps.
   void FieldError(std::uint8_t unit, std::uint16_t code, std::string_view text);
   // The help key has no effect.
-  void Help(std::uint16_t helpNumber);
+  void Help(std::uint8_t unit, std::uint16_t field, std::uint16_t helpNumber);
 
  private:
   void Refuse(tui::EntryScreen& screen, tic::HatchField field, std::string_view text);

@@ -7,6 +7,7 @@
 #include "support/cp437.h"
 #include "tui/cell.h"
 #include "tui/color_set.h"
+#include "tui/frame.h"
 
 namespace morvak::driver {
 
@@ -18,8 +19,10 @@ inline constexpr tui::Rect kHatchWindowInner{5, 4, 75, 20};
 
 // Frame characters in role order: upper left, lower left, upper right,
 // lower right, top, bottom, left, right (┌ └ ┐ ┘ ─ ─ │ │).
-inline constexpr std::array<std::uint8_t, 8> kHatchFrameChars = {0xDA, 0xC0, 0xBF, 0xD9,
-                                                                 0xC4, 0xC4, 0xB3, 0xB3};
+inline constexpr tui::FrameChars kHatchFrameChars = {0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3};
+
+// Window options: framed, cleared, restoring the screen under it.
+inline constexpr std::uint32_t kHatchWindowOptions = 0x0000000B;
 
 inline constexpr std::string_view kHatchTitle = " MORVAK v1.0 ";  // top left of the frame
 inline constexpr std::string_view kHatchFooter =                  // bottom centre

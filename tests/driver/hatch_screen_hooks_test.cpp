@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "driver/hatch_entry_fields.h"
+#include "driver/hatch_screen.h"
+#include "driver/hatch_screen_layout.h"
 #include "driver/scratch_dir.h"
 #include "support/cp437.h"
+#include "support/interval_timer.h"
 #include "tui/commands.h"
+#include "tui/headless_backend.h"
+#include "tui/toolkit.h"
 
 namespace morvak::driver {
 namespace {
@@ -28,18 +33,17 @@ class HatchScreenHooksTest : public ::testing::Test {
     form_.FileName = file_;
     form_.OutboundDir = (dir_.Path() / "out").string();
     form_.TicPassword = "GEHEIM";
-    ASSERT_TRUE(AddHatchFields(screen_, form_));
-    screen_.SetWrapMode(true);
-    hooks_.InstallOn(screen_);
+    ASSERT_EQ(BuildEntryScreen(built_, toolkit_, form_, HatchScreenColors()), 0);
+    hooks_.InstallOn(*built_);
   }
 
   // Starts a run on `field` and plays the commands; the command that ended
   // the run, or 0.
   std::uint16_t Play(int field, const std::vector<std::uint16_t>& commands) {
-    screen_.SetNextField(field);
-    EXPECT_TRUE(screen_.Start());
+    built_->SetNextField(field);
+    EXPECT_TRUE(built_->Start());
     for (std::uint16_t command : commands) {
-      if (const auto ended = screen_.Process(Cmd(command))) return *ended;
+      if (const auto ended = built_->Process(Cmd(command))) return *ended;
     }
     return 0;
   }
@@ -47,7 +51,10 @@ class HatchScreenHooksTest : public ::testing::Test {
   fixtures::ScratchDir dir_;
   std::string file_;
   tic::HatchForm form_;
-  tui::EntryScreen screen_{71, 17};
+  tui::HeadlessBackend backend_;
+  support::ManualTimer timer_;
+  tui::Toolkit toolkit_{backend_, timer_};
+  std::unique_ptr<tui::EntryScreen> built_;
   std::vector<std::string> errors_;
   int beeps_ = 0;
   HatchScreenHooks hooks_{form_, [this](std::string_view text) { errors_.emplace_back(text); },
@@ -55,7 +62,7 @@ class HatchScreenHooksTest : public ::testing::Test {
 };
 
 TEST_F(HatchScreenHooksTest, CursorSkipsTheProtectedFieldsAndWraps) {
-  ProtectHatchFields(screen_, false);
+  ProtectHatchFields(*built_, false);
   struct Case {
     int from;
     std::uint16_t command;
@@ -65,19 +72,19 @@ TEST_F(HatchScreenHooksTest, CursorSkipsTheProtectedFieldsAndWraps) {
                        Case{5, tui::kCmdDown, 8}, Case{9, tui::kCmdDown, 0}, Case{0, tui::kCmdUp, 9},
                        Case{1, tui::kCmdNextField, 2}}) {
     EXPECT_EQ(Play(c.from, {c.command}), 0);
-    EXPECT_EQ(screen_.CurrentField(), c.to) << "from " << c.from;
+    EXPECT_EQ(built_->CurrentField(), c.to) << "from " << c.from;
   }
   EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(HatchScreenHooksTest, ImportedDescriptionIsNeverEntered) {
-  ProtectHatchFields(screen_, true);
+  ProtectHatchFields(*built_, true);
   Play(1, {tui::kCmdNextField});
-  EXPECT_EQ(screen_.CurrentField(), 3);
+  EXPECT_EQ(built_->CurrentField(), 3);
   Play(3, {tui::kCmdPrevField});
-  EXPECT_EQ(screen_.CurrentField(), 1);
-  EXPECT_EQ(screen_.Field(2).ReadOnlyPromptColor(), (tui::FieldAttributes{0x00, 0x00}));
-  EXPECT_FALSE(screen_.Field(1).IsReadOnly());
+  EXPECT_EQ(built_->CurrentField(), 1);
+  EXPECT_EQ(built_->Field(2).ReadOnlyPromptColor(), (tui::ColorPair{0x00, 0x00}));
+  EXPECT_FALSE(built_->Field(1).IsReadOnly());
 }
 
 struct RefusalCase {
@@ -98,7 +105,7 @@ TEST_P(Refusal, KeepsTheCursorOnItsFieldForEveryLeavingCommand) {
   for (std::uint16_t command : {tui::kCmdNextField, tui::kCmdPrevField, tui::kCmdDown, kConfirm, tui::kCmdDone}) {
     errors_.clear();
     EXPECT_EQ(Play(c.field, {command}), 0) << command;
-    EXPECT_EQ(screen_.CurrentField(), c.field) << command;
+    EXPECT_EQ(built_->CurrentField(), c.field) << command;
     EXPECT_EQ(errors_, std::vector<std::string>{message}) << command;
   }
 }
@@ -131,7 +138,7 @@ TEST_F(HatchScreenHooksTest, EscapeLeavesAFieldThatWouldBeRefused) {
 TEST_F(HatchScreenHooksTest, ValidFieldsAreLeftFreely) {
   form_.OutboundDir = (dir_.Path() / "out/").string();  // a trailing slash is fine
   EXPECT_EQ(Play(0, {tui::kCmdNextField}), 0);
-  EXPECT_EQ(screen_.CurrentField(), 1);
+  EXPECT_EQ(built_->CurrentField(), 1);
   EXPECT_EQ(Play(9, {kConfirm}), kConfirm);
   EXPECT_TRUE(errors_.empty());
 }
@@ -144,17 +151,17 @@ TEST_F(HatchScreenHooksTest, ConfirmingOnAnotherFieldDoesNotCheckTheFileName) {
 
 TEST_F(HatchScreenHooksTest, InputErrorsOnlyBeepAndHelpDoesNothing) {
   Play(1, {});
-  for (int i = 0; i < 14; ++i) screen_.Process({tui::kCmdChar, 'A', 0, 0});  // 13 fit
+  for (int i = 0; i < 14; ++i) built_->Process({tui::kCmdChar, 'A', 0, 0});  // 13 fit
   EXPECT_EQ(form_.Replaces, "AAAAAAAAAAAAA");
   EXPECT_EQ(beeps_, 1);
-  EXPECT_FALSE(screen_.Process(Cmd(tui::kCmdHelp)));
-  EXPECT_EQ(screen_.CurrentField(), 1);
+  EXPECT_FALSE(built_->Process(Cmd(tui::kCmdHelp)));
+  EXPECT_EQ(built_->CurrentField(), 1);
   EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(HatchScreenHooksTest, PasswordIsShownMasked) {
-  EXPECT_EQ(screen_.Field(8).Shown().substr(0, 7), "****** ");
-  EXPECT_EQ(screen_.Field(0).Shown().substr(0, file_.size()), file_);
+  EXPECT_EQ(built_->Field(8).Shown().substr(0, 7), "****** ");
+  EXPECT_EQ(built_->Field(0).Shown().substr(0, file_.size()), file_);
 }
 
 }  // namespace
