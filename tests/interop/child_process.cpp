@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,33 @@ int DecodeStatus(int status) {
 }
 
 }  // namespace
+
+bool ProcessGroupEnded(pid_t group) {
+  if (::kill(-group, 0) != 0 && errno == ESRCH) {
+    return true;
+  }
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::ifstream in(it->path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // After the command name in parentheses: state, parent, process group.
+    std::size_t close = stat.rfind(')');
+    char state = 0;
+    long parent = 0;
+    long processGroup = 0;
+    if (close != std::string::npos &&
+        std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &processGroup) == 3 &&
+        processGroup == group && state != 'Z') {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv,
                                                 const std::filesystem::path& dir,
@@ -104,7 +132,7 @@ std::optional<int> ChildProcess::WaitForExit(milliseconds timeout) {
   return status_;
 }
 
-bool ChildProcess::GroupIsGone() const { return ::kill(-pid_, 0) != 0 && errno == ESRCH; }
+bool ChildProcess::GroupIsGone() const { return ProcessGroupEnded(pid_); }
 
 void ChildProcess::KillGroupAndWait() {
   const auto deadline = std::chrono::steady_clock::now() + milliseconds(5000);

@@ -54,6 +54,11 @@ class ChildProcess {
   ProcessReaper* reaper_ = nullptr;
 };
 
+// True when no process of the group is left but zombies: an ended process
+// whose parent has not collected it still holds its id, which is therefore
+// not reused meanwhile.
+bool ProcessGroupEnded(pid_t group);
+
 // Runs a short command to its end, at most `timeout`; its standard output,
 // or empty when it failed to start, timed out or exited non-zero.
 std::optional<std::string> RunCommand(const std::vector<std::string>& argv,
