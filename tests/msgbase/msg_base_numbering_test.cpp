@@ -69,10 +69,11 @@ TEST_F(FolderScan, SeesMsgFilesInAnyCaseAndSkipsEverythingElse) {
 }
 
 TEST_F(FolderScan, ThousandsOfOddNamesAndUnreadableFilesScanQuietly) {
+  const std::pair<const char*, const char*> patterns[] = {{"", "A.MSG"}, {"4000", ".msg"}, {"x", ".msg"}, {"", ".MSG"}};
   for (int i = 0; i < 3000; ++i) {
-    const std::string names[] = {std::to_string(i) + "A.MSG", std::to_string(40000 + i) + ".msg",
-                                 "x" + std::to_string(i) + ".msg", std::to_string(i) + ".MSG"};
-    for (const std::string& name : names) {
+    for (const auto& [before, after] : patterns) {
+      std::string name = before;
+      name.append(std::to_string(i)).append(after);
       WriteFileBytes(folder_ / name, "");
     }
   }
