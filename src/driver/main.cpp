@@ -1,7 +1,35 @@
-#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
 
-int main()
-{
-    std::puts("MORVAK v1.0: the hatch run comes with the driver.");
-    return 0;
+#include "driver/configuration.h"
+#include "driver/hatch_run.h"
+#include "support/clock.h"
+#include "support/interval_timer.h"
+#include "tui/plain_backend.h"
+#include "tui/terminal_backend.h"
+#include "tui/toolkit.h"
+
+// Starts one hatch run on the terminal, or on standard output when there is
+// none, and gives its exit code.
+int main(int argc, char** argv) {
+  using namespace morvak;
+  support::InitTimer();
+  support::MonotonicTimer timer;
+  support::SystemClock clock;
+
+  std::unique_ptr<tui::Backend> backend = tui::TerminalBackend::Open(timer);
+  if (!backend) backend = std::make_unique<tui::PlainBackend>();
+  int exitCode = driver::kExitFatal;
+  {
+    tui::Toolkit toolkit(*backend, timer);
+    driver::RunArguments arguments;
+    arguments.ConfigPath = driver::ConfigurationPath(driver::ProgramPath());
+    if (argc > 1) arguments.ExportedNetmail = std::string(argv[1]);
+    driver::HatchRun run(toolkit, clock, std::move(arguments));
+    exitCode = run.Run();
+  }
+  backend.reset();
+  support::RestoreTimer();
+  return exitCode;
 }

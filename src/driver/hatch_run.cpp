@@ -1,0 +1,154 @@
+#include "driver/hatch_run.h"
+
+#include <string>
+#include <utility>
+
+#include "dialogs/message_box.h"
+#include "dialogs/prompt_number.h"
+#include "driver/exported_serial.h"
+#include "driver/form_validation.h"
+#include "driver/hatch_entry_fields.h"
+#include "driver/hatch_screen.h"
+#include "driver/hatch_screen_hooks.h"
+#include "driver/hatch_screen_layout.h"
+#include "driver/netmail_import.h"
+#include "driver/netmail_rewrite.h"
+#include "driver/run_texts.h"
+#include "support/cp437.h"
+#include "support/text_helpers.h"
+#include "tic/tic_writer.h"
+#include "tui/key_codes.h"
+
+namespace morvak::driver {
+
+HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments)
+    : toolkit_(toolkit), clock_(clock), arguments_(std::move(arguments)) {}
+
+HatchRun::~HatchRun() = default;
+
+int HatchRun::Run() {
+  if (auto end = StartUp()) return *end;
+  if (auto end = OpenNetmailFolder()) return *end;
+  if (wantedSerial_ == 0) {
+    if (auto end = ChooseByNumber()) return *end;
+  }
+  if (auto end = ImportChosenNetmail()) return *end;
+  return EditAndCommit();
+}
+
+std::optional<int> HatchRun::StartUp() {
+  for (std::string_view line : kBanner) toolkit_.WriteConsoleLine(line);
+  if (!arguments_.ExportedNetmail) {
+    for (std::string_view line : kUsage) toolkit_.WriteConsoleLine(line);
+  }
+  form_ = {};
+  form_.Description = kDefaultDescription;
+  descriptions_.clear();
+
+  const ConfigurationStatus status = ReadConfiguration(arguments_.ConfigPath, config_);
+  if (status == ConfigurationStatus::OutOfMemory) return FatalMessage(kNoMemory);
+  if (status == ConfigurationStatus::CannotOpen) {
+    toolkit_.WriteConsoleLine(ConfigurationFailureText(status, arguments_.ConfigPath));
+  }
+  form_.OutboundDir = config_.OutboundDir;
+  return std::nullopt;
+}
+
+std::optional<int> HatchRun::OpenNetmailFolder() {
+  wantedSerial_ = ReadExportedSerial(arguments_.ExportedNetmail.value_or(std::string{}));
+  chosenNumber_ = 0;
+  base_ = msgbase::MsgBase::Init(clock_);
+  if (!base_) return FatalMessage(kNoMemory);
+  base_->SetFolder(config_.NetmailDir);
+  if (base_->OpenFolder() != msgbase::outcome::kOk) {
+    return FatalMessage("Kann Netmailverzeichnis \"" + config_.NetmailDir.Str() + "\" nicht finden");
+  }
+  return std::nullopt;
+}
+
+std::optional<int> HatchRun::ImportChosenNetmail() {
+  if (TakeNetmail(*base_, wantedSerial_, chosenNumber_)) {
+    takenNumber_ = base_->GetCurrentNumber();
+    if (!ImportNetmail(*base_, form_, descriptions_)) return FatalMessage(kNoMemory);
+  }
+  CompleteFromBoss(config_.BossList, form_);
+  return std::nullopt;
+}
+
+std::optional<int> HatchRun::ChooseByNumber() {
+  if (base_->CountMessages() == 0) return FatalMessage(kNoNetmails);
+  const std::string prompt = support::CenterVisible("Kann Mail nicht auswerten.", 45) +
+                             "\nBitte die Nummer des MSG-Files eingeben";
+  if (!dialogs::PromptNumber(toolkit_, prompt, escaped_, 0, dialogs::NumberKind::Signed32, 1,
+                             base_->HighestNumber(), chosenNumber_)) {
+    return kExitDone;
+  }
+  if (!base_->MessageExists(chosenNumber_)) {
+    return FatalMessage("Kann " + support::LongToStr(chosenNumber_) + ".MSG nicht finden");
+  }
+  return std::nullopt;
+}
+
+int HatchRun::EditAndCommit() {
+  const tui::ColorSet colors = HatchScreenColors();
+  tui::Mouse& mouse = toolkit_.GetMouse();
+  mouse.SetCursor({kMouseCursorChar, colors.Attr(tui::ColorRole::MouseCursor, toolkit_.IsMonochrome())});
+  const std::uint16_t status = BuildEntryScreen(screen_, toolkit_, form_, colors);
+  if (status != 0) {
+    toolkit_.WriteConsoleLine("Error initializing entry screen: " + support::LongToStr(status));
+    return FatalMessage("");
+  }
+  HatchScreenHooks hooks(
+      form_, [this](std::string_view text) { ShowError(text); }, [this] { toolkit_.Bell(); });
+  hooks.InstallOn(*screen_);
+  screen_->Commands().AddCommand(kConfirmCommand, tui::kKeyEnter);
+  screen_->Commands().EnableMouse(mouse.IsPresent());
+  ProtectHatchFields(*screen_, !descriptions_.empty());
+  toolkit_.GetScreen().Fill(kBackgroundFill.Char, kBackgroundFill.Attr);
+
+  for (;;) {
+    if (mouse.IsPresent()) mouse.Show();
+    const std::uint16_t command = screen_->Run();
+    mouse.Hide();
+    if (command != kConfirmCommand) break;
+    if (const auto missing = FindMissingField(form_)) {
+      ShowError(missing->Message);
+      screen_->SetNextField(static_cast<int>(missing->Field));
+      continue;
+    }
+    screen_->Erase();
+    CommitNetmail();
+    const std::int16_t result =
+        tic::WriteTic(form_, descriptions_, clock_, [this](std::string_view text) { ShowError(text); });
+    if (result == tic::kTicWritten) break;
+    screen_->SetNextField(result);
+  }
+  screen_.reset();
+  toolkit_.GetScreen().Fill(' ', tui::kNormalAttr);
+  toolkit_.Flush();
+  return kExitDone;
+}
+
+void HatchRun::CommitNetmail() {
+  if (base_) {
+    RewriteNetmail(*base_, form_);
+    base_.reset();
+  } else {
+    // The base is gone after the first rewrite: a confirmation after a
+    // failed hatch opens the folder and the same netmail once more.
+    RewriteNetmailAgain(clock_, config_.NetmailDir, takenNumber_, form_);
+  }
+}
+
+void HatchRun::ShowError(std::string_view text) { dialogs::ErrorBox(toolkit_, text); }
+
+int HatchRun::FatalMessage(std::string_view text) {
+  if (!text.empty()) toolkit_.WriteConsoleLine(text);
+  toolkit_.WriteConsoleLine("");
+  toolkit_.WriteConsole(kPressAnyKey);
+  toolkit_.WaitForKey();
+  toolkit_.WriteConsoleLine("");
+  return kExitFatal;
+}
+
+}  // namespace morvak::driver

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/configuration.h"
+#include "msgbase/msg_base.h"
+#include "support/clock.h"
+#include "tic/hatch_form.h"
+#include "tui/entry_screen.h"
+#include "tui/toolkit.h"
+
+namespace morvak::driver {
+
+// Exit codes of a run.
+inline constexpr int kExitDone = 0;   // TIC written, or the operator quit
+inline constexpr int kExitFatal = 1;  // ended through FatalMessage
+
+// What a run is started with.
+struct RunArguments {
+  std::string ConfigPath;                     // full path of MORVAK.CFG
+  std::optional<std::string> ExportedNetmail; // the first command-line argument
+};
+
+// One run of the program, from the banner to the exit code: it owns every
+// piece of the run's state (configuration, form, description lines, the
+// message base, the chosen numbers) and talks to the operator through the
+// toolkit it is given. Used once: Run() is called one time.
+class HatchRun {
+ public:
+  // Pre: toolkit and clock outlive the run.
+  HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments);
+  ~HatchRun();
+  HatchRun(const HatchRun&) = delete;
+  HatchRun& operator=(const HatchRun&) = delete;
+
+  // Runs all phases and gives the exit code.
+  int Run();
+
+  // For tests: the state after Run().
+  const tic::HatchForm& Form() const { return form_; }
+  const tic::DescriptionList& Descriptions() const { return descriptions_; }
+
+ private:
+  // Each phase gives an exit code when the run ends in it.
+  std::optional<int> StartUp();
+  std::optional<int> OpenNetmailFolder();
+  std::optional<int> ChooseByNumber();
+  std::optional<int> ImportChosenNetmail();
+  int EditAndCommit();
+
+  // Console text, an empty line and "Beliebige Taste drücken..."; waits
+  // for a key and gives kExitFatal. Only while no window is shown.
+  int FatalMessage(std::string_view text);
+  // Rewrites the taken netmail with the form's values.
+  void CommitNetmail();
+  // An error box over whatever is shown.
+  void ShowError(std::string_view text);
+
+  tui::Toolkit& toolkit_;
+  support::Clock& clock_;
+  RunArguments arguments_;
+
+  Configuration config_;
+  tic::HatchForm form_;
+  tic::DescriptionList descriptions_;
+  std::unique_ptr<msgbase::MsgBase> base_;
+  std::int32_t wantedSerial_ = 0;
+  std::int32_t chosenNumber_ = 0;
+  bool escaped_ = false;
+  // The number of the netmail taken (0: none), to rewrite it once more.
+  std::int32_t takenNumber_ = 0;
+  std::unique_ptr<tui::EntryScreen> screen_;
+};
+
+}  // namespace morvak::driver
