@@ -86,17 +86,41 @@ bool AppendTo(int fd, std::string_view line) {
   return true;
 }
 
+// Opens the flow file, creating it when missing; `created` tells which.
+// Without O_TRUNC: opening never empties a file that another program holds.
+int OpenFlowFile(const std::string& path, bool& created) {
+  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NONBLOCK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(path.c_str(), kFlags);
+    if (fd >= 0 || errno != ENOENT) {
+      created = false;
+      return fd;
+    }
+    fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0 || errno != EEXIST) {
+      created = fd >= 0;
+      return fd;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool AppendFlowLine(const std::string& path, std::string_view line) {
-  // Without O_TRUNC: opening never empties a file that another program holds.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  bool created = false;
+  int fd = OpenFlowFile(path, created);
   if (fd < 0) {
     return false;
   }
   bool appended = AppendTo(fd, line);
   if (::close(fd) != 0) {
     appended = false;
+  }
+  // An empty flow file left behind would still make the mailer call the
+  // node at once.
+  if (!appended && created) {
+    ::unlink(path.c_str());
   }
   return appended;
 }

@@ -92,5 +92,12 @@ TEST(AppendFlowLine, AWriteThatComesOutShortLeavesTheFileAsItWas) {
   }
 }
 
+TEST(AppendFlowLine, ANewFlowFileWhoseLineCannotBeWrittenIsRemoved) {
+  TempDir dir;
+  std::string path = dir.Join("00010001.CLO");
+  EXPECT_FALSE(AppendWithFileSizeLimit(path, 4));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 }  // namespace
 }  // namespace morvak::tic
