@@ -1,0 +1,203 @@
+#include "robustness/hatch_scene.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "support/clock.h"
+#include "tic/tic_writer.h"
+
+namespace morvak::robustness {
+namespace {
+
+const support::LocalDateTime kHatchTime{1996, 3, 17, 14, 25, 36, 42};
+
+void PutText(std::string& out, std::string_view text) {
+  out += std::to_string(text.size());
+  out += ':';
+  out += text;
+}
+
+bool TakeText(std::string_view& in, std::string& text) {
+  const std::size_t colon = in.find(':');
+  if (colon == std::string_view::npos || colon == 0) {
+    return false;
+  }
+  std::size_t size = 0;
+  for (char digit : in.substr(0, colon)) {
+    if (digit < '0' || digit > '9') {
+      return false;
+    }
+    size = size * 10 + static_cast<std::size_t>(digit - '0');
+  }
+  in.remove_prefix(colon + 1);
+  if (size > in.size()) {
+    return false;
+  }
+  text.assign(in.substr(0, size));
+  in.remove_prefix(size);
+  return true;
+}
+
+void PutFiles(std::string& out, const FolderFiles& files) {
+  PutText(out, std::to_string(files.size()));
+  for (const auto& [name, bytes] : files) {
+    PutText(out, name);
+    PutText(out, bytes);
+  }
+}
+
+bool TakeFiles(std::string_view& in, FolderFiles& files) {
+  std::string count;
+  if (!TakeText(in, count)) {
+    return false;
+  }
+  for (int i = std::atoi(count.c_str()); i > 0; --i) {
+    std::string name;
+    std::string bytes;
+    if (!TakeText(in, name) || !TakeText(in, bytes)) {
+      return false;
+    }
+    files[name] = bytes;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const HatchOutcome& outcome) {
+  out << "result " << outcome.Result << ", shown {";
+  for (const auto& text : outcome.Shown) {
+    out << " \"" << text << '"';
+  }
+  out << " }, after:";
+  for (const auto& [name, bytes] : outcome.After) {
+    out << ' ' << name << " (" << bytes.size() << " bytes)";
+  }
+  return out;
+}
+
+std::string Encode(const HatchOutcome& outcome) {
+  std::string out;
+  PutText(out, std::to_string(outcome.Result));
+  PutText(out, std::to_string(outcome.Shown.size()));
+  for (const auto& text : outcome.Shown) {
+    PutText(out, text);
+  }
+  PutFiles(out, outcome.Before);
+  PutFiles(out, outcome.After);
+  return out;
+}
+
+std::optional<HatchOutcome> Decode(std::string_view bytes) {
+  HatchOutcome outcome;
+  std::string result;
+  std::string count;
+  if (!TakeText(bytes, result) || !TakeText(bytes, count)) {
+    return std::nullopt;
+  }
+  outcome.Result = std::atoi(result.c_str());
+  for (int i = std::atoi(count.c_str()); i > 0; --i) {
+    std::string text;
+    if (!TakeText(bytes, text)) {
+      return std::nullopt;
+    }
+    outcome.Shown.push_back(text);
+  }
+  if (!TakeFiles(bytes, outcome.Before) || !TakeFiles(bytes, outcome.After) || !bytes.empty()) {
+    return std::nullopt;
+  }
+  return outcome;
+}
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "morvak-robust-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::abort();
+  }
+  path_ = pattern;
+  ::chmod(pattern.c_str(), 0755);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+FolderFiles FilesIn(const std::string& dir) {
+  FolderFiles files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(error) && name != kFillerName) {
+      files[name] = ReadBytes(entry.path().string());
+    }
+  }
+  return files;
+}
+
+std::string EarlierFlowLines(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "^/var/spool/ftn/o/MO%06X.TIC\r\n", static_cast<unsigned>(i));
+    lines += line;
+  }
+  return lines;
+}
+
+HatchScene::HatchScene() {
+  outbound_ = root_.Join("out");
+  std::filesystem::create_directory(outbound_);
+  std::filesystem::create_directory(root_.Join("files"));
+  fileToSend_ = root_.Join("files/nodediff.a42");
+  WriteBytes(fileToSend_, "123456789");
+  form_.FileName = fileToSend_;
+  form_.Description = "Die Nodeliste der Woche 42";
+  form_.RecipientName = "Hans Muster";
+  form_.RecipientAddress = "2:240/100";
+  form_.FileArea = "NODEDIFF";
+  form_.SenderName = "Erika Muster";
+  form_.SenderAddress = "2:240/5";
+  form_.TicPassword = "GEHEIM";
+  form_.OutboundDir = outbound_;
+}
+
+std::string HatchScene::InOutbound(std::string_view name) const {
+  return outbound_ + "/" + std::string(name);
+}
+
+void HatchScene::FillOutbound(std::string_view flow) const { WriteBytes(InOutbound(kFlowName), flow); }
+
+std::string HatchScene::FlowLine() const { return "^" + InOutbound(kTicName) + "\r\n"; }
+
+HatchOutcome HatchScene::Hatch(int busyWaitMs) const {
+  HatchOutcome outcome;
+  outcome.Before = FilesIn(outbound_);
+  support::FixedClock clock(kHatchTime);
+  tic::BusyWait wait;
+  wait.timeout = std::chrono::milliseconds(busyWaitMs);
+  wait.pause = std::chrono::milliseconds(20);
+  outcome.Result = tic::WriteTic(form_, {}, clock, [&](std::string_view text) { outcome.Shown.emplace_back(text); },
+                                 wait);
+  outcome.After = FilesIn(outbound_);
+  return outcome;
+}
+
+}  // namespace morvak::robustness

@@ -1,0 +1,99 @@
+#pragma once
+
+// A hatch on real folders, made fresh for each case: a file to send, an
+// outbound that already holds a flow file with two earlier lines, and a
+// form filled in for them. A case breaks something, runs WriteTic and
+// compares what the outbound holds before and after.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tic/hatch_form.h"
+
+namespace morvak::robustness {
+
+// Names in the outbound of the scene's hatch (17 March, 14:25:36.42, to
+// 2:240/100).
+inline constexpr std::string_view kTicName = "MO71CC95.TIC";
+inline constexpr std::string_view kFlowName = "00F00064.CLO";
+inline constexpr std::string_view kOurBusyName = "00f00064.bsy";
+
+// A file that takes up room on a small file system; never listed.
+inline constexpr std::string_view kFillerName = "zz-filler.bin";
+
+// The files of a folder: name and bytes.
+using FolderFiles = std::map<std::string, std::string>;
+
+// What one hatch did: WriteTic's result, the texts it showed, and the
+// outbound's files before and after.
+struct HatchOutcome {
+  int Result = 0;
+  std::vector<std::string> Shown;
+  FolderFiles Before;
+  FolderFiles After;
+
+  friend bool operator==(const HatchOutcome&, const HatchOutcome&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const HatchOutcome& outcome);
+
+// Bytes through the pipe of an isolated child, and back.
+std::string Encode(const HatchOutcome& outcome);
+std::optional<HatchOutcome> Decode(std::string_view bytes);
+
+// A fresh folder that others may enter (mode 0755), removed at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::string Join(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteBytes(const std::string& path, std::string_view bytes);
+std::string ReadBytes(const std::string& path);
+// Every regular file directly in `dir`, except the filler.
+FolderFiles FilesIn(const std::string& dir);
+
+// `count` earlier flow lines of 32 bytes each.
+std::string EarlierFlowLines(int count);
+
+class HatchScene {
+ public:
+  HatchScene();
+
+  const std::string& Outbound() const { return outbound_; }
+  const std::string& FileToSend() const { return fileToSend_; }
+  std::string InOutbound(std::string_view name) const;
+  const tic::HatchForm& Form() const { return form_; }
+  tic::HatchForm& Form() { return form_; }
+
+  // Puts the outbound's content in place: the flow file with `flow`.
+  void FillOutbound(std::string_view flow) const;
+  // Runs WriteTic on the form and records what it did. Another program's
+  // busy file is waited for `busyWaitMs` milliseconds.
+  HatchOutcome Hatch(int busyWaitMs = 300) const;
+
+  // The flow line the hatch adds.
+  std::string FlowLine() const;
+
+ private:
+  ScratchFolder root_;
+  std::string outbound_;
+  std::string fileToSend_;
+  tic::HatchForm form_;
+};
+
+}  // namespace morvak::robustness
