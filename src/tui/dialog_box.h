@@ -111,6 +111,10 @@ class DialogBox {
   // commands until one ends the processing and gives it. Gives kCmdNone at
   // once, with ErrorStatus() set, when the window cannot open.
   std::uint16_t Run();
+  // The command that ended the last processing pass (kCmdNone before the
+  // first); a frame-click handler may clear it.
+  std::uint16_t LastCommand() const { return lastCommand_; }
+  void SetLastCommand(std::uint16_t command) { lastCommand_ = command; }
   // Takes the box off the screen; the screen under it comes back.
   void Erase();
   // Draws the controls again.
@@ -153,6 +157,7 @@ class DialogBox {
   std::unique_ptr<EditField> field_;
   int focus_ = -1;
   std::uint16_t errorStatus_ = 0;
+  std::uint16_t lastCommand_ = kCmdNone;
 };
 
 }  // namespace morvak::tui

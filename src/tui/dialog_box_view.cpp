@@ -62,6 +62,7 @@ DialogInput DialogBox::Read() {
 }
 
 std::uint16_t DialogBox::Run() {
+  lastCommand_ = kCmdNone;
   if (!window_.IsOpen() && !window_.Open()) {
     errorStatus_ = window_.LastError();
     return kCmdNone;
@@ -72,6 +73,7 @@ std::uint16_t DialogBox::Run() {
     if (const auto ended = Process(Read())) {
       Redraw();
       toolkit_.HideCursor();
+      lastCommand_ = *ended;
       return *ended;
     }
   }

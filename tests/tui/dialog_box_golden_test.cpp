@@ -156,6 +156,7 @@ TEST_F(DialogBoxGolden, MouseClicksOnControlsAreTakenOthersEndTheProcessing) {
   for (const auto& c : cases) {
     box.FocusField();
     EXPECT_EQ(Run({c.click}), c.command);
+    EXPECT_EQ(box.LastCommand(), c.command);
     EXPECT_TRUE(fixture.backend.IsScriptDone());
     fixture.toolkit.GetMouse().ReleaseAll();
   }
