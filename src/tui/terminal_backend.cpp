@@ -13,6 +13,7 @@
 // Curses and terminfo last: term.h defines macros for every capability name.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -64,22 +65,38 @@ void ChooseUtf8Locale() {
 }  // namespace
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& timer) {
-  if (gOwner != nullptr || !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return nullptr;
+  return Open(timer, STDIN_FILENO, STDOUT_FILENO);
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& timer, int inFd, int outFd) {
+  if (gOwner != nullptr || !::isatty(inFd) || !::isatty(outFd)) return nullptr;
   ChooseUtf8Locale();
-  terminal_signals::SaveSettings(STDOUT_FILENO);
+  // Curses writes into a pipe; Present passes what it wrote on in one write.
+  int relay[2];
+  if (::pipe2(relay, O_CLOEXEC) != 0) return nullptr;
+  ::fcntl(relay[1], F_SETPIPE_SZ, 1 << 20);
+  ::fcntl(relay[0], F_SETFL, ::fcntl(relay[0], F_GETFL) | O_NONBLOCK);
+  FILE* cursesOut = ::fdopen(relay[1], "w");
+  const int inCopy = ::dup(inFd);
+  FILE* cursesIn = inCopy >= 0 ? ::fdopen(inCopy, "r") : nullptr;
+  terminal_signals::SaveSettings(outFd);
   terminal_signals::Arm(kGenericReset, CloseOwnerAtExit);
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  SCREEN* screen = cursesOut && cursesIn ? newterm(nullptr, cursesOut, cursesIn) : nullptr;
   if (screen == nullptr) {
     terminal_signals::Disarm();
+    if (cursesOut) std::fclose(cursesOut); else ::close(relay[1]);
+    if (cursesIn) std::fclose(cursesIn); else if (inCopy >= 0) ::close(inCopy);
+    ::close(relay[0]);
     return nullptr;
   }
-  std::unique_ptr<TerminalBackend> backend(new TerminalBackend(timer, screen));
+  std::unique_ptr<TerminalBackend> backend(
+      new TerminalBackend(timer, screen, {inFd, outFd, relay[0], cursesOut, cursesIn}));
   gOwner = backend.get();
   return backend;
 }
 
-TerminalBackend::TerminalBackend(support::IntervalTimer& timer, SCREEN* screen)
-    : timer_(timer), screen_(screen), lastCount_(timer.ReadTimer()) {
+TerminalBackend::TerminalBackend(support::IntervalTimer& timer, SCREEN* screen, const Channels& channels)
+    : timer_(timer), screen_(screen), channels_(channels), lastCount_(timer.ReadTimer()) {
   pairs_.fill(-1);
   Setup();
 }
@@ -87,8 +104,14 @@ TerminalBackend::TerminalBackend(support::IntervalTimer& timer, SCREEN* screen)
 TerminalBackend::~TerminalBackend() { Close(); }
 
 void TerminalBackend::Setup() {
+  // Raw mode on the terminal itself (curses only sees the pipe): no line
+  // editing, no signals from keys, no output translation.
+  termios raw{};
+  if (::tcgetattr(channels_.In, &raw) == 0) {
+    ::cfmakeraw(&raw);
+    ::tcsetattr(channels_.In, TCSANOW, &raw);
+  }
   set_term(screen_);
-  raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
@@ -104,7 +127,25 @@ void TerminalBackend::Setup() {
   terminal_signals::SetResetBytes(reset.empty() ? kGenericReset : std::string_view(reset));
   wclear(stdscr);
   wrefresh(stdscr);
-  if (mouse_) WriteAll(STDOUT_FILENO, kMouseOn);
+  Relay();
+  if (mouse_) WriteAll(channels_.Out, kMouseOn);
+}
+
+void TerminalBackend::Relay() {
+  std::fflush(channels_.CursesOut);
+  std::string bytes;
+  char chunk[16384];
+  for (;;) {
+    const ssize_t n = ::read(channels_.RelayIn, chunk, sizeof chunk);
+    if (n > 0) {
+      bytes.append(chunk, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  bytesWritten_ += bytes.size();
+  WriteAll(channels_.Out, bytes);
 }
 
 void TerminalBackend::Close() {
@@ -112,19 +153,23 @@ void TerminalBackend::Close() {
   open_ = false;
   if (gOwner == this) gOwner = nullptr;
   set_term(screen_);
-  if (mouse_) WriteAll(STDOUT_FILENO, kMouseOff);
+  if (mouse_) WriteAll(channels_.Out, kMouseOff);
   curs_set(1);
   endwin();
+  Relay();
   delscreen(screen_);
-  terminal_signals::RestoreNow();
+  std::fclose(channels_.CursesOut);
+  std::fclose(channels_.CursesIn);
+  ::close(channels_.RelayIn);
+  terminal_signals::RestoreSettings();
   terminal_signals::Disarm();
   std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, ConsoleTextToUtf8(transcript_));
+  WriteAll(channels_.Out, ConsoleTextToUtf8(transcript_));
 }
 
 void TerminalBackend::ReadSize() {
   winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+  if (::ioctl(channels_.Out, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     resize_term(size.ws_row, size.ws_col);
   }
   getmaxyx(stdscr, rows_, columns_);
@@ -177,6 +222,7 @@ void TerminalBackend::Present(std::span<const ScreenRow> rows, const CursorState
   }
   cursor_ = cursor;
   wrefresh(stdscr);
+  Relay();
 }
 
 std::uint64_t TerminalBackend::NowMs() {
@@ -189,7 +235,7 @@ std::uint64_t TerminalBackend::NowMs() {
 }
 
 bool TerminalBackend::ReadInput(int timeoutMs) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::ResizeFd(), POLLIN, 0}};
+  pollfd fds[2] = {{channels_.In, POLLIN, 0}, {terminal_signals::ResizeFd(), POLLIN, 0}};
   const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
   if (ready <= 0) return false;
   if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
@@ -203,7 +249,7 @@ bool TerminalBackend::ReadInput(int timeoutMs) {
   }
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char bytes[512];
-    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    const ssize_t n = ::read(channels_.In, bytes, sizeof bytes);
     if (n > 0) {
       decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), NowMs());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -238,7 +284,7 @@ std::optional<Event> TerminalBackend::ReadEvent(int timeoutMs) {
 }
 
 void TerminalBackend::DiscardInput() {
-  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  ::tcflush(channels_.In, TCIFLUSH);
   while (ReadInput(0)) {
     if (inputEnded_) break;
   }
@@ -250,6 +296,7 @@ void TerminalBackend::Bell() {
   if (!open_) return;
   set_term(screen_);
   beep();
+  Relay();
 }
 
 }  // namespace morvak::tui

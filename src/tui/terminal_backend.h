@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -20,6 +21,8 @@ namespace morvak::tui {
 // mouse reporting (any motion, SGR form), only changed cells written, the
 // terminal bell. Keys and mouse reports are decoded by InputDecoder from
 // the raw bytes (Esc alone after 25 ms). Ctrl-C comes as Ctrl-Break.
+// Curses writes into a pipe and each Present reaches the terminal in one
+// write, so a full redraw never shows half-drawn.
 // The terminal is restored when the backend is destroyed, at exit() and on
 // SIGTERM, SIGHUP, SIGINT and SIGQUIT; console text written during the run
 // is written again to the normal screen after the restore, so it stays
@@ -29,6 +32,8 @@ class TerminalBackend final : public Backend {
   // The terminal on standard input and output; none when they are not a
   // terminal or curses cannot drive it.
   static std::unique_ptr<TerminalBackend> Open(support::IntervalTimer& timer);
+  // The terminal on the given descriptors (a pseudo-terminal, say).
+  static std::unique_ptr<TerminalBackend> Open(support::IntervalTimer& timer, int inFd, int outFd);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -47,8 +52,21 @@ class TerminalBackend final : public Backend {
   void Bell() override;
   void EchoConsoleText(std::string_view text) override { transcript_.append(text); }
 
+  // Bytes sent to the terminal so far (for measuring what a change costs).
+  std::uint64_t BytesWritten() const { return bytesWritten_; }
+
  private:
-  TerminalBackend(support::IntervalTimer& timer, SCREEN* screen);
+  struct Channels {
+    int In;             // the terminal's input
+    int Out;            // the terminal's output
+    int RelayIn;        // read end of the pipe curses writes into
+    FILE* CursesOut;    // write end, as curses' output stream
+    FILE* CursesIn;     // curses' input stream (never read: keys come raw)
+  };
+
+  TerminalBackend(support::IntervalTimer& timer, SCREEN* screen, const Channels& channels);
+  // Sends what curses wrote to the terminal in one write.
+  void Relay();
   void Setup();
   void DrawCell(int column, int row, const Cell& cell);
   short PairOf(int foreground, int background);
@@ -58,6 +76,8 @@ class TerminalBackend final : public Backend {
 
   support::IntervalTimer& timer_;
   SCREEN* screen_;
+  Channels channels_;
+  std::uint64_t bytesWritten_ = 0;
   bool open_ = true;
   int columns_ = 0;
   int rows_ = 0;

@@ -119,6 +119,11 @@ void RestoreNow() {
   if (state.HaveSettings) tcsetattr(state.Fd, TCSAFLUSH, &state.Settings);
 }
 
+void RestoreSettings() {
+  State& state = GetState();
+  if (state.Fd >= 0 && state.HaveSettings) tcsetattr(state.Fd, TCSAFLUSH, &state.Settings);
+}
+
 int ResizeFd() {
   State& state = GetState();
   return state.Armed ? state.ResizePipe[0] : -1;

@@ -29,6 +29,8 @@ void SetResetBytes(std::string_view resetBytes);
 void Disarm();
 // Writes the reset bytes and the saved settings back. Safe in a signal handler.
 void RestoreNow();
+// Puts only the saved settings back (the owner has reset the modes itself).
+void RestoreSettings();
 // The read end of the pipe that gets a byte for every SIGWINCH; -1 when
 // not armed. Reading it empty is the caller's.
 int ResizeFd();
