@@ -72,6 +72,8 @@ class DialogBox {
   // Pre: toolkit outlives the box.
   DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors, std::uint32_t options,
             const ControlColors& controlColors, const FrameChars& chars = kBoxFrame);
+  // Takes the window off the screen while the controls still exist.
+  ~DialogBox() { Erase(); }
   DialogBox(const DialogBox&) = delete;
   DialogBox& operator=(const DialogBox&) = delete;
 

@@ -51,6 +51,8 @@ class EntryScreen {
   // Pre: toolkit outlives the screen.
   EntryScreen(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
               std::uint32_t options);
+  // Takes the window off the screen while the controls still exist.
+  ~EntryScreen() { Erase(); }
   EntryScreen(const EntryScreen&) = delete;
   EntryScreen& operator=(const EntryScreen&) = delete;
 
