@@ -21,6 +21,9 @@ struct Snapshot {
 
 // A headless backend that keeps a snapshot of the screen each time the
 // toolkit waits for an event, so a test can look at a box while it runs.
+// Its events arrive only when the toolkit waits for one, as an operator
+// acts on what the screen shows: nothing is waiting ahead, so discarding
+// the queued mouse events never drops a later step of the script.
 class RecordingBackend final : public tui::Backend {
  public:
   tui::HeadlessBackend& Inner() { return inner_; }
@@ -34,7 +37,8 @@ class RecordingBackend final : public tui::Backend {
     inner_.Present(rows, cursor);
   }
   std::optional<tui::Event> ReadEvent(int timeoutMs) override {
-    if (timeoutMs < 0) snapshots_.push_back({inner_.Text(), inner_.Attributes()});
+    if (timeoutMs >= 0) return std::nullopt;
+    snapshots_.push_back({inner_.Text(), inner_.Attributes()});
     return inner_.ReadEvent(timeoutMs);
   }
   void DiscardInput() override { inner_.DiscardInput(); }

@@ -1,0 +1,163 @@
+#include "dialogs/frame_click.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "box_fixture.h"
+#include "dialogs/dialog_commands.h"
+#include "dialogs/message_box.h"
+#include "dialogs/status_prompts.h"
+#include "support/cp437.h"
+#include "tui/key_codes.h"
+
+namespace morvak::dialogs {
+namespace {
+
+using testing::BoxTest;
+using testing::GlyphAt;
+using testing::Key;
+using testing::MoveTo;
+using testing::Press;
+using testing::Region;
+using testing::Release;
+
+// The error box "Datei fehlt !" has its frame at columns 23 to 58, rows 10
+// to 16; the move region is columns 28 to 52 of row 10, the size corner
+// columns 57 and 58 of row 16, the close box columns 25 to 27 of row 10.
+constexpr tui::Rect kHome{23, 10, 58, 16};
+
+class FrameClickTest : public BoxTest {
+ protected:
+  FrameClickTest() {
+    BoxRequest request;
+    request.Text = "Datei fehlt !";
+    request.Title = "Fehlermeldung";
+    request.Labels = "&Ok";
+    request.Commands = MessageBoxCommands;
+    request.CommandCount = 1;
+    request.DefaultButton = 1;
+    box = BuildDialogBox(toolkit, request);
+  }
+
+  // Runs the box until the script has played out (the final Esc cancels it)
+  // and gives the frame it ended with.
+  tui::Rect RunBox() {
+    EXPECT_NE(box, nullptr);
+    std::uint16_t command = 0;
+    RunDialogBox(box.get(), command);
+    EXPECT_EQ(command, CancelCommand);
+    return box->GetWindow().Outer();
+  }
+
+  // Whether some snapshot shows the prompt on the status row.
+  bool PromptShown(std::string_view prompt) const {
+    std::string visible;
+    for (char ch : prompt) {
+      if (ch != '\x01') visible += ch;
+    }
+    const std::string utf8 = support::Cp437ToUtf8(visible);
+    for (const testing::Snapshot& shot : Shots()) {
+      if (Region(shot.Text, 1, 25, 80, 25).find(utf8) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<tui::DialogBox> box;
+};
+
+TEST_F(FrameClickTest, DraggingTheTitleLineMovesTheBoxInWholeCells) {
+  Script({Press(40, 10), MoveTo(43, 11), MoveTo(45, 13), Release(45, 13)});
+  EXPECT_EQ(RunBox(), kHome.Moved(5, 3));
+  EXPECT_TRUE(PromptShown(MouseMovePrompt));
+  const std::string last = Shots().back().Text;
+  EXPECT_EQ(Region(last, 1, 25, 80, 25), std::string(80, '.') + "\n");
+  EXPECT_EQ(Region(last, 28, 13, 30, 13), "╒═[\n");
+  EXPECT_EQ(Region(last, 23, 10, 27, 10), ".....\n");
+}
+
+TEST_F(FrameClickTest, DraggingNeverReachesTheFirstOrLastRow) {
+  Script({Press(40, 10), MoveTo(40, 2), MoveTo(40, 1), Release(40, 1),
+          Press(40, 2), MoveTo(40, 10), MoveTo(40, 18), MoveTo(40, 19), MoveTo(40, 25),
+          Release(40, 25)});
+  EXPECT_EQ(RunBox(), (tui::Rect{23, 18, 58, 24}));
+  bool reachedTop = false;
+  for (const testing::Snapshot& shot : Shots()) {
+    EXPECT_EQ(Region(shot.Text, 1, 1, 80, 1), std::string(80, '.') + "\n");
+    if (GlyphAt(shot, 23, 2) == "╒") reachedTop = true;
+  }
+  EXPECT_TRUE(reachedTop);
+}
+
+TEST_F(FrameClickTest, TheSizeCornerStopsAtTheMinimumWidth) {
+  // Title "Fehlermeldung" + 14 = 27 columns, less than the inner width 34.
+  Script({Press(58, 16), MoveTo(50, 16), MoveTo(45, 16), MoveTo(40, 16), MoveTo(40, 18),
+          Release(40, 18)});
+  EXPECT_EQ(RunBox(), (tui::Rect{23, 10, 49, 18}));
+  EXPECT_TRUE(PromptShown(MouseSizePrompt));
+}
+
+TEST_F(FrameClickTest, ADoubleClickOnTheTitleZoomsAndASecondOneUnzooms) {
+  timer = support::ManualTimer(1000, 100000);
+  Script({Press(40, 10), Release(40, 10), Press(40, 10), Release(40, 10),
+          Press(40, 2), Release(40, 2), Press(40, 2), Release(40, 2)});
+  EXPECT_EQ(RunBox(), kHome);
+  bool zoomedWithMouseOnTop = false;
+  for (const testing::Snapshot& shot : Shots()) {
+    // Zoomed, with the mouse cursor on the middle of the top frame line.
+    if (GlyphAt(shot, 1, 2) == "╒" && GlyphAt(shot, 80, 24) == "╛" &&
+        GlyphAt(shot, 40, 2) == "♦") {
+      zoomedWithMouseOnTop = true;
+    }
+  }
+  EXPECT_TRUE(zoomedWithMouseOnTop);
+  EXPECT_EQ(toolkit.GetMouse().Column(), 40);
+  EXPECT_EQ(toolkit.GetMouse().Row(), 10);
+}
+
+TEST_F(FrameClickTest, ASlowSecondClickOnlyRearmsTheDoubleClick) {
+  timer = support::ManualTimer(1000, 300000);
+  Script({Press(40, 10), Release(40, 10), Press(40, 10), Release(40, 10)});
+  EXPECT_EQ(RunBox(), kHome);
+  EXPECT_NE(LastClickTime, 0u);
+}
+
+TEST_F(FrameClickTest, ADragOnAZoomedBoxDoesNotMoveItButCountsForADoubleClick) {
+  timer = support::ManualTimer(1000, 100000);
+  Script({Key(tui::FunctionKey(5)), Press(40, 2), MoveTo(45, 6), Release(45, 6), Press(40, 2),
+          Release(40, 2)});
+  EXPECT_EQ(RunBox(), kHome);
+  bool draggedWhileZoomed = false;
+  for (const testing::Snapshot& shot : Shots()) {
+    if (GlyphAt(shot, 1, 2) == "╒" && GlyphAt(shot, 45, 6) != "╒") draggedWhileZoomed = true;
+  }
+  EXPECT_TRUE(draggedWhileZoomed);
+}
+
+TEST_F(FrameClickTest, F5ZoomsAndUnzooms) {
+  Script({Key(tui::FunctionKey(5)), Key(tui::kKeyEnter)});
+  std::uint16_t command = 0;
+  RunDialogBox(box.get(), command);
+  EXPECT_EQ(box->GetWindow().Outer(), (tui::Rect{1, 2, 80, 24}));
+  Script({Key(tui::FunctionKey(5)), Key(tui::kKeyEnter)});
+  RunDialogBox(box.get(), command);
+  EXPECT_EQ(box->GetWindow().Outer(), kHome);
+  EXPECT_EQ(command, AcceptCommand);
+}
+
+TEST_F(FrameClickTest, GivesNothingWithoutAClickOrWithoutMouse) {
+  FrameTarget target{box->GetWindow(), box->Commands(), AcceptCommand};
+  LastClickTime = 77;
+  EXPECT_EQ(HandleFrameClick(target), 0);
+  EXPECT_EQ(LastClickTime, 0u);
+
+  box->Commands().EnableMouse(false);
+  target.LastCommand = MouseClickCommand;
+  LastClickTime = 77;
+  EXPECT_EQ(HandleFrameClick(target), 0);
+  EXPECT_EQ(LastClickTime, 0u);
+}
+
+}  // namespace
+}  // namespace morvak::dialogs
