@@ -21,8 +21,16 @@ fuzz_build_targets() {
   fi
 }
 
+# The number of processes for one target.
+fuzz_jobs_of() {
+  local name="FUZZ_JOBS_$1"
+  echo "${!name:-${FUZZ_JOBS:-1}}"
+}
+
 # fuzz_run_all WORKDIR CORPUSROOT ARGS...: runs every target at the same
-# time, each as FUZZ_JOBS processes (default 1) on its corpus folder
+# time, each as FUZZ_JOBS processes (default 1; FUZZ_JOBS_<target> for one
+# target) on its corpus folder; with FUZZ_TOTAL_RUNS set, the processes of
+# a target share that many inputs. Each process works on its corpus folder
 # CORPUSROOT/<target> (new inputs go there) and the seeds, each process with
 # a private temporary folder and its own log. Prints each target's runs; for
 # a target that failed, its log and the failing input as hex. Returns
@@ -30,14 +38,18 @@ fuzz_build_targets() {
 fuzz_run_all() {
   local work=$1 corpus=$2
   shift 2
-  local jobs=${FUZZ_JOBS:-1}
   "$fuzz_root/fuzz/make-corpus" "$work/seed"
-  local target job pids=()
+  local target job jobs pids=()
   for target in "${fuzz_targets[@]}"; do
+    jobs=$(fuzz_jobs_of "$target")
     mkdir -p "$corpus/$target" "$work/artifacts/$target"
     for ((job = 0; job < jobs; job++)); do
       mkdir -p "$work/tmp/$target.$job"
-      TMPDIR=$work/tmp/$target.$job "$fuzz_build/$target" "$@" \
+      local share=()
+      if [[ -n ${FUZZ_TOTAL_RUNS:-} ]]; then
+        share=(-runs=$(((FUZZ_TOTAL_RUNS + jobs - 1) / jobs)))
+      fi
+      TMPDIR=$work/tmp/$target.$job "$fuzz_build/$target" "$@" "${share[@]}" \
         -artifact_prefix="$work/artifacts/$target/" -print_final_stats=1 \
         "$corpus/$target" "$work/seed/$target" >"$work/$target.$job.log" 2>&1 &
       pids+=("$target:$job:$!")

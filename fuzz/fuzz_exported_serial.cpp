@@ -54,12 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream lines(bytes);
   const std::int32_t fromMemory = morvak::driver::ReadExportedSerialLines(lines);
 
-  const auto path = morvak::fuzz::ProcessTempDir() / "exported.txt";
-  {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // Through a real file for one input in eight (chosen by its first byte):
+  // files are slow, and the file reader adds only the opening.
+  if (!bytes.empty() && bytes[0] % 8 == 0) {
+    const auto path = morvak::fuzz::ProcessTempDir() / "exported.txt";
+    {
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    Check(morvak::driver::ReadExportedSerial(path.string()) == fromMemory);
   }
-  Check(morvak::driver::ReadExportedSerial(path.string()) == fromMemory);
   // Without a MSGID kludge line there is no serial.
   if (bytes.find("\x01") == std::string::npos) {
     Check(fromMemory == 0);
