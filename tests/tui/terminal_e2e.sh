@@ -98,16 +98,40 @@ if [[ -n $demo_pid ]]; then kill -TERM "$demo_pid"; else fail "demo process not 
 terminal_is_normal main sigterm
 wait_for main '^EXIT 143' || fail "SIGTERM did not end the demo by the signal"
 
-# 3. Terminals smaller than 80x25: the window fails with 8100, no crash.
+# 3. A resize redraws the whole screen.
+tm send-keys -t main clear Enter
+run_demo main resize
+wait_for main 'Klick oder Taste' || fail "demo did not start for the resize"
+tm resize-window -t main -x 60 -y 20  # cuts off the right and bottom of the screen
+sleep 0.3
+tm resize-window -t main -x 80 -y 25
+wait_for main '╒═\[■\]═════════════ Demo' || fail "frame not redrawn after a resize"
+[[ $(tm capture-pane -p -t main | sed -n 25p) == "$(printf '░%.0s' $(seq 80))" ]] || fail "last row not redrawn after a resize"
+tm send-keys -t main Escape
+terminal_is_normal main resize
+
+# 4. Terminals smaller than 80x25: the window fails with 8100, no crash; one
+# key ends the wait and the keys typed with it are discarded.
 for size in "79 25" "80 24" "60 20"; do
   read -r columns rows <<<"$size"
   pane="small${columns}x${rows}"
   start_shell "$pane" "$columns" "$rows" || { fail "$pane: no shell"; continue; }
   run_demo "$pane" "$pane"
   wait_for "$pane" '^window error 8100' || fail "$pane: no error 8100"
+  wait_for "$pane" 'Beliebige Taste drücken\.\.\.' || fail "$pane: no key prompt"
+  tm send-keys -t "$pane" -l 'xyz'
   terminal_is_normal "$pane" "$pane"
   wait_for "$pane" '^EXIT 2' || fail "$pane: wrong exit code"
+  tm capture-pane -p -t "$pane" | grep -q 'yz' && fail "$pane: waiting keys were not discarded"
 done
+
+# 5. No terminal at all: console text on standard output, no window, and
+# end of input counts as the key.
+output=$(timeout 10 "$demo" </dev/null 2>&1)
+status=$?
+[[ $status == 2 ]] || fail "without a terminal: exit code $status"
+grep -q '^tui demo: console text für später$' <<<"$output" || fail "without a terminal: console text missing"
+grep -q '^window error 8100$' <<<"$output" || fail "without a terminal: no error 8100"
 
 if ((failures)); then
   echo "$failures check(s) failed"

@@ -1,7 +1,8 @@
 // A tiny program of the toolkit for the end-to-end test in tmux: console
 // text, a decorated window, mouse clicks and keys reported inside it, Esc
 // or Ctrl-C to end. Without a terminal of 80 x 25 it reports the window's
-// error and ends with exit code 2.
+// error, waits for one key as a fatal message does, and ends with exit
+// code 2.
 
 #include <string>
 
@@ -52,6 +53,9 @@ int Run() {
     toolkit.GetScreen().Fill(' ', kNormalAttr);
     toolkit.Console().GoTo(1, 1);
     toolkit.WriteConsoleLine("window error " + support::LongToStr(window.LastError()));
+    toolkit.WriteConsole("Beliebige Taste drücken..."_cp437);
+    toolkit.WaitForKey();
+    toolkit.WriteConsoleLine("");
     return 2;
   }
   window.WriteText(2, 1, "Klick oder Taste; Esc Ende"_cp437, window.Attr(ColorRole::Text));
