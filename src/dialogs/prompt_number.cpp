@@ -60,6 +60,8 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
     // A box that is no longer on the screen cannot be answered.
     if (!box->GetWindow().IsOpen()) cancelled = true;
     if (cancelled || CheckNumberText(kind, lo, hi, editText, value)) break;
+    // A refused answer is edited further in the field.
+    box->FocusField();
   }
   return !cancelled;
 }

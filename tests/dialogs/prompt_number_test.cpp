@@ -1,0 +1,175 @@
+#include "dialogs/prompt_number.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "box_fixture.h"
+#include "tui/key_codes.h"
+
+namespace morvak::dialogs {
+namespace {
+
+using testing::AttrAt;
+using testing::BoxTest;
+using testing::Key;
+using testing::Press;
+using testing::Region;
+using testing::Release;
+
+class PromptNumberTest : public BoxTest {
+ protected:
+  void Type(std::string_view text) { backend.Inner().Type(text); }
+  void Push(const tui::Event& event) { backend.Inner().Push(event); }
+};
+
+TEST_F(PromptNumberTest, ShowsThePromptWithItsRangeAndACentredField) {
+  Script({Key(tui::kKeyEnter)});
+  bool cancelled = true;
+  std::int32_t value = 17;
+  EXPECT_TRUE(PromptNumber(toolkit, "Nummer der Nachricht:", cancelled, 0, NumberKind::Signed32, 1,
+                           250, value));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(value, 17);
+  ASSERT_FALSE(Shots().empty());
+  const testing::Snapshot& shot = Shots().front();
+  EXPECT_EQ(Region(shot.Text, 22, 9, 58, 17),
+            "╒═[■]═══════════════════════════════╕\n"
+            "│                                   ▲\n"
+            "│  Nummer der Nachricht (1..250) :  ■\n"
+            "│                                   ░\n"
+            "│                17                 ░\n"
+            "│                                   ░\n"
+            "│         Ok       Abbruch          ░\n"
+            "│                                   ▼\n"
+            "╘══════════════◄■░░░░░░░░░░░░░░░░░►═╛\n");
+  // The field: three cells from column 39, focused.
+  EXPECT_EQ(AttrAt(shot, 38, 13), 0x70);
+  EXPECT_EQ(AttrAt(shot, 39, 13), 0x3F);
+  EXPECT_EQ(AttrAt(shot, 41, 13), 0x3F);
+  EXPECT_EQ(AttrAt(shot, 42, 13), 0x70);
+  EXPECT_EQ(backend.Inner().Cursor().Row, 13);
+  EXPECT_EQ(toolkit.GetScreen().RowText(13), std::string(80, '.'));
+}
+
+TEST_F(PromptNumberTest, FieldIsAsWideAsTheLongerBoundAndCentred) {
+  bool cancelled = false;
+  std::int32_t value = -3;
+  EXPECT_FALSE(PromptNumber(toolkit, "Wert", cancelled, 0, NumberKind::Signed8, -5, 5, value));
+  EXPECT_TRUE(cancelled);
+  ASSERT_FALSE(Shots().empty());
+  // "Wert (-5..5) :" in a box 34 wide: inner columns 24 to 57.
+  EXPECT_EQ(Region(Shots().front().Text, 24, 11, 57, 13),
+            "          Wert (-5..5) :          \n"
+            "                                  \n"
+            "                -3                \n");
+  EXPECT_EQ(AttrAt(Shots().front(), 40, 13), 0x3F);
+  EXPECT_EQ(AttrAt(Shots().front(), 41, 13), 0x3F);
+  EXPECT_EQ(AttrAt(Shots().front(), 42, 13), 0x70);
+}
+
+TEST_F(PromptNumberTest, AcceptsATypedNumberWithinTheRange) {
+  Push(Key(tui::CtrlKey('Y')));
+  Type("42");
+  Push(Key(tui::kKeyEnter));
+  bool cancelled = true;
+  std::int32_t value = 17;
+  EXPECT_TRUE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 250, value));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(value, 42);
+  EXPECT_TRUE(backend.Inner().IsScriptDone());
+}
+
+TEST_F(PromptNumberTest, RefusesTextsThatAreNoNumberInRangeAndKeepsTheBoxOpen) {
+  struct Case {
+    NumberKind kind;
+    std::int32_t lo, hi;
+    std::string typed;
+    std::int32_t valueAfter;  // the variable starts at 7
+  };
+  const Case cases[] = {
+      {NumberKind::Signed32, 1, 250, "", 7},
+      {NumberKind::Signed32, 1, 250, "251", 251},
+      {NumberKind::Signed32, 1, 250, "12 ", 7},
+      {NumberKind::Signed32, 1, 250, "-", 7},
+      {NumberKind::Unsigned8, 0, 255, "300", 44},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = Shots().size();
+    Push(Key(tui::CtrlKey('Y')));
+    Type(c.typed);
+    Push(Key(tui::kKeyEnter));
+    Push(Key(tui::kKeyEsc));
+    bool cancelled = false;
+    std::int32_t value = 7;
+    EXPECT_FALSE(PromptNumber(toolkit, "Nummer", cancelled, 0, c.kind, c.lo, c.hi, value))
+        << c.typed;
+    EXPECT_TRUE(cancelled) << c.typed;
+    EXPECT_EQ(value, c.valueAfter) << c.typed;
+    // The box waited once more after the refused Enter: for Esc.
+    EXPECT_EQ(Shots().size() - before, c.typed.size() + 3) << c.typed;
+  }
+}
+
+TEST_F(PromptNumberTest, ARefusedAnswerCanBeCorrected) {
+  Push(Key(tui::CtrlKey('Y')));
+  Type("999");
+  Push(Key(tui::kKeyEnter));
+  Push(Key(tui::kKeyEnd));
+  Push(Key(tui::kKeyBackspace));
+  Push(Key(tui::kKeyBackspace));
+  Push(Key(tui::kKeyEnter));
+  bool cancelled = true;
+  std::int32_t value = 0;
+  EXPECT_TRUE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Unsigned16, 1, 250, value));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(value, 9);
+}
+
+TEST_F(PromptNumberTest, AbbruchEscCloseBoxAndRightButtonCancel) {
+  // The box "Nummer (1..250) :" has its frame at columns 23 to 58, rows 9 to
+  // 17; "Abbruch" stands on row 15 from column 40, the close box at 25..27.
+  struct Case {
+    std::vector<tui::Event> events;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {{Key(tui::kKeyEsc)}, "Esc"},
+      {{Key(tui::kKeyTab), Key(tui::kKeyTab), Key(tui::kKeyEnter)}, "Abbruch by keyboard"},
+      {{Press(43, 15), Release(43, 15)}, "Abbruch by mouse"},
+      {{Press(26, 9), Release(26, 9)}, "close box"},
+      {{tui::MouseEvent{tui::MouseAction::Press, tui::kRightButton, 5, 5, false}}, "right button"},
+  };
+  for (const Case& c : cases) {
+    for (const tui::Event& event : c.events) Push(event);
+    Push(Key(tui::kKeyEnter));  // would accept 17 if the box stayed open
+    bool cancelled = false;
+    std::int32_t value = 17;
+    EXPECT_FALSE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 250, value))
+        << c.what;
+    EXPECT_TRUE(cancelled) << c.what;
+    EXPECT_FALSE(backend.Inner().IsScriptDone()) << c.what;
+    backend.Inner().DiscardInput();
+  }
+}
+
+TEST_F(PromptNumberTest, ShowsNothingForAnUnknownKindOrWithoutRoom) {
+  Script({Key(tui::kKeyEnter)});
+  bool cancelled = false;
+  std::int32_t value = 1;
+  EXPECT_FALSE(PromptNumber(toolkit, "Nummer", cancelled, 0, static_cast<NumberKind>(5), 1, 9, value));
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(Shots().empty());
+
+  tui::HeadlessBackend small(tui::HeadlessBackend::Options{80, 24, true, true});
+  support::ManualTimer clock;
+  tui::Toolkit smallToolkit(small, clock);
+  cancelled = false;
+  EXPECT_FALSE(PromptNumber(smallToolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 9, value));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(small.PresentCount(), 0);
+}
+
+}  // namespace
+}  // namespace morvak::dialogs
