@@ -1,12 +1,13 @@
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "interop/child_process.h"
 #include "interop/interop_site.h"
-#include "interop/library_hatcher.h"
+#include "interop/program_hatcher.h"
 #include "interop/tic_check.h"
 
 namespace morvak::interop {
@@ -32,12 +33,14 @@ struct DeliveryCase {
   bool RelativeOutbound;  // "outb", resolved against the operator's directory
 };
 
+void PrintTo(const DeliveryCase& deliveryCase, std::ostream* out) { *out << deliveryCase.Name; }
+
 class BinkdDelivery : public ::testing::TestWithParam<DeliveryCase> {};
 
 TEST_P(BinkdDelivery, BossReceivesTheTicByteForByteAndTheSenderDeletesIt) {
   const DeliveryCase& param = GetParam();
   ASSERT_FALSE(FindProgram("binkd").empty()) << "binkd is not installed; scripts/install-deps installs it";
-  InteropSite site("GEHEIM");
+  InteropSite site{std::string(kBossPassword)};
   ASSERT_TRUE(site.IsReady());
 
   const std::string content = FileContent(70000);
@@ -49,7 +52,7 @@ TEST_P(BinkdDelivery, BossReceivesTheTicByteForByteAndTheSenderDeletesIt) {
   const std::filesystem::path outbound = site.ResolveOutbound(order.OutboundDir);
   std::filesystem::create_directories(outbound);
 
-  LibraryHatcher hatcher(site.OperatorDir());
+  ProgramHatcher hatcher(MORVAK_PROGRAM, site.OperatorDir(), site.Reaper());
   ASSERT_EQ(hatcher.Hatch(order), "");
   const auto tics = FileNamesEndingIn(outbound, ".tic");
   ASSERT_EQ(tics.size(), 1u);
@@ -74,6 +77,11 @@ TEST_P(BinkdDelivery, BossReceivesTheTicByteForByteAndTheSenderDeletesIt) {
   EXPECT_EQ(TicValue(arrived, "CRC"), Hex8(BitwiseCrc32(content)));
   EXPECT_EQ(TicValue(arrived, "File"), "NODEDIFF.A24");
   EXPECT_EQ(TicValue(arrived, "To"), param.RecipientAddress);
+  // What the netmail and the recipient's section gave.
+  EXPECT_EQ(TicValue(arrived, "Area"), order.FileArea);
+  EXPECT_EQ(TicValue(arrived, "Origin"), order.SenderAddress);
+  EXPECT_EQ(TicValue(arrived, "Pw"), order.Password);
+  EXPECT_NE(arrived.find("\r\nLDesc " + order.Description + "\r\n"), std::string::npos) << arrived;
   const std::string bossLog = site.Boss()->Log();
   EXPECT_NE(bossLog.find("incoming session with 127.0.0.1"), std::string::npos) << report;
   EXPECT_NE(bossLog.find("pwd protected session"), std::string::npos) << report;

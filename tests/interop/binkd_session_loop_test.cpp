@@ -10,7 +10,7 @@
 
 #include "interop/child_process.h"
 #include "interop/interop_site.h"
-#include "interop/library_hatcher.h"
+#include "interop/program_hatcher.h"
 #include "interop/tic_check.h"
 
 namespace morvak::interop {
@@ -19,10 +19,11 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kHatches = 6;
-// Slow enough that a session sending a few TIC files lasts a second or two,
-// so that hatches land while the mailer holds the node busy; fast enough
-// that no hatch waits for the busy file near its ten-second limit.
-constexpr int kSendRate = 400;
+// A TIC file then takes about a second to send: a session lasts about as
+// long as one hatch, so hatches come to land while the mailer holds the
+// node busy; a session with a few TIC files stays well within the ten
+// seconds a hatch waits for the busy file.
+constexpr int kSendRate = 200;
 
 std::size_t Occurrences(const std::string& text, const std::string& what) {
   std::size_t count = 0;
@@ -39,19 +40,19 @@ bool AllDelivered(InteropSite& site, const std::filesystem::path& outbound, std:
 }
 
 // binkd calls B again whenever its outbound holds something, rescanning it
-// every second, while the operator hatches one file after another: hatches
-// wait for the busy file of a session under way, and sessions find lines
-// appended since they began.
+// every second, while the operator hatches one file after another, each in
+// a run of the program: a hatch may wait for the busy file of a session
+// under way, and a session may find lines appended since it began.
 TEST(BinkdSessionLoop, EveryTicHatchedWhileTheMailerPollsArrivesExactlyOnce) {
   ASSERT_FALSE(FindProgram("binkd").empty()) << "binkd is not installed; scripts/install-deps installs it";
-  InteropSite site("GEHEIM");
+  InteropSite site{std::string(kBossPassword)};
   ASSERT_TRUE(site.IsReady());
   const std::filesystem::path outbound = site.OperatorDir() / "outbound";
   std::filesystem::create_directories(outbound);
   ASSERT_TRUE(site.StartBoss()) << site.Report();
   ASSERT_TRUE(site.StartSender(outbound, BinkdMode::CallLoop, kSendRate)) << site.Report();
 
-  LibraryHatcher hatcher(site.OperatorDir());
+  ProgramHatcher hatcher(MORVAK_PROGRAM, site.OperatorDir(), site.Reaper());
   std::map<std::string, std::string> contentByTicFileLine;
   for (int hatch = 0; hatch < kHatches; ++hatch) {
     const std::string name = "list" + std::to_string(hatch) + ".txt";
@@ -62,7 +63,6 @@ TEST(BinkdSessionLoop, EveryTicHatchedWhileTheMailerPollsArrivesExactlyOnce) {
     order.OutboundDir = outbound.string();
     ASSERT_EQ(hatcher.Hatch(order), "") << site.Report();
     contentByTicFileLine["LIST" + std::to_string(hatch) + ".TXT"] = content;
-    std::this_thread::sleep_for(300ms);
   }
 
   const auto deadline = std::chrono::steady_clock::now() + 60s;

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace morvak::interop {
+
+// The TIC password of the boss's section, which is also the password of the
+// mailers' sessions.
+inline constexpr std::string_view kBossPassword = "GEHEIM";
 
 // What the operator hatches in one run, as the netmail and MORVAK.CFG give
 // it: the file, its one-line description, the recipient and the outbound.
@@ -14,7 +18,7 @@ struct HatchOrder {
   std::string RecipientAddress = "2:240/100";
   std::string SenderName = "Klaus Beispiel";
   std::string SenderAddress = "2:240/5.7";
-  std::string Password = "GEHEIM";  // the recipient's section's password
+  std::string Password = std::string(kBossPassword);  // of the recipient's section
   std::string FileArea = "DEMOFILES";
   std::string OutboundDir;       // absolute, or relative to the operator's directory
 };

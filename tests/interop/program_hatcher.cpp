@@ -1,0 +1,192 @@
+#include "interop/program_hatcher.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "driver/netmail_folder.h"
+#include "e2e/tmux_session.h"
+#include "interop/tic_check.h"
+
+namespace morvak::interop {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The entry screen's first prompt: the netmail has been read and the form
+// is shown.
+constexpr std::string_view kEntryScreenPrompt = "Name der zu verschickenden Datei";
+// The program's own bound: it is ended when the test has long given up.
+constexpr int kProgramSeconds = 90;
+
+struct ParsedAddress {
+  std::uint16_t Zone = 0, Net = 0, Node = 0, Point = 0;
+};
+
+ParsedAddress ParseAddress(const std::string& text) {
+  ParsedAddress address;
+  unsigned zone = 0, net = 0, node = 0, point = 0;
+  std::sscanf(text.c_str(), "%u:%u/%u.%u", &zone, &net, &node, &point);
+  address.Zone = static_cast<std::uint16_t>(zone);
+  address.Net = static_cast<std::uint16_t>(net);
+  address.Node = static_cast<std::uint16_t>(node);
+  address.Point = static_cast<std::uint16_t>(point);
+  return address;
+}
+
+std::string ZoneNetNode(const ParsedAddress& address) {
+  return std::to_string(address.Zone) + ":" + std::to_string(address.Net) + "/" +
+         std::to_string(address.Node);
+}
+
+std::string Serial(int number) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", 0x4d4f0000 + number);
+  return text;
+}
+
+bool ProcessIsGone(pid_t pid) {
+  if (::kill(pid, 0) != 0 && errno == ESRCH) {
+    return true;
+  }
+  // A zombie has ended; only its parent may still collect it.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  for (int index = 0; index < 3 && stat >> field; ++index) {
+  }
+  return field == "Z";
+}
+
+// The tmux server's process id and the pane's, as the pane's shell wrote
+// them; zero where they have not been written (yet).
+struct TmuxProcesses {
+  pid_t Server = 0;
+  pid_t Pane = 0;
+};
+
+TmuxProcesses ReadTmuxProcesses(const std::filesystem::path& file) {
+  // $TMUX is "socket path,server pid,session index"; the pane's id follows.
+  std::istringstream text(ReadBytes(file));
+  std::string tmux;
+  long pane = 0;
+  TmuxProcesses processes;
+  if (!(text >> tmux >> pane)) {
+    return processes;
+  }
+  std::size_t first = tmux.find(',');
+  std::size_t second = tmux.find(',', first + 1);
+  if (first == std::string::npos || second == std::string::npos) {
+    return processes;
+  }
+  processes.Server = static_cast<pid_t>(std::stol(tmux.substr(first + 1, second - first - 1)));
+  processes.Pane = static_cast<pid_t>(pane);
+  return processes;
+}
+
+}  // namespace
+
+ProgramHatcher::ProgramHatcher(const std::filesystem::path& program, std::filesystem::path operatorDir,
+                               ProcessReaper& reaper)
+    : operatorDir_(std::move(operatorDir)), reaper_(&reaper) {
+  std::filesystem::create_directories(operatorDir_ / "netmail");
+  std::filesystem::copy_file(program, operatorDir_ / "morvak",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void ProgramHatcher::WriteConfiguration(const HatchOrder& order) const {
+  WriteBytes(operatorDir_ / "MORVAK.CFG",
+             "; interop test: the operator's point and its boss node\r\n"
+             "NETMAIL " + (operatorDir_ / "netmail").string() + "\r\n"
+             "OUTBOUND " + order.OutboundDir + "\r\n"
+             "[BOSS]\r\n"
+             "NAME " + order.RecipientName + "\r\n"
+             "ADRESSE " + order.RecipientAddress + "\r\n"
+             "PASSWORT " + order.Password + "\r\n"
+             "FILEAREA " + order.FileArea + "\r\n");
+}
+
+void ProgramHatcher::WriteNetmail(const HatchOrder& order, int number) const {
+  const ParsedAddress to = ParseAddress(order.RecipientAddress);
+  const ParsedAddress from = ParseAddress(order.SenderAddress);
+  driver::fixtures::Netmail mail;
+  mail.FromName = order.SenderName;
+  mail.ToName = order.RecipientName;
+  mail.Subject = order.FileName;
+  mail.OrigNet = from.Net;
+  mail.OrigNode = from.Node;
+  mail.DestNet = to.Net;
+  mail.DestNode = to.Node;
+  mail.Kludges = "\x01INTL " + ZoneNetNode(to) + " " + ZoneNetNode(from) + "\r";
+  if (to.Point != 0) {
+    mail.Kludges += "\x01TOPT " + std::to_string(to.Point) + "\r";
+  }
+  if (from.Point != 0) {
+    mail.Kludges += "\x01" "FMPT " + std::to_string(from.Point) + "\r";
+  }
+  mail.Serial = Serial(number);
+  mail.Text = "Hallo,\r\r" + order.Description + "\r\rGruss\r--- Termail\r * Origin: Punkt (" +
+              order.SenderAddress + ")\r";
+  driver::fixtures::WriteNetmail(operatorDir_ / "netmail", number, mail);
+  WriteBytes(operatorDir_ / "exported.txt",
+             "From : " + order.SenderName + " " + order.SenderAddress + "\r\n\x01MSGID: " +
+                 order.SenderAddress + " " + Serial(number) + "\r\n" + order.Description + "\r\n");
+}
+
+std::string ProgramHatcher::Hatch(const HatchOrder& order) {
+  const int number = ++hatches_;
+  WriteConfiguration(order);
+  WriteNetmail(order, number);
+
+  const std::filesystem::path owners = operatorDir_ / ".tmux-processes";
+  std::filesystem::remove(owners);
+  // The pane's shell tells who runs it before the program starts; the
+  // program runs in the pane's process group, bounded by timeout.
+  const std::string command = "echo \"$TMUX\" $$ > .tmux-processes && timeout --foreground -k 2 " +
+                              std::to_string(kProgramSeconds) + " ./morvak exported.txt";
+  std::string failure;
+  TmuxProcesses processes;
+  {
+    e2e::TmuxSession session(operatorDir_, command);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while ((processes = ReadTmuxProcesses(owners)).Pane == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+    }
+    reaper_->Watch(processes.Server);
+    reaper_->Watch(processes.Pane);
+    if (processes.Pane == 0) {
+      failure = "the program did not start in tmux";
+    } else if (!session.WaitFor(kEntryScreenPrompt, 15s)) {
+      failure = "no entry screen";
+    } else {
+      session.Keys({"Enter"});
+      std::optional<int> exitCode = session.WaitExit(30s);
+      if (!exitCode) {
+        failure = "the program did not end after Enter";
+      } else if (*exitCode != 0) {
+        failure = "the program ended with exit code " + std::to_string(*exitCode);
+      }
+    }
+    if (!failure.empty()) {
+      failure += "; last screen:\n" + session.Screen();
+    }
+  }
+  // The session has killed its server; what has ended is no longer watched.
+  for (pid_t pid : {processes.Server, processes.Pane}) {
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (pid > 0 && !ProcessIsGone(pid) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+    }
+    if (pid > 0 && ProcessIsGone(pid)) {
+      reaper_->Forget(pid);
+    }
+  }
+  return failure;
+}
+
+}  // namespace morvak::interop
