@@ -1,0 +1,208 @@
+#include "e2e/tmux_session.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace morvak::e2e {
+namespace {
+
+std::string RunCapture(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  ::pclose(pipe);
+  return out;
+}
+
+template <typename Test>
+bool Poll(std::chrono::milliseconds timeout, Test test) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (test()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// ANSI colour numbers in DOS order (DOS: 0 black, 1 blue, 2 green, 3 cyan,
+// 4 red, 5 magenta, 6 brown, 7 grey).
+constexpr int kDosOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  return 2;
+}
+
+void ApplySgr(std::string_view parameters, int& fg, int& bg) {
+  std::vector<int> codes;
+  int value = 0;
+  bool any = false;
+  for (char ch : parameters) {
+    if (ch == ';') {
+      codes.push_back(any ? value : 0);
+      value = 0;
+      any = false;
+    } else {
+      value = value * 10 + (ch - '0');
+      any = true;
+    }
+  }
+  codes.push_back(any ? value : 0);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const int code = codes[i];
+    if (code == 0) {
+      fg = 7;
+      bg = 0;
+    } else if (code >= 30 && code <= 37) {
+      fg = kDosOfAnsi[code - 30];
+    } else if (code >= 90 && code <= 97) {
+      fg = kDosOfAnsi[code - 90] + 8;
+    } else if (code >= 40 && code <= 47) {
+      bg = kDosOfAnsi[code - 40];
+    } else if (code >= 100 && code <= 107) {
+      bg = kDosOfAnsi[code - 100] + 8;
+    } else if (code == 39) {
+      fg = 7;
+    } else if (code == 49) {
+      bg = 0;
+    } else if ((code == 38 || code == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
+      const int n = codes[i + 2];
+      const int dos = n < 8 ? kDosOfAnsi[n] : n < 16 ? kDosOfAnsi[n - 8] + 8 : 7;
+      (code == 38 ? fg : bg) = dos;
+      i += 2;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<ScreenCell> ParseStyledRow(std::string_view line) {
+  std::vector<ScreenCell> cells;
+  int fg = 7;
+  int bg = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+      const std::size_t end = line.find_first_of("ABCDEFGHJKSTfmnsulh", i + 2);
+      if (end == std::string_view::npos) break;
+      if (line[end] == 'm') ApplySgr(line.substr(i + 2, end - i - 2), fg, bg);
+      i = end + 1;
+      continue;
+    }
+    const std::size_t length = Utf8Length(static_cast<unsigned char>(line[i]));
+    cells.push_back({std::string(line.substr(i, length)), static_cast<std::uint8_t>(bg << 4 | fg)});
+    i += length;
+  }
+  cells.resize(80, ScreenCell{" ", 0x07});
+  return cells;
+}
+
+std::string ShellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char ch : text) {
+    if (ch == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += ch;
+    }
+  }
+  return quoted + "'";
+}
+
+TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command)
+    : exitFile_(directory / ".exit-code") {
+  static std::atomic<int> counter{0};
+  socket_ = "morvak-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  std::filesystem::remove(exitFile_);
+  const std::string script = "cd " + ShellQuote(directory.string()) + " && " + command +
+                             "; echo $? > " + ShellQuote(exitFile_.string());
+  Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
+       ShellQuote("env LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c " + ShellQuote(script)) +
+       " \\; set-option -t main remain-on-exit on");
+}
+
+TmuxSession::~TmuxSession() { Tmux("kill-server"); }
+
+std::string TmuxSession::Tmux(const std::string& arguments) const {
+  return RunCapture("env LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+}
+
+void TmuxSession::Keys(const std::vector<std::string>& keys) {
+  std::string arguments = "send-keys -t main";
+  for (const std::string& key : keys) arguments += " " + ShellQuote(key);
+  Tmux(arguments);
+}
+
+void TmuxSession::Literal(std::string_view text) { Tmux("send-keys -t main -l " + ShellQuote(text)); }
+
+std::string TmuxSession::Screen() const { return Tmux("capture-pane -p -t main"); }
+
+std::string TmuxSession::ScreenWithAttributes() const { return Tmux("capture-pane -p -e -t main"); }
+
+std::vector<std::string> TmuxSession::Rows() const {
+  std::vector<std::string> rows;
+  std::istringstream lines(Screen());
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  rows.resize(25);
+  return rows;
+}
+
+std::vector<std::vector<ScreenCell>> TmuxSession::Cells() const {
+  std::vector<std::vector<ScreenCell>> rows;
+  std::istringstream lines(ScreenWithAttributes());
+  for (std::string line; std::getline(lines, line);) rows.push_back(ParseStyledRow(line));
+  rows.resize(25, ParseStyledRow(""));
+  return rows;
+}
+
+std::string TmuxSession::TextAt(int row, int column, int length) const {
+  const auto cells = Cells();
+  std::string text;
+  for (int i = 0; i < length && column - 1 + i < 80; ++i) {
+    text += cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1 + i)].Glyph;
+  }
+  return text;
+}
+
+std::pair<int, int> TmuxSession::Cursor() {
+  std::pair<int, int> cursor{0, 0};
+  Poll(std::chrono::seconds(5), [&] {
+    std::istringstream position(Tmux("display-message -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'"));
+    int x = -1;
+    int y = -1;
+    int shown = 0;
+    position >> x >> y >> shown;
+    if (shown == 1) cursor = {x + 1, y + 1};
+    return shown == 1;
+  });
+  return cursor;
+}
+
+bool TmuxSession::WaitFor(std::string_view text, std::chrono::milliseconds timeout) {
+  return Poll(timeout, [&] { return Screen().find(text) != std::string::npos; });
+}
+
+bool TmuxSession::WaitGone(std::string_view text, std::chrono::milliseconds timeout) {
+  return Poll(timeout, [&] { return Screen().find(text) == std::string::npos; });
+}
+
+std::optional<int> TmuxSession::WaitExit(std::chrono::milliseconds timeout) {
+  std::optional<int> code;
+  Poll(timeout, [&] {
+    std::ifstream file(exitFile_);
+    int value = 0;
+    if (file >> value) code = value;
+    return code.has_value();
+  });
+  return code;
+}
+
+}  // namespace morvak::e2e

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvak::e2e {
+
+// One cell of a captured screen: its glyph (UTF-8) and its DOS attribute
+// (background high nibble, foreground low nibble) read back from the
+// terminal's colours.
+struct ScreenCell {
+  std::string Glyph;
+  std::uint8_t Attr = 0x07;
+};
+
+// The cells of one row of `capture-pane -e` output.
+std::vector<ScreenCell> ParseStyledRow(std::string_view line);
+
+// A program running in a private tmux server at 80x25, for tests that drive
+// it as an operator would. Each session has its own socket; the server is
+// killed when the session goes, whatever state the program is in.
+class TmuxSession {
+ public:
+  // Starts `command` (run by sh in `directory`, LANG=C.UTF-8). Its exit
+  // code is written to a file in `directory` when it ends; the pane stays
+  // so that its last screen can still be read.
+  TmuxSession(const std::filesystem::path& directory, const std::string& command);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys in tmux's send-keys names ("Enter", "Escape", "Tab", "C-c") or
+  // literal text with Literal().
+  void Keys(const std::vector<std::string>& keys);
+  void Literal(std::string_view text);
+
+  // The screen as UTF-8 text, 25 rows; with escapes for the attributes.
+  std::string Screen() const;
+  std::string ScreenWithAttributes() const;
+  std::vector<std::string> Rows() const;
+  // 25 rows of 80 cells with their attributes.
+  std::vector<std::vector<ScreenCell>> Cells() const;
+  // The text of a row from `column` (1-based) on, `length` cells long.
+  std::string TextAt(int row, int column, int length) const;
+  // The text cursor, 1-based, once it is shown (polled, bounded); 0, 0
+  // when it stays hidden.
+  std::pair<int, int> Cursor();
+
+  // Polls the screen (bounded) until it holds `text`; false on timeout.
+  bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Polls until the screen no longer holds `text`.
+  bool WaitGone(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Polls (bounded) for the program's end; its exit code, or none.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+ private:
+  std::string Tmux(const std::string& arguments) const;
+
+  std::string socket_;
+  std::filesystem::path exitFile_;
+};
+
+// Quotes a text for sh.
+std::string ShellQuote(std::string_view text);
+
+}  // namespace morvak::e2e
