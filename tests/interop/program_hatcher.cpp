@@ -1,9 +1,8 @@
 #include "interop/program_hatcher.h"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -11,6 +10,7 @@
 
 #include "driver/netmail_folder.h"
 #include "e2e/tmux_session.h"
+#include "interop/child_process.h"
 #include "interop/tic_check.h"
 
 namespace morvak::interop {
@@ -51,18 +51,6 @@ std::string Serial(int number) {
   return text;
 }
 
-bool ProcessIsGone(pid_t pid) {
-  if (::kill(pid, 0) != 0 && errno == ESRCH) {
-    return true;
-  }
-  // A zombie has ended; only its parent may still collect it.
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  for (int index = 0; index < 3 && stat >> field; ++index) {
-  }
-  return field == "Z";
-}
-
 // The tmux server's process id and the pane's, as the pane's shell wrote
 // them; zero where they have not been written (yet).
 struct TmuxProcesses {
@@ -84,7 +72,13 @@ TmuxProcesses ReadTmuxProcesses(const std::filesystem::path& file) {
   if (first == std::string::npos || second == std::string::npos) {
     return processes;
   }
-  processes.Server = static_cast<pid_t>(std::stol(tmux.substr(first + 1, second - first - 1)));
+  const std::string server = tmux.substr(first + 1, second - first - 1);
+  char* end = nullptr;
+  long serverPid = std::strtol(server.c_str(), &end, 10);
+  if (server.empty() || *end != '\0' || serverPid <= 0 || pane <= 0) {
+    return processes;
+  }
+  processes.Server = static_cast<pid_t>(serverPid);
   processes.Pane = static_cast<pid_t>(pane);
   return processes;
 }
@@ -176,14 +170,15 @@ std::string ProgramHatcher::Hatch(const HatchOrder& order) {
       failure += "; last screen:\n" + session.Screen();
     }
   }
-  // The session has killed its server; what has ended is no longer watched.
-  for (pid_t pid : {processes.Server, processes.Pane}) {
+  // The session has killed its server (a group of its own, as is the
+  // pane); a group that has ended is no longer watched.
+  for (pid_t group : {processes.Server, processes.Pane}) {
     const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (pid > 0 && !ProcessIsGone(pid) && std::chrono::steady_clock::now() < deadline) {
+    while (group > 0 && !ProcessGroupEnded(group) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(20ms);
     }
-    if (pid > 0 && ProcessIsGone(pid)) {
-      reaper_->Forget(pid);
+    if (group > 0 && ProcessGroupEnded(group)) {
+      reaper_->Forget(group);
     }
   }
   return failure;
