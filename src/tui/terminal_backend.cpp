@@ -122,13 +122,31 @@ void TerminalBackend::Setup() {
   if (has_colors() && start_color() == OK) colors_ = COLORS >= 16 ? 16 : 8;
   mouse_ = !Capability("kmous").empty();
   ReadSize();
-  std::string reset = mouse_ ? std::string(kMouseOff) : std::string();
-  reset += Capability("rmcup") + Capability("cnorm") + Capability("sgr0");
-  terminal_signals::SetResetBytes(reset.empty() ? kGenericReset : std::string_view(reset));
   wclear(stdscr);
   wrefresh(stdscr);
   Relay();
   if (mouse_) WriteAll(channels_.Out, kMouseOn);
+}
+
+std::string TerminalBackend::FullScreenRegion() const {
+  const std::string region = Capability("csr");
+  if (region.empty()) return {};
+  return tiparm(region.c_str(), 0, rows_ - 1);
+}
+
+void TerminalBackend::UpdateResetBytes() {
+  // Curses may leave a scrolling region set; without an alternate screen
+  // that would keep the shell's output on the last row after the run.
+  std::string reset = FullScreenRegion();
+  if (mouse_) reset += kMouseOff;
+  const std::string normalScreen = Capability("rmcup");
+  reset += normalScreen;
+  if (normalScreen.empty()) {
+    const std::string move = Capability("cup");
+    if (!move.empty()) reset += tiparm(move.c_str(), rows_ - 1, 0);
+  }
+  reset += Capability("cnorm") + Capability("sgr0");
+  terminal_signals::SetResetBytes(reset);
 }
 
 void TerminalBackend::Relay() {
@@ -155,6 +173,11 @@ void TerminalBackend::Close() {
   set_term(screen_);
   if (mouse_) WriteAll(channels_.Out, kMouseOff);
   curs_set(1);
+  const std::string region = FullScreenRegion();
+  if (!region.empty()) {
+    putp(region.c_str());
+    mvcur(-1, -1, rows_ - 1, 0);
+  }
   endwin();
   Relay();
   delscreen(screen_);
@@ -173,6 +196,7 @@ void TerminalBackend::ReadSize() {
     resize_term(size.ws_row, size.ws_col);
   }
   getmaxyx(stdscr, rows_, columns_);
+  UpdateResetBytes();
 }
 
 short TerminalBackend::PairOf(int foreground, int background) {

@@ -71,6 +71,10 @@ class TerminalBackend final : public Backend {
   void DrawCell(int column, int row, const Cell& cell);
   short PairOf(int foreground, int background);
   void ReadSize();
+  // The terminal's string that makes the whole screen scroll again.
+  std::string FullScreenRegion() const;
+  // What a signal handler writes to give the terminal back.
+  void UpdateResetBytes();
   bool ReadInput(int timeoutMs);
   std::uint64_t NowMs();
 

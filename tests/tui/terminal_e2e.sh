@@ -110,7 +110,18 @@ wait_for main '╒═\[■\]═════════════ Demo' || fai
 tm send-keys -t main Escape
 terminal_is_normal main resize
 
-# 4. Terminals smaller than 80x25: the window fails with 8100, no crash; one
+# 4. A terminal without colours and mouse: monochrome attributes (the
+# frame's 70h as reverse video), no mouse reporting.
+tm send-keys -t main clear Enter
+tm send-keys -t main "TERM=vt100 $demo; echo END-mono" Enter
+wait_for main 'Klick oder Taste' || fail "demo did not start on vt100"
+mono=$(tm capture-pane -e -p -t main | sed -n 7p)
+grep -q $'\e\\[7m╒═\\[' <<<"$mono" || fail "monochrome frame not in reverse video: $(cat -v <<<"$mono")"
+[[ $(tm display -p -t main '#{mouse_any_flag}') == 0 ]] || fail "mouse reporting on a terminal without mouse"
+tm send-keys -t main Escape
+wait_for main '^END-mono' || fail "demo on vt100 did not end"
+
+# 5. Terminals smaller than 80x25: the window fails with 8100, no crash; one
 # key ends the wait and the keys typed with it are discarded.
 for size in "79 25" "80 24" "60 20"; do
   read -r columns rows <<<"$size"
@@ -125,7 +136,7 @@ for size in "79 25" "80 24" "60 20"; do
   tm capture-pane -p -t "$pane" | grep -q 'yz' && fail "$pane: waiting keys were not discarded"
 done
 
-# 5. No terminal at all: console text on standard output, no window, and
+# 6. No terminal at all: console text on standard output, no window, and
 # end of input counts as the key.
 output=$(timeout 10 "$demo" </dev/null 2>&1)
 status=$?
