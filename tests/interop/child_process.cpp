@@ -167,32 +167,6 @@ int ChildProcess::Stop(milliseconds grace) {
   return status_.value_or(-1);
 }
 
-std::optional<std::string> RunCommand(const std::vector<std::string>& argv,
-                                      milliseconds timeout, ProcessReaper& reaper) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "morvak-interop-out-XXXXXX").string();
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    return std::nullopt;
-  }
-  ::close(fd);
-  const std::filesystem::path outputFile = pattern;
-  std::optional<std::string> output;
-  {
-    auto child = ChildProcess::Start(argv, std::filesystem::current_path(), outputFile, reaper);
-    if (child) {
-      std::optional<int> status = child->WaitForExit(timeout);
-      child->Stop(milliseconds(500));
-      if (status == 0) {
-        std::ifstream in(outputFile, std::ios::binary);
-        output = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      }
-    }
-  }
-  std::error_code ignored;
-  std::filesystem::remove(outputFile, ignored);
-  return output;
-}
-
 std::string FindProgram(const std::string& name) {
   std::string path = "/usr/sbin:/usr/bin:/sbin:/bin";
   if (const char* env = std::getenv("PATH")) {

@@ -59,11 +59,6 @@ class ChildProcess {
 // not reused meanwhile.
 bool ProcessGroupEnded(pid_t group);
 
-// Runs a short command to its end, at most `timeout`; its standard output,
-// or empty when it failed to start, timed out or exited non-zero.
-std::optional<std::string> RunCommand(const std::vector<std::string>& argv,
-                                      milliseconds timeout, ProcessReaper& reaper);
-
 // The full path of a program found in PATH, /usr/sbin or /usr/bin; empty
 // when there is none.
 std::string FindProgram(const std::string& name);
