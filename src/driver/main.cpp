@@ -1,8 +1,6 @@
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "driver/configuration.h"
 #include "driver/hatch_run.h"
@@ -25,7 +23,6 @@ int main(int argc, char** argv) {
   int exitCode = driver::kExitFatal;
   {
     tui::Toolkit toolkit(*backend, timer);
-    toolkit.SetDelay([](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
     driver::RunArguments arguments;
     arguments.ConfigPath = driver::ConfigurationPath(driver::ProgramPath());
     if (argc > 1) arguments.ExportedNetmail = std::string(argv[1]);

@@ -68,6 +68,7 @@ class HatchRunTest : public ::testing::Test {
 
   int Run(std::optional<std::string> exported) {
     tui::Toolkit toolkit(backend_, timer_);
+    toolkit.SetDelay([](unsigned) {});  // no box animation in tests
     HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), std::move(exported)});
     const int code = run.Run();
     form_ = run.Form();
