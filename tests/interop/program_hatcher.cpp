@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 // The entry screen's first prompt: the netmail has been read and the form
 // is shown.
 constexpr std::string_view kEntryScreenPrompt = "Name der zu verschickenden Datei";
+// The longest NETMAIL and OUTBOUND text the program keeps.
+constexpr std::size_t kMaxDirText = 79;
 // The program's own bound: it is ended when the test has long given up.
 constexpr int kProgramSeconds = 90;
 
@@ -133,6 +135,10 @@ void ProgramHatcher::WriteNetmail(const HatchOrder& order, int number) const {
 }
 
 std::string ProgramHatcher::Hatch(const HatchOrder& order) {
+  // The program cuts longer directory texts, and would then look elsewhere.
+  if (order.OutboundDir.size() > kMaxDirText || (operatorDir_ / "netmail").string().size() > kMaxDirText) {
+    return "the scratch directory's path is too long for MORVAK.CFG; use a shorter TMPDIR";
+  }
   const int number = ++hatches_;
   WriteConfiguration(order);
   WriteNetmail(order, number);
