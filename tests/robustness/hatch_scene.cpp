@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "msgbase/msg_header.h"
 #include "support/clock.h"
 #include "tic/tic_writer.h"
 
@@ -150,6 +151,24 @@ FolderFiles FilesIn(const std::string& dir) {
     }
   }
   return files;
+}
+
+std::string StoredNetmail(int number, int serial, std::string_view subject) {
+  msgbase::MsgHeader header;
+  header.FromName = "Absender " + std::to_string(number);
+  header.ToName = "Hans Muster";
+  header.Subject = subject;
+  header.DateTimeText = "06 Sep 89  19:30:00";
+  header.OrigNet = 240;
+  header.OrigNode = 5;
+  header.DestNet = 240;
+  header.DestNode = 100;
+  const auto head = msgbase::EncodeHeader(header);
+  std::string bytes(head.begin(), head.end());
+  bytes += "\x01INTL 2:240/100 2:240/5\r\x01MSGID: 2:240/5 " + std::to_string(serial) + "\r";
+  bytes += "Die Nodeliste der Woche " + std::to_string(number) + ".\r--- Termail\r * Origin: Test\r";
+  bytes += '\0';
+  return bytes;
 }
 
 std::string EarlierFlowLines(int count) {

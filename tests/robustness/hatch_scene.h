@@ -67,6 +67,11 @@ std::string ReadBytes(const std::string& path);
 // Every regular file directly in `dir`, except the filler.
 FolderFiles FilesIn(const std::string& dir);
 
+// The bytes of stored message `number` from "Absender <number>" to Hans
+// Muster (2:240/5 to 2:240/100), with MSGID serial `serial` in decimal
+// digits, `subject`, two text lines and a tear line.
+std::string StoredNetmail(int number, int serial, std::string_view subject = "files/nodediff.a42");
+
 // `count` earlier flow lines of 32 bytes each.
 std::string EarlierFlowLines(int count);
 

@@ -17,12 +17,12 @@ using tui::KeyCode;
 constexpr long kReadsAfterEndAllowed = 100000;
 
 // Navigation, editing and command keys of the toolkit's tables.
-constexpr std::array<KeyCode, 24> kCommandKeys = {
+constexpr std::array<KeyCode, 23> kCommandKeys = {
     tui::kKeyUp,       tui::kKeyDown,      tui::kKeyLeft,      tui::kKeyRight,      tui::kKeyHome,
     tui::kKeyEnd,      tui::kKeyPgUp,      tui::kKeyPgDn,      tui::kKeyIns,        tui::kKeyDel,
     tui::kKeyTab,      tui::kKeyShiftTab,  tui::kKeyBackspace, tui::kKeyCtrlLeft,   tui::kKeyCtrlRight,
     tui::kKeyCtrlHome, tui::kKeyCtrlEnd,   tui::kKeyCtrlPgUp,  tui::kKeyCtrlPgDn,   tui::kKeyCtrlUp,
-    tui::kKeyCtrlDown, tui::kKeyCtrlBreak, tui::kKeyEnter,     tui::kKeyEnter,
+    tui::kKeyCtrlDown, tui::kKeyEnter,     tui::kKeyEnter,
 };
 
 // Code page 437 letters a German operator types: ä ö ü Ä Ö Ü ß.
@@ -30,8 +30,8 @@ constexpr std::array<std::uint8_t, 7> kUmlauts = {0x84, 0x94, 0x81, 0x8E, 0x99, 
 
 }  // namespace
 
-MonkeyBackend::MonkeyBackend(std::uint32_t seed, int budget, MonkeyArea area)
-    : seed_(seed), budget_(budget), area_(area), random_(seed) {}
+MonkeyBackend::MonkeyBackend(std::uint32_t seed, int budget, MonkeyArea area, int escapePercent)
+    : seed_(seed), budget_(budget), area_(area), escapePercent_(escapePercent), random_(seed) {}
 
 int MonkeyBackend::Pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
 
@@ -66,6 +66,9 @@ std::optional<tui::Event> MonkeyBackend::ReadEvent(int timeoutMs) {
     return std::nullopt;
   }
   ++delivered_;
+  if (delivered_ == actionAt_ && action_) {
+    action_();
+  }
   return NextEvent();
 }
 
@@ -77,8 +80,12 @@ tui::Event MonkeyBackend::NextEvent() {
 }
 
 tui::Event MonkeyBackend::NextKey() {
-  const int kind = Pick(1, 100);
   tui::KeyEvent key;
+  if (Chance(escapePercent_)) {
+    key.Code = Chance(80) ? tui::kKeyEsc : tui::kKeyCtrlBreak;
+    return key;
+  }
+  const int kind = Pick(1, 100);
   if (kind <= 40) {
     key.Code = tui::CharKey(static_cast<std::uint8_t>(Pick(0x20, 0x7E)));
   } else if (kind <= 45) {
@@ -100,8 +107,8 @@ tui::Event MonkeyBackend::NextKey() {
   } else if (kind <= 94) {
     key.Code = Chance(50) ? tui::CtrlKey(static_cast<char>('A' + Pick(0, 25)))
                           : tui::AltKey(static_cast<char>('a' + Pick(0, 25)));
-  } else if (kind <= 97) {
-    key.Code = tui::kKeyEsc;
+  } else if (kind <= 98) {
+    key.Code = tui::kKeyEnter;
   } else {
     key.Code = static_cast<KeyCode>(Pick(0, 0xFFFF));  // anything a keyboard may give
   }

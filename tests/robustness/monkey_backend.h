@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -27,7 +28,16 @@ struct MonkeyArea {
 
 class MonkeyBackend final : public tui::Backend {
  public:
-  MonkeyBackend(std::uint32_t seed, int budget, MonkeyArea area = {});
+  // `escapePercent`: how often a key is Esc or Ctrl-Break, which end most
+  // screens; a low value lets a monkey get further into a run.
+  MonkeyBackend(std::uint32_t seed, int budget, MonkeyArea area = {}, int escapePercent = 3);
+
+  // Runs `action` right before event number `event` (from 1) is given: the
+  // world changing while the operator works.
+  void At(int event, std::function<void()> action) {
+    actionAt_ = event;
+    action_ = std::move(action);
+  }
 
   int Delivered() const { return delivered_; }
   int Budget() const { return budget_; }
@@ -56,9 +66,12 @@ class MonkeyBackend final : public tui::Backend {
   std::uint32_t seed_;
   int budget_;
   MonkeyArea area_;
+  int escapePercent_;
   std::mt19937 random_;
   int delivered_ = 0;
   long readsAfterEnd_ = 0;
+  int actionAt_ = 0;
+  std::function<void()> action_;
   std::uint8_t heldButton_ = 0;
   int mouseColumn_ = 40;
   int mouseRow_ = 12;

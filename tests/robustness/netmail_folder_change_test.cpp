@@ -25,32 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Message `number` from "Absender <number>", with MSGID serial `serial`.
-std::string NetmailBytes(int number, int serial) {
-  msgbase::MsgHeader header;
-  header.FromName = "Absender " + std::to_string(number);
-  header.ToName = "Hans Muster";
-  header.Subject = "files/nodediff.a42";
-  header.DateTimeText = "06 Sep 89  19:30:00";
-  header.OrigNet = 240;
-  header.OrigNode = 5;
-  header.DestNet = 240;
-  header.DestNode = 100;
-  const auto head = msgbase::EncodeHeader(header);
-  std::string bytes(head.begin(), head.end());
-  bytes += "\x01INTL 2:240/100 2:240/5\r\x01MSGID: 2:240/5 " + std::to_string(serial) + "\r";
-  bytes += "Die Nodeliste der Woche " + std::to_string(number) + ".\r--- Termail\r * Origin: Test\r";
-  bytes += '\0';
-  return bytes;
-}
-
 // Messages 1 to 5 with the serials 1 to 5 in a fresh folder, and a message
 // base on it, not scanned yet.
 struct ScannedFolder {
   ScannedFolder() {
     fs::create_directory(folder);
     for (int number = 1; number <= 5; ++number) {
-      WriteBytes((folder / (std::to_string(number) + ".msg")).string(), NetmailBytes(number, number));
+      WriteBytes((folder / (std::to_string(number) + ".msg")).string(), StoredNetmail(number, number));
     }
     if (base) {
       base->SetFolder(folder.string());
@@ -92,7 +73,7 @@ TEST(NetmailFolderChangedAfterItsScan, IsReadAsItIsNow) {
       {"the wanted message cut inside its header", cutTo(100), 0, false, "", ""},
       {"the wanted message cut to its header", cutTo(190), 0, false, "", ""},
       {"the wanted message now another one",
-       [](const fs::path& folder) { WriteBytes((folder / "4.msg").string(), NetmailBytes(4, 9)); }, 0, false,
+       [](const fs::path& folder) { WriteBytes((folder / "4.msg").string(), StoredNetmail(4, 9)); }, 0, false,
        "", ""},
       {"the wanted message renamed in upper case",
        [](const fs::path& folder) { fs::rename(folder / "4.msg", folder / "4.MSG"); }, 0, true, "4.MSG",
@@ -100,7 +81,7 @@ TEST(NetmailFolderChangedAfterItsScan, IsReadAsItIsNow) {
       {"a message with the serial added",
        [](const fs::path& folder) {
          fs::remove(folder / "4.msg");
-         WriteBytes((folder / "6.msg").string(), NetmailBytes(6, 4));
+         WriteBytes((folder / "6.msg").string(), StoredNetmail(6, 4));
        },
        0, false, "", ""},
       {"the chosen message removed", remove("3.msg"), 3, true, "", ""},
@@ -156,7 +137,7 @@ TEST(NetmailChangedAfterItsImport, IsNotWrittenOverByTheRewrite) {
       {"removed", [](const fs::path& folder) { fs::remove(folder / "4.msg"); }},
       {"replaced through a rename",
        [](const fs::path& folder) {
-         WriteBytes((folder / "new.tmp").string(), NetmailBytes(7, 7));
+         WriteBytes((folder / "new.tmp").string(), StoredNetmail(7, 7));
          fs::rename(folder / "new.tmp", folder / "4.msg");
        }},
   };
