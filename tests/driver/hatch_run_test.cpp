@@ -224,6 +224,22 @@ TEST_F(HatchRunTest, EscapeInTheEntryScreenWritesNothing) {
   EXPECT_TRUE(OutboundFiles().empty());
 }
 
+TEST_F(HatchRunTest, MouseCursorIsADiamondInTheLastColourPair) {
+  WriteNetmails(3, 2);
+  std::vector<tui::Cell> corner;
+  backend_.Do([&] { corner.push_back(backend_.Shown().At(1, 1)); });
+  backend_.Key(kKeyEsc);
+  EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
+  EXPECT_EQ(corner, (std::vector<tui::Cell>{{0x04, 0x4F}}));
+
+  fixtures::ActingBackend noMouse({.Mouse = false});
+  noMouse.Do([&] { corner.push_back(noMouse.Shown().At(1, 1)); });
+  tui::Toolkit toolkit(noMouse, timer_);
+  HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+  EXPECT_EQ(run.Run(), kExitDone);
+  EXPECT_EQ(corner.back(), (tui::Cell{0xB0, 0x07}));
+}
+
 TEST_F(HatchRunTest, WithoutAMatchingNetmailOnlyEscapeLeaves) {
   WriteNetmails(3, 2);
   NoteCursorRow();
