@@ -1,7 +1,6 @@
 // Terminal input of arbitrary bytes and timing. Every decoded item takes at
 // least one byte and no more than there are, a mouse report always names a
-// cell from 1 up, nothing stays waiting once the Esc delay has passed, and
-// feeding the same bytes at once or in pieces loses none of them.
+// cell from 1 up, and nothing stays waiting once the Esc delay has passed.
 //
 // Input: a series of pieces, each a length byte, a delay byte (in
 // milliseconds) and that many bytes of terminal input.
@@ -63,11 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 2 + piece.size();
     decoder.Feed(piece, now);
     fed.append(piece);
-    if (const auto deadline = decoder.Deadline()) {
-      Check(*deadline >= now - 255 && decoder.HasPending());
-    }
     for (const auto& event : decoder.Take(now).Events) {
       CheckEvent(event);
+    }
+    // What still waits may still become a longer sequence: its deadline is
+    // ahead.
+    if (decoder.HasPending()) {
+      Check(decoder.Deadline() && *decoder.Deadline() > now);
+    } else {
+      Check(!decoder.Deadline());
     }
   }
   for (const auto& event : decoder.Take(now + InputDecoder::kEscDelayMs).Events) {
