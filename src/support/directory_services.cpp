@@ -94,6 +94,18 @@ std::string UniqueFileName(std::string_view dir) {
   return closed && deleted ? path : std::string();
 }
 
+std::optional<std::string> AbsolutePath(std::string_view path) {
+  if (!path.empty() && path.front() == '/') return std::string(path);
+  std::string current(256, '\0');
+  while (getcwd(current.data(), current.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;
+    current.resize(current.size() * 2);
+  }
+  current.resize(current.find('\0'));
+  if (current.empty() || current.front() != '/') return std::nullopt;
+  return WithSlash(current) + std::string(path);
+}
+
 bool MakePath(std::string_view dir) {
   std::string path(dir);
   if (path.empty() || path.back() != '/') path += '/';

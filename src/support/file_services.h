@@ -22,6 +22,7 @@ inline constexpr std::uint16_t kIoNoMemory = 8;
 inline constexpr std::uint16_t kIoNoZeroBlock = 10;        // ExtendFile: no memory for the zero block
 inline constexpr std::uint16_t kIoInvalidAccess = 12;      // an open-mode byte with bad access bits
 inline constexpr std::uint16_t kIoInvalidDrive = 15;
+inline constexpr std::uint16_t kIoFileExists = 80;         // RawFile::CreateExclusive: the name is taken
 inline constexpr std::uint16_t kIoDiskFull = 101;          // also a short write
 inline constexpr std::uint16_t kIoFileNotOpen = 103;
 inline constexpr std::uint16_t kIoNotOpenForInput = 104;
@@ -69,7 +70,9 @@ class FileVar {
 };
 
 // The file-service code of an errno value (ENOENT 2, ENOTDIR 3, EMFILE 4,
-// EACCES 5, ...); every errno is mapped here and nowhere else.
+// EACCES 5, ...); every errno is mapped here and nowhere else. EEXIST is 5,
+// as DOS reports a refused rename; only an exclusive create, which must tell
+// a taken name from a refusal, reports it as kIoFileExists.
 std::uint16_t IoCodeFromErrno(int error);
 
 // The retrying primitive: performs `operation` while it returns 5, at most
@@ -138,6 +141,11 @@ std::uint16_t RenameFile(std::string_view from, std::string_view to);
 // file has at the moment of the call; empty on failure.
 std::string UniqueFileName(std::string_view dir);
 
+// `path` as an absolute path: unchanged when it begins with "/", otherwise
+// after the current directory and a "/". Nothing is resolved or checked;
+// nothing when the current directory has no name (it was removed).
+std::optional<std::string> AbsolutePath(std::string_view path);
+
 // Creates every missing level of `dir`; true when it is a directory afterwards.
 bool MakePath(std::string_view dir);
 
@@ -149,5 +157,12 @@ std::optional<std::string> FindFileIgnoreCase(std::string_view dir, std::string_
 // The names of the regular files in `dir`, in byte order; empty when the
 // directory cannot be read.
 std::vector<std::string> ListFileNames(std::string_view dir);
+
+// The id of this process, as other programs see it in a busy file.
+std::int64_t CurrentProcessId();
+
+// A process with that id exists, whether or not we may signal it. An id
+// below 1 names no single process and is never running.
+bool ProcessIsRunning(std::int64_t pid);
 
 }  // namespace morvak::support

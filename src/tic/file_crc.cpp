@@ -1,18 +1,16 @@
 #include "tic/file_crc.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "support/file_services.h"
+#include "support/raw_file.h"
 #include "tic/crc32.h"
 
 namespace morvak::tic {
@@ -28,8 +26,9 @@ struct PartSum {
 };
 
 // Sums the bytes from `begin` up to `end` or the end of the file, whichever
-// comes first, reading with pread so that parts share the descriptor.
-PartSum SumPart(int fd, std::uint64_t begin, std::uint64_t end, std::size_t blockSize) {
+// comes first, reading at positions so that parts share the open file.
+PartSum SumPart(const support::RawFile& file, std::uint64_t begin, std::uint64_t end,
+                std::size_t blockSize) {
   PartSum sum;
   std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[blockSize]);
   if (!block) {
@@ -38,19 +37,15 @@ PartSum SumPart(int fd, std::uint64_t begin, std::uint64_t end, std::size_t bloc
   std::uint64_t offset = begin;
   while (offset < end) {
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, end - offset));
-    ssize_t got = ::pread(fd, block.get(), wanted, static_cast<off_t>(offset));
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+    std::size_t got = 0;
+    if (file.ReadAt(offset, block.get(), wanted, got) != support::kIoOk) {
       return sum;
     }
-    if (got == 0) {
+    sum.crc = Crc32(sum.crc, std::span<const std::uint8_t>(block.get(), got));
+    offset += got;
+    if (got < wanted) {
       break;
     }
-    auto bytes = static_cast<std::size_t>(got);
-    sum.crc = Crc32(sum.crc, std::span<const std::uint8_t>(block.get(), bytes));
-    offset += bytes;
   }
   sum.ok = true;
   sum.length = offset - begin;
@@ -66,7 +61,8 @@ unsigned PartCount(std::uint64_t size, const FileCrcOptions& options) {
 
 // Invariant: parts cover [0, size) in order; the last one is open-ended so
 // that bytes appended while the file is read are still summed.
-FileCrcResult SumParts(int fd, std::uint64_t size, const FileCrcOptions& options) {
+FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
+                       const FileCrcOptions& options) {
   unsigned count = PartCount(size, options);
   std::uint64_t partLength = size / count;
   std::vector<PartSum> sums(count);
@@ -78,8 +74,8 @@ FileCrcResult SumParts(int fd, std::uint64_t size, const FileCrcOptions& options
   for (unsigned i = 0; i < count; ++i) {
     std::uint64_t begin = i * partLength;
     std::uint64_t end = i + 1 == count ? kToEndOfFile : begin + partLength;
-    auto job = [&sums, i, fd, begin, end, &options] {
-      sums[i] = SumPart(fd, begin, end, options.blockSize);
+    auto job = [&sums, i, &file, begin, end, &options] {
+      sums[i] = SumPart(file, begin, end, options.blockSize);
     };
     if (i + 1 < count) {
       try {
@@ -113,22 +109,21 @@ FileCrcResult SumParts(int fd, std::uint64_t size, const FileCrcOptions& options
 
 FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options) {
   FileCrcResult result;
-  // O_NONBLOCK: a FIFO given as the file to send must not hang the open.
-  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  // Only a regular file opens: a FIFO given as the file to send must not hang.
+  support::RawFile file;
+  if (file.OpenRead(path) != support::kIoOk) {
     return result;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  std::optional<std::uint64_t> size = file.Size();
+  if (!size) {
     return result;
   }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  file.AdviseSequentialRead();
   FileCrcOptions sane = options;
   sane.blockSize = std::max<std::size_t>(sane.blockSize, 1);
   sane.maxParts = std::max(sane.maxParts, 1u);
-  result = SumParts(fd, static_cast<std::uint64_t>(info.st_size), sane);
-  if (::close(fd) != 0) {
+  result = SumParts(file, *size, sane);
+  if (file.Close() != support::kIoOk) {
     result.status = FileCrcStatus::ReadError;
   }
   return result;

@@ -1,7 +1,5 @@
 #include "tic/flow_entry.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "support/cp437.h"
@@ -53,20 +51,6 @@ std::optional<std::uint16_t> ParseWord(std::string_view word) {
   return static_cast<std::uint16_t>(value);
 }
 
-// The TIC path resolved against the current directory, nothing else changed:
-// the mailer resolves a relative line against its own directory.
-std::optional<std::string> AbsolutePath(std::string_view path) {
-  if (!path.empty() && path.front() == '/') {
-    return std::string(path);
-  }
-  std::error_code error;
-  std::string current = std::filesystem::current_path(error).string();
-  if (error || current.empty()) {
-    return std::nullopt;
-  }
-  return JoinPath(current, path);
-}
-
 }  // namespace
 
 std::optional<FlowNode> ParseFlowNode(std::string_view addressText) {
@@ -101,7 +85,9 @@ bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const Show
     return false;
   };
 
-  auto absoluteTic = AbsolutePath(ticPath);
+  // Resolved against the current directory, nothing else changed: the
+  // mailer resolves a relative line against its own directory.
+  auto absoluteTic = support::AbsolutePath(ticPath);
   auto lock = NodeBusyLock::Acquire(outboundDir, base, busyWait);
   // Looked up only under the lock: the mailer may delete or create it.
   std::string existing = support::FindFileIgnoreCase(outboundDir, flowName).value_or(flowName);

@@ -1,73 +1,55 @@
 #include "tic/flow_file_append.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/file_services.h"
+#include "support/raw_file.h"
 
 namespace morvak::tic {
 
 namespace {
 
 constexpr char kEndOfFile = '\x1A';
-constexpr off_t kEndOfFileWindow = 128;
-
-bool ReadExactly(int fd, char* into, std::size_t count, off_t at) {
-  while (count > 0) {
-    ssize_t got = ::pread(fd, into, count, at);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      return false;
-    }
-    into += got;
-    count -= static_cast<std::size_t>(got);
-    at += got;
-  }
-  return true;
-}
+constexpr std::uint64_t kEndOfFileWindow = 128;
 
 // The file's last bytes, where an end-of-file character may stand, and the
 // byte before them, which tells whether the text kept before a character
 // there ends its line.
 struct Tail {
-  off_t start = 0;
+  std::uint64_t start = 0;
   std::string bytes;
   std::size_t windowStart = 0;  // index in `bytes` of the last 128 bytes
 };
 
-bool ReadTail(int fd, off_t size, Tail& tail) {
+bool ReadTail(const support::RawFile& file, std::uint64_t size, Tail& tail) {
   tail.start = size - std::min(size, kEndOfFileWindow + 1);
   tail.windowStart = static_cast<std::size_t>(size - std::min(size, kEndOfFileWindow) - tail.start);
   tail.bytes.assign(static_cast<std::size_t>(size - tail.start), '\0');
-  return ReadExactly(fd, tail.bytes.data(), tail.bytes.size(), tail.start);
+  std::size_t got = 0;
+  return file.ReadAt(tail.start, tail.bytes.data(), tail.bytes.size(), got) == support::kIoOk &&
+         got == tail.bytes.size();
 }
 
 // Puts the old content back after a failed or short write.
-void Restore(int fd, const Tail& tail, off_t cut, off_t size) {
-  if (::ftruncate(fd, cut) == 0 && cut < size) {
+void Restore(support::RawFile& file, const Tail& tail, std::uint64_t cut, std::uint64_t size) {
+  if (file.TruncateTo(cut) == support::kIoOk && cut < size) {
     std::size_t from = static_cast<std::size_t>(cut - tail.start);
-    [[maybe_unused]] ssize_t ignored = ::pwrite(fd, tail.bytes.data() + from, tail.bytes.size() - from, cut);
+    file.WriteAt(cut, std::string_view(tail.bytes).substr(from));
   }
-  [[maybe_unused]] int ignored = ::ftruncate(fd, size);
+  file.TruncateTo(size);
 }
 
-bool AppendTo(int fd, std::string_view line) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    return false;
-  }
-  const off_t size = info.st_size;
+bool AppendTo(support::RawFile& file, std::string_view line) {
+  const std::optional<std::uint64_t> size = file.Size();
   Tail tail;
-  if (!ReadTail(fd, size, tail)) {
+  if (!size || !ReadTail(file, *size, tail)) {
     return false;
   }
   std::size_t eof = tail.bytes.find(kEndOfFile, tail.windowStart);
-  const off_t cut = eof == std::string::npos ? size : tail.start + static_cast<off_t>(eof);
+  const std::uint64_t cut = eof == std::string::npos ? *size : tail.start + eof;
 
   std::string text;
   std::size_t kept = static_cast<std::size_t>(cut - tail.start);
@@ -75,52 +57,51 @@ bool AppendTo(int fd, std::string_view line) {
     text = "\r\n";
   }
   text += line;
-  // One write, so that a mailer reading the file never sees a line in parts
-  // from us; a short write is undone.
-  ssize_t written = ::pwrite(fd, text.data(), text.size(), cut);
-  const off_t end = cut + static_cast<off_t>(text.size());
-  if (written != static_cast<ssize_t>(text.size()) || (end < size && ::ftruncate(fd, end) != 0)) {
-    Restore(fd, tail, cut, size);
+  // The whole text in one write, so that a mailer reading the file never
+  // sees a line in parts from us; a short write is undone.
+  const std::uint64_t end = cut + text.size();
+  if (file.WriteAt(cut, text) != support::kIoOk ||
+      (end < *size && file.TruncateTo(end) != support::kIoOk)) {
+    Restore(file, tail, cut, *size);
     return false;
   }
   return true;
 }
 
 // Opens the flow file, creating it when missing; `created` tells which.
-// Without O_TRUNC: opening never empties a file that another program holds.
-int OpenFlowFile(const std::string& path, bool& created) {
-  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NONBLOCK;
+// Opening never empties a file that another program holds.
+bool OpenFlowFile(const std::string& path, support::RawFile& file, bool& created) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = ::open(path.c_str(), kFlags);
-    if (fd >= 0 || errno != ENOENT) {
+    std::uint16_t code = file.OpenReadWrite(path);
+    if (code != support::kIoFileNotFound) {
       created = false;
-      return fd;
+      return code == support::kIoOk;
     }
-    fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0 || errno != EEXIST) {
-      created = fd >= 0;
-      return fd;
+    code = file.CreateExclusive(path);
+    if (code != support::kIoFileExists) {
+      created = code == support::kIoOk;
+      return created;
     }
   }
-  return -1;
+  return false;
 }
 
 }  // namespace
 
 bool AppendFlowLine(const std::string& path, std::string_view line) {
+  support::RawFile file;
   bool created = false;
-  int fd = OpenFlowFile(path, created);
-  if (fd < 0) {
+  if (!OpenFlowFile(path, file, created)) {
     return false;
   }
-  bool appended = AppendTo(fd, line);
-  if (::close(fd) != 0) {
+  bool appended = AppendTo(file, line);
+  if (file.Close() != support::kIoOk) {
     appended = false;
   }
   // An empty flow file left behind would still make the mailer call the
   // node at once.
   if (!appended && created) {
-    ::unlink(path.c_str());
+    support::EraseFile(path);
   }
   return appended;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/raw_file.h"
 #include "tic/tic_name.h"
 
 namespace morvak::tic {
@@ -17,13 +18,13 @@ class NewTicFile {
   // else the path of `first`.
   static NewTicFile Create(std::string_view outboundDir, TicStamp first);
 
-  NewTicFile(NewTicFile&& other) noexcept;
-  NewTicFile& operator=(NewTicFile&& other) noexcept;
+  NewTicFile(NewTicFile&& other) noexcept = default;
+  NewTicFile& operator=(NewTicFile&& other) noexcept = default;
   NewTicFile(const NewTicFile&) = delete;
   NewTicFile& operator=(const NewTicFile&) = delete;
-  ~NewTicFile();
+  ~NewTicFile() = default;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return path_; }
 
   // Writes all of `bytes` at the end; false when any could not be written.
@@ -34,9 +35,9 @@ class NewTicFile {
   void Remove();
 
  private:
-  NewTicFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  NewTicFile(support::RawFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
 
-  int fd_ = -1;
+  support::RawFile file_;
   std::string path_;
 };
 

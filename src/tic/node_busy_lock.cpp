@@ -1,16 +1,13 @@
 #include "tic/node_busy_lock.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/types.h>
-#include <unistd.h>
-
+#include "support/file_services.h"
+#include "support/raw_file.h"
 #include "tic/outbound_names.h"
 
 namespace morvak::tic {
@@ -31,17 +28,16 @@ std::string LowerAscii(std::string_view text) {
 // without a readable id may belong to a program that writes none: it is
 // honoured.
 bool IsStale(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  support::RawFile file;
+  if (file.OpenRead(path) != support::kIoOk) {
     return false;
   }
   char text[64];
-  ssize_t got = ::read(fd, text, sizeof text);
-  ::close(fd);
-  if (got <= 0) {
+  std::size_t got = 0;
+  if (file.ReadAt(0, text, sizeof text, got) != support::kIoOk || got == 0) {
     return false;
   }
-  std::string_view content(text, static_cast<std::size_t>(got));
+  std::string_view content(text, got);
   std::size_t at = content.find_first_not_of(" \t\r\n");
   long long pid = 0;
   std::size_t digits = 0;
@@ -53,12 +49,17 @@ bool IsStale(const std::string& path) {
   if (digits == 0 || pid <= 0 || pid > 0x7FFFFFFF) {
     return false;
   }
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  return !support::ProcessIsRunning(pid);
 }
 
-bool WriteOwnId(int fd) {
-  std::string text = std::to_string(::getpid()) + "\n";
-  return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+bool WriteOwnId(support::RawFile& file) {
+  return file.WriteAt(0, std::to_string(support::CurrentProcessId()) + "\n") == support::kIoOk;
+}
+
+// Removing a busy file that another program removed first is no failure.
+bool Erased(const std::string& path) {
+  std::uint16_t code = support::EraseFile(path);
+  return code == support::kIoOk || code == support::kIoFileNotFound;
 }
 
 enum class Attempt { Taken, Busy, Failed };
@@ -68,24 +69,25 @@ enum class Attempt { Taken, Busy, Failed };
 Attempt TryOnce(const std::string& dir, const std::string& ourName, const std::string& ourPath) {
   for (const std::string& name : FindNamesIgnoringCase(dir, ourName)) {
     std::string path = JoinPath(dir, name);
-    if (!IsStale(path) || (::unlink(path.c_str()) != 0 && errno != ENOENT)) {
+    if (!IsStale(path) || !Erased(path)) {
       return Attempt::Busy;
     }
   }
-  int fd = ::open(ourPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    return errno == EEXIST ? Attempt::Busy : Attempt::Failed;
+  support::RawFile file;
+  std::uint16_t created = file.CreateExclusive(ourPath);
+  if (created != support::kIoOk) {
+    return created == support::kIoFileExists ? Attempt::Busy : Attempt::Failed;
   }
-  bool written = WriteOwnId(fd);
-  if (::close(fd) != 0 || !written) {
-    ::unlink(ourPath.c_str());
+  bool written = WriteOwnId(file);
+  if (file.Close() != support::kIoOk || !written) {
+    support::EraseFile(ourPath);
     return Attempt::Failed;
   }
   auto holders = FindNamesIgnoringCase(dir, ourName);
   bool shared = std::any_of(holders.begin(), holders.end(),
                             [&](const std::string& name) { return name != ourName; });
   if (shared) {
-    ::unlink(ourPath.c_str());
+    support::EraseFile(ourPath);
     return Attempt::Busy;
   }
   return Attempt::Taken;
@@ -134,7 +136,7 @@ NodeBusyLock::~NodeBusyLock() { Release(); }
 
 void NodeBusyLock::Release() {
   if (!path_.empty()) {
-    ::unlink(path_.c_str());
+    support::EraseFile(path_);
     path_.clear();
   }
 }

@@ -114,5 +114,42 @@ TEST_F(DirectoryServices, ListFileNamesGivesRegularFilesInOrder) {
   EXPECT_EQ(ListFileNames("").size(), 3u);
 }
 
+TEST_F(DirectoryServices, AbsolutePathPutsTheCurrentDirectoryBeforeARelativePath) {
+  const struct {
+    const char* path;
+    const char* fromCurrent;  // appended to the current directory; nullptr: unchanged
+  } cases[] = {
+      {"/out/1A2B3C4D.TIC", nullptr}, {"/", nullptr},         {"1A2B3C4D.TIC", "/1A2B3C4D.TIC"},
+      {"out/x.tic", "/out/x.tic"},    {"../x.tic", "/../x.tic"}, {"", "/"},
+  };
+  CurrentDirScope inside(dir_.Path());
+  const std::string current = std::filesystem::current_path().string();
+  for (const auto& c : cases) {
+    const std::string expected = c.fromCurrent == nullptr ? c.path : current + c.fromCurrent;
+    EXPECT_EQ(AbsolutePath(c.path), expected) << c.path;
+  }
+}
+
+TEST_F(DirectoryServices, AbsolutePathInTheRootHasOneSlash) {
+  CurrentDirScope inside("/");
+  EXPECT_EQ(AbsolutePath("x.tic"), "/x.tic");
+}
+
+TEST_F(DirectoryServices, AbsolutePathOfALongCurrentDirectory) {
+  std::string deep = dir_.Path();
+  for (int level = 0; level < 40; ++level) deep += "/level-" + std::to_string(level);
+  ASSERT_TRUE(MakePath(deep));
+  CurrentDirScope inside(deep);
+  EXPECT_EQ(AbsolutePath("x.tic"), std::filesystem::current_path().string() + "/x.tic");
+}
+
+TEST_F(DirectoryServices, AbsolutePathOfARemovedCurrentDirectoryIsNothing) {
+  std::filesystem::create_directory(dir_.Join("gone"));
+  CurrentDirScope inside(dir_.Join("gone"));
+  std::filesystem::remove(dir_.Join("gone"));
+  EXPECT_EQ(AbsolutePath("x.tic"), std::nullopt);
+  EXPECT_EQ(AbsolutePath("/out/x.tic"), "/out/x.tic");
+}
+
 }  // namespace
 }  // namespace morvak::support
