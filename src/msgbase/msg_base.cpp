@@ -77,6 +77,24 @@ std::optional<std::string> MsgBase::FindMessageFile(std::int32_t number) const {
   return std::nullopt;
 }
 
+// Only a name that is certainly missing moves on to the next one: whatever
+// else stands in the way (a directory, a file that does not open at once) is
+// left to the search and the retries of Open.
+bool MsgBase::OpenUsualMessageFile(std::int32_t number) {
+  const std::string folder(work_->Folder.View());
+  const std::string lower = MessageFileName(number);
+  for (const std::string& name : {lower, support::UpperStr(lower)}) {
+    const std::uint16_t code = work_->File->OpenExisting(folder + name, support::kOpenReadWrite);
+    if (code == support::kIoOk) {
+      return true;
+    }
+    if (code != support::kIoFileNotFound) {
+      return false;
+    }
+  }
+  return false;
+}
+
 // Reads stop at the end of the known bytes (the file, or the window when it
 // holds unwritten bytes beyond it): a seek past that end would make the
 // window count bytes that were never read as data.

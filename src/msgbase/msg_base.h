@@ -266,6 +266,10 @@ class MsgBase final : public MsgAreaBase {
   // The path of the file of message `number` in any letter case; nothing
   // when there is none.
   std::optional<std::string> FindMessageFile(std::int32_t number) const;
+  // Opens the message file of `number` by its lower-case or upper-case
+  // name, as FindMessageFile then Open would; false when that needs the
+  // search (the caller then takes FindMessageFile's way).
+  bool OpenUsualMessageFile(std::int32_t number);
   std::string LastReadPath() const;
   void ScanText();
   // The two halves of ReadLine over a window of `got` bytes read at the

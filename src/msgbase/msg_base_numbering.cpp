@@ -59,11 +59,12 @@ bool MsgBase::FolderExists() {
 void MsgBase::RescanFolder() {
   work_->Numbers.Clear();
   const std::string_view folder = work_->Folder.View();
-  for (const std::string& name : support::ListFileNames(folder)) {
+  // The map does not care for the order of the names.
+  support::ForEachFileName(folder, [&](std::string_view name) {
     if (const auto number = MessageNumberOfName(name)) {
       work_->Numbers.Set(*number);
     }
-  }
+  });
 }
 
 bool MsgBase::MessageExists(std::int32_t number) const {

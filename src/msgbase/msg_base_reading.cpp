@@ -32,10 +32,14 @@ void MsgBase::OpenMessage() {
     DiscardNewMessage();
   }
   lastLineWrapped_ = false;
-  const auto path = FindMessageFile(work.CurrentNumber);
-  work.OpenError = path ? outcome::kOk : outcome::kMessageMissing;
+  std::optional<std::string> path;
+  const bool opened = OpenUsualMessageFile(work.CurrentNumber);
+  if (!opened) {
+    path = FindMessageFile(work.CurrentNumber);
+  }
+  work.OpenError = opened || path ? outcome::kOk : outcome::kMessageMissing;
   if (work.OpenError == outcome::kOk) {
-    if (work.File->Open(*path, support::kOpenReadWrite)) {
+    if (opened || work.File->Open(*path, support::kOpenReadWrite)) {
       work.MsgOpen = true;
       ReadFileByte(0);  // loads the window from the start: header and text in one read
     } else {

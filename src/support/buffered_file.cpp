@@ -30,18 +30,42 @@ bool BufferedFile::Open(std::string_view name, std::uint8_t mode) {
   bool ok = true;
   if (isOpen_) ok = Close();
   if (ok && !HasBuffer()) ok = false;
+  // The usual case, an existing file that opens at once, needs no existence
+  // test first. Any other outcome takes the full way, which decides it.
+  if (ok && OpenExisting(name, mode) == kIoOk) return true;
   if (ok && !FileExists(name)) ok = WriteBlock(name, nullptr, 0) == kIoOk;
   if (ok) {
     AssignFile(file_, name);
     isOpen_ = ResetRetry(file_, 1, mode);
-    pos_ = 0;
-    bufStart_ = 0;
-    bufCount_ = 0;
-    dirty_ = false;
-    fileEnd_ = Size();
+    StartAtTheBeginning();
     ok = isOpen_;
   }
   return ok;
+}
+
+std::uint16_t BufferedFile::OpenExisting(std::string_view name, std::uint8_t mode) {
+  if (isOpen_ && !Close()) return kIoGeneralFailure;
+  if (!HasBuffer()) return kIoNoMemory;
+  // A FileVar of its own: a failed try leaves the name bound before alone.
+  FileVar opened;
+  const std::uint16_t savedError = LastIoError;
+  AssignFile(opened, name);
+  LastIoError = savedError;
+  const std::uint16_t code = ResetOnce(opened, 1, mode);
+  if (code != kIoOk) return code;
+  file_ = std::move(opened);
+  isOpen_ = true;
+  LastIoError = kIoOk;
+  StartAtTheBeginning();
+  return kIoOk;
+}
+
+void BufferedFile::StartAtTheBeginning() {
+  pos_ = 0;
+  bufStart_ = 0;
+  bufCount_ = 0;
+  dirty_ = false;
+  fileEnd_ = Size();
 }
 
 bool BufferedFile::Close() {

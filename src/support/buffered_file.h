@@ -42,6 +42,13 @@ class BufferedFile {
   // that fails it stays open and so does the result.
   virtual bool Open(std::string_view name, std::uint8_t mode);
 
+  // Not a slot: Open for an existing regular file, at one try of ResetRetry
+  // and creating nothing. The result is that try's code (kIoFileNotFound
+  // when there is no such entry; kIoGeneralFailure when the file open before
+  // cannot be closed, and it stays open). A failure leaves LastIoError and
+  // the bound name alone, so that Open can still take its full way.
+  std::uint16_t OpenExisting(std::string_view name, std::uint8_t mode);
+
   // Slot 2: writes a changed window back, then closes. On failure the object
   // stays open and the window stays changed.
   virtual bool Close();
@@ -100,6 +107,7 @@ class BufferedFile {
  private:
   bool ReadThroughWindow(void* buf, std::uint16_t count, std::uint16_t& got);
   bool SeekOutsideWindow(std::int32_t newPos);
+  void StartAtTheBeginning();
 
   FileVar file_;
   std::unique_ptr<std::uint8_t[]> buffer_;

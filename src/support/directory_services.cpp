@@ -33,6 +33,16 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LoCase(x) == LoCase(y); });
 }
 
+// A directory entry that is a regular file, or a symbolic link to one. The
+// entry's type from the directory spares a stat except for links and file
+// systems that do not report types.
+bool IsRegularEntry(int dirHandle, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
+  struct stat info {};
+  return fstatat(dirHandle, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
@@ -60,28 +70,34 @@ bool DirExists(std::string_view path) {
   return IsDirectory(text) && access(text.c_str(), X_OK) == 0;
 }
 
-std::vector<std::string> ListFileNames(std::string_view dir) {
-  std::vector<std::string> names;
+bool ForEachFileName(std::string_view dir, const std::function<void(std::string_view)>& visit) {
   const std::string path = dir.empty() ? std::string(".") : std::string(dir);
   const std::unique_ptr<DIR, DirCloser> handle(opendir(path.c_str()));
-  if (!handle) return names;
+  if (!handle) return false;
   while (const dirent* entry = readdir(handle.get())) {
-    struct stat info {};
-    if (fstatat(dirfd(handle.get()), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
-      names.emplace_back(entry->d_name);
-    }
+    if (IsRegularEntry(dirfd(handle.get()), *entry)) visit(entry->d_name);
   }
+  return true;
+}
+
+std::vector<std::string> ListFileNames(std::string_view dir) {
+  std::vector<std::string> names;
+  ForEachFileName(dir, [&](std::string_view name) { names.emplace_back(name); });
   std::sort(names.begin(), names.end());
   return names;
 }
 
 std::optional<std::string> FindFileIgnoreCase(std::string_view dir, std::string_view name) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  // Unsorted: an exact match wins whenever it comes, otherwise the first of
+  // the others in byte order.
+  bool exact = false;
   std::optional<std::string> found;
-  for (std::string& candidate : ListFileNames(dir)) {
-    if (candidate == name) return candidate;
-    if (!found && EqualIgnoringAsciiCase(candidate, name)) found = std::move(candidate);
-  }
+  ForEachFileName(dir, [&](std::string_view candidate) {
+    if (exact || !EqualIgnoringAsciiCase(candidate, name)) return;
+    exact = candidate == name;
+    if (exact || !found || candidate < std::string_view(*found)) found = std::string(candidate);
+  });
   return found;
 }
 

@@ -22,7 +22,9 @@ struct FileVarAccess {
     file.handle_ = handle;
     file.recordSize_ = recordSize;
     file.access_ = access;
+    file.position_ = 0;
   }
+  static std::int64_t& Position(FileVar& file) { return file.position_; }
   static int Detach(FileVar& file) {
     const int handle = file.handle_;
     file.handle_ = -1;
@@ -67,35 +69,35 @@ int OpenFlagsFor(std::uint8_t access) {
   }
 }
 
+// The file's position is kept in the FileVar and every transfer names it
+// (pread, pwrite), which spares a system call for each seek and for finding
+// the position again after a failed try.
 std::uint16_t SeekCode(FileVar& file, std::int32_t pos) {
   if (!file.IsOpen()) return kIoFileNotOpen;
   if (pos < 0) return kIoSeekError;
-  if (lseek(FileVarAccess::Handle(file), pos, SEEK_SET) < 0) return LastErrnoCode();
+  FileVarAccess::Position(file) = pos;
   return kIoOk;
 }
 
 // One try of a block read: whole records only; on an error the position
-// goes back to where the try began, so that the next try reads the same bytes.
+// stays where the try began, so that the next try reads the same bytes.
 std::uint16_t ReadOnce(FileVar& file, void* buffer, std::uint16_t count, std::uint16_t& got) {
   got = 0;
   if (!file.IsOpen()) return kIoFileNotOpen;
   if (FileVarAccess::Access(file) == kAccessWrite) return kIoNotOpenForInput;
   const int handle = FileVarAccess::Handle(file);
-  const off_t start = lseek(handle, 0, SEEK_CUR);
+  std::int64_t& position = FileVarAccess::Position(file);
   const std::size_t wanted = std::size_t{count} * file.RecordSize();
   auto* bytes = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < wanted) {
-    const ssize_t n = read(handle, bytes + done, wanted - done);
+    const ssize_t n = pread(handle, bytes + done, wanted - done, static_cast<off_t>(position + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const std::uint16_t code = LastErrnoCode();
-      if (start >= 0) lseek(handle, start, SEEK_SET);
-      return code;
-    }
+    if (n < 0) return LastErrnoCode();
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
+  position += static_cast<std::int64_t>(done);
   got = static_cast<std::uint16_t>(done / file.RecordSize());
   return kIoOk;
 }
@@ -104,20 +106,17 @@ std::uint16_t WriteOnce(FileVar& file, const void* buffer, std::uint16_t count) 
   if (!file.IsOpen()) return kIoFileNotOpen;
   if (FileVarAccess::Access(file) == kAccessRead) return kIoNotOpenForOutput;
   const int handle = FileVarAccess::Handle(file);
-  const off_t start = lseek(handle, 0, SEEK_CUR);
+  std::int64_t& position = FileVarAccess::Position(file);
   const std::size_t wanted = std::size_t{count} * file.RecordSize();
   const auto* bytes = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < wanted) {
-    const ssize_t n = write(handle, bytes + done, wanted - done);
+    const ssize_t n = pwrite(handle, bytes + done, wanted - done, static_cast<off_t>(position + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::uint16_t code = n < 0 ? LastErrnoCode() : kIoDiskFull;
-      if (start >= 0) lseek(handle, start, SEEK_SET);
-      return code;
-    }
+    if (n <= 0) return n < 0 ? LastErrnoCode() : kIoDiskFull;
     done += static_cast<std::size_t>(n);
   }
+  position += static_cast<std::int64_t>(done);
   return kIoOk;
 }
 
@@ -140,7 +139,8 @@ FileVar::FileVar(FileVar&& other) noexcept
     : name_(std::move(other.name_)),
       handle_(FileVarAccess::Detach(other)),
       recordSize_(other.recordSize_),
-      access_(other.access_) {}
+      access_(other.access_),
+      position_(other.position_) {}
 
 FileVar& FileVar::operator=(FileVar&& other) noexcept {
   if (this != &other) {
@@ -149,6 +149,7 @@ FileVar& FileVar::operator=(FileVar&& other) noexcept {
     handle_ = FileVarAccess::Detach(other);
     recordSize_ = other.recordSize_;
     access_ = other.access_;
+    position_ = other.position_;
   }
   return *this;
 }
@@ -206,6 +207,13 @@ bool ResetRetry(FileVar& file, std::uint16_t recordSize, std::uint8_t mode) {
     return false;
   }
   return RetryShared([&] { return OpenRegular(file, OpenFlagsFor(access), recordSize, access); });
+}
+
+std::uint16_t ResetOnce(FileVar& file, std::uint16_t recordSize, std::uint8_t mode) {
+  const std::uint8_t access = mode & 0x07;
+  if (access > kAccessBoth) return kIoInvalidAccess;
+  if (ShareRetries == 0) return kIoAccessDenied;
+  return OpenRegular(file, OpenFlagsFor(access), recordSize, access);
 }
 
 std::uint16_t RewriteFile(FileVar& file, std::uint16_t recordSize) {

@@ -67,6 +67,7 @@ class FileVar {
   int handle_ = -1;
   std::uint16_t recordSize_ = 1;
   std::uint8_t access_ = 0;
+  std::int64_t position_ = 0;  // reads and writes go to this byte, not to the handle's offset
 };
 
 // The file-service code of an errno value (ENOENT 2, ENOTDIR 3, EMFILE 4,
@@ -86,6 +87,11 @@ bool AssignFile(FileVar& file, std::string_view name);
 // Opens the existing file bound to `file` with the open-mode byte `mode`,
 // retrying while access is denied. Only regular files open.
 bool ResetRetry(FileVar& file, std::uint16_t recordSize, std::uint8_t mode);
+
+// The first try of ResetRetry alone: its result code, with LastIoError
+// unchanged (kIoFileNotFound: no entry of that name). With ShareRetries 0
+// nothing is tried and the result is 5, as ResetRetry's.
+std::uint16_t ResetOnce(FileVar& file, std::uint16_t recordSize, std::uint8_t mode);
 
 // Creates the bound file empty (or empties it) and opens it for reading and
 // writing; returns the result code. No retry; LastIoError unchanged.
@@ -157,6 +163,11 @@ std::optional<std::string> FindFileIgnoreCase(std::string_view dir, std::string_
 // The names of the regular files in `dir`, in byte order; empty when the
 // directory cannot be read.
 std::vector<std::string> ListFileNames(std::string_view dir);
+
+// Hands the name of every regular file in `dir` (the current directory when
+// empty) to `visit`, in the directory's own order; false when the directory
+// cannot be read. The name is valid during the call only.
+bool ForEachFileName(std::string_view dir, const std::function<void(std::string_view)>& visit);
 
 // The id of this process, as other programs see it in a busy file.
 std::int64_t CurrentProcessId();
