@@ -28,15 +28,15 @@ int Index(HatchField field) { return static_cast<int>(field); }
 bool AddHatchFields(tui::EntryScreen& screen, tic::HatchForm& form) {
   auto bindings = Bindings(form);
   for (std::size_t i = 0; i < kHatchFields.size(); ++i) {
-    const HatchFieldSpec& spec = kHatchFields[i];
+    const HatchFieldPlace& place = kHatchFields[i];
     tui::EntryFieldLayout layout;
-    layout.Prompt = std::string(spec.Prompt);
-    layout.PromptRow = spec.PromptRow;
-    layout.PromptColumn = spec.PromptColumn;
-    layout.FieldRow = spec.FieldRow;
-    layout.FieldColumn = spec.FieldColumn;
-    layout.Width = spec.Width;
-    layout.FieldPicture = tui::Picture::AnyText(spec.MaxLength);
+    layout.Prompt = std::string(place.Prompt);
+    layout.PromptRow = place.PromptRow;
+    layout.PromptColumn = place.PromptColumn;
+    layout.FieldRow = place.FieldRow;
+    layout.FieldColumn = place.FieldColumn;
+    layout.Width = place.Width;
+    layout.FieldPicture = tui::Picture::AnyText(place.MaxLength);
     layout.HelpNumber = static_cast<std::uint16_t>(i + 1);
     if (screen.AddField(std::move(layout), std::move(bindings[i])) < 0) {
       return false;

@@ -30,7 +30,7 @@ inline constexpr std::string_view kHatchFooter =                  // bottom cent
 
 // One field of the screen. Rows and columns are 1-based within the inner
 // area; MaxLength is the length of the field's picture of "X" characters.
-struct HatchFieldSpec {
+struct HatchFieldPlace {
   std::string_view Prompt;  // code page 437
   int PromptRow;
   int PromptColumn;
@@ -40,7 +40,7 @@ struct HatchFieldSpec {
   std::size_t MaxLength;
 };
 
-inline constexpr std::array<HatchFieldSpec, 10> kHatchFields = {{
+inline constexpr std::array<HatchFieldPlace, 10> kHatchFields = {{
     {"Name der zu verschickenden Datei"_cp437, 2, 3, 3, 3, 67, 79},
     {"Ersatz für Datei (optional)"_cp437, 4, 3, 5, 3, 13, 13},
     {"Beschreibung der Datei oder Dateiname die diese beinhaltet"_cp437, 6, 3, 7, 3, 67, 254},
