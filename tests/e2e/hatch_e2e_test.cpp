@@ -8,7 +8,7 @@
 
 #include "driver/netmail_folder.h"
 #include "e2e/hatch_setup.h"
-#include "e2e/tmux_session.h"
+#include "common/tmux_session.h"
 #include "support/text_helpers.h"
 #include "tic/crc32.h"
 
@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using driver::fixtures::ReadBytes;
+using test::TmuxSession;
 
 constexpr const char* kBoxOk = "Fehlermeldung";
 

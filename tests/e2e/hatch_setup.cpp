@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "e2e/tmux_session.h"
+#include "common/tmux_session.h"
 
 namespace morvak::e2e {
 

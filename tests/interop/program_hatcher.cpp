@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/netmail_folder.h"
-#include "e2e/tmux_session.h"
+#include "common/tmux_session.h"
 #include "interop/child_process.h"
 #include "interop/tic_check.h"
 
@@ -152,7 +152,7 @@ std::string ProgramHatcher::Hatch(const HatchOrder& order) {
   std::string failure;
   TmuxProcesses processes;
   {
-    e2e::TmuxSession session(operatorDir_, command);
+    test::TmuxSession session(operatorDir_, command);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while ((processes = ReadTmuxProcesses(owners)).Pane == 0 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(20ms);

@@ -6,22 +6,31 @@
 #include <string>
 #include <vector>
 
-#include "msgbase/message_files.h"
+#include "common/message_file_builder.h"
+#include "common/temp_dir.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 
 namespace morvak::msgbase::testing {
 
+using test::MessageBytes;
+using test::ReadFile;
+using test::SampleHeader;
+using test::WriteFile;
+
 // A message base on a fresh temporary folder, with a fixed clock.
 class MsgBaseTest : public ::testing::Test {
  protected:
   MsgBaseTest() : base_(MsgBase::Init(clock_)) {
-    base_->SetFolder(folder_.Text());
+    base_->SetFolder(FolderText());
   }
+
+  // The folder as the message base takes it, ending in "/".
+  std::string FolderText() const { return folder_.Path().string() + "/"; }
 
   // Writes message `name` ("7.msg") with the sample header and `text`.
   void Write(std::string_view name, std::string_view text, const MsgHeader& header = SampleHeader()) {
-    WriteMessage(folder_, name, header, text);
+    test::WriteMessageFile(folder_ / name, header, text);
   }
 
   // Scans the folder and opens message `number`.
@@ -63,7 +72,7 @@ class MsgBaseTest : public ::testing::Test {
 
   const MsgBaseWork& Work() const { return *base_->Work(); }
 
-  TempFolder folder_;
+  test::TempDir folder_;
   support::FixedClock clock_{support::LocalDateTime{1995, 3, 7, 14, 5, 9, 0}};
   std::unique_ptr<MsgBase> base_;
 };

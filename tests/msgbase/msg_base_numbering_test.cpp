@@ -46,7 +46,7 @@ TEST_F(FolderScan, MissingFolderGives500AndCanBeCreatedWithItsParents) {
 }
 
 TEST_F(FolderScan, CreateFolderUnderAFileFails) {
-  WriteFileBytes(folder_ / "plain", "x");
+  WriteFile(folder_ / "plain", "x");
   base_->SetFolder((folder_ / "plain" / "netmail").string());
   EXPECT_EQ(base_->CreateFolder(), outcome::kCreateFolderFailed);
 }
@@ -74,7 +74,7 @@ TEST_F(FolderScan, ThousandsOfOddNamesAndUnreadableFilesScanQuietly) {
     for (const auto& [before, after] : patterns) {
       std::string name = before;
       name.append(std::to_string(i)).append(after);
-      WriteFileBytes(folder_ / name, "");
+      WriteFile(folder_ / name, "");
     }
   }
   fs::permissions(folder_ / "17.MSG", fs::perms::none);
@@ -188,8 +188,8 @@ TEST_F(Stepping, DeleteCurrentRemovesTheFileAndTheNumber) {
 
 TEST_F(Stepping, DeleteCurrentOutsideTheMapDeletesNothing) {
   WriteAll({"1.msg"});
-  WriteFileBytes(folder_ / "-1.msg", "");
-  WriteFileBytes(folder_ / "0.msg", "");
+  WriteFile(folder_ / "-1.msg", "");
+  WriteFile(folder_ / "0.msg", "");
   ASSERT_EQ(base_->OpenFolder(), 0);
   for (std::int32_t n : {-1, 0, 40000}) {
     base_->SetLocator(n);
@@ -236,7 +236,7 @@ TEST_F(AddressedSearch, NoMatchLeavesNoCurrentMessage) {
 }
 
 TEST_F(ReadPointers, ReadsSlotsOfTheFileAndZeroBeyondIt) {
-  WriteFileBytes(folder_ / "LastRead", std::string("\x05\x00\x34\x12\xFF\xFF", 6));
+  WriteFile(folder_ / "LastRead", std::string("\x05\x00\x34\x12\xFF\xFF", 6));
   EXPECT_EQ(base_->GetLastRead(0), 5);
   EXPECT_EQ(base_->GetLastRead(1), 0x1234);
   EXPECT_EQ(base_->GetLastRead(2), 65535);
@@ -244,7 +244,7 @@ TEST_F(ReadPointers, ReadsSlotsOfTheFileAndZeroBeyondIt) {
   EXPECT_EQ(base_->GetLastRead(-1), 0);
   EXPECT_EQ(base_->GetLastRead(INT32_MAX), 0);
   base_->SetLastRead(3, 0x10203);
-  EXPECT_EQ(ReadFileBytes(folder_ / "LastRead"), std::string("\x05\x00\x34\x12\xFF\xFF\x03\x02", 8));
+  EXPECT_EQ(ReadFile(folder_ / "LastRead"), std::string("\x05\x00\x34\x12\xFF\xFF\x03\x02", 8));
   base_->SetLastRead(0, 9);
   EXPECT_EQ(base_->GetLastRead(0), 9);
   EXPECT_EQ(fs::file_size(folder_ / "LastRead"), 8u);
@@ -254,18 +254,18 @@ TEST_F(ReadPointers, MissingFileReadsZeroAndIsCreatedOnWriting) {
   EXPECT_EQ(base_->GetLastRead(0), 0);
   EXPECT_FALSE(fs::exists(folder_ / "LastRead"));
   base_->SetLastRead(2, 77);
-  EXPECT_EQ(ReadFileBytes(folder_ / "LastRead"), std::string("\0\0\0\0\x4D\0", 6));
+  EXPECT_EQ(ReadFile(folder_ / "LastRead"), std::string("\0\0\0\0\x4D\0", 6));
   base_->SetLastRead(-1, 5);
   base_->SetLastRead(INT32_MAX, 5);
   EXPECT_EQ(fs::file_size(folder_ / "LastRead"), 6u);
 }
 
 TEST_F(ReadPointers, FileInAnotherCaseIsUsed) {
-  WriteFileBytes(folder_ / "LASTREAD", std::string("\x07\x00", 2));
+  WriteFile(folder_ / "LASTREAD", std::string("\x07\x00", 2));
   EXPECT_EQ(base_->GetLastRead(0), 7);
   base_->SetLastRead(1, 8);
   EXPECT_FALSE(fs::exists(folder_ / "LastRead"));
-  EXPECT_EQ(ReadFileBytes(folder_ / "LASTREAD"), std::string("\x07\x00\x08\x00", 4));
+  EXPECT_EQ(ReadFile(folder_ / "LASTREAD"), std::string("\x07\x00\x08\x00", 4));
 }
 
 }  // namespace

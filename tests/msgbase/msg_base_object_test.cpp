@@ -62,7 +62,7 @@ TEST_F(MsgBaseObject, DriverCallsWorkThroughTheBaseType) {
   base_->Destroy();
   EXPECT_EQ(base_->Work(), nullptr);
   const char expected[] = "\x01MSGID: 2:240/100.5 12ab\rline one\rappended\r";
-  EXPECT_EQ(ReadFileBytes(folder_ / "3.msg").substr(190, sizeof expected), std::string(expected, sizeof expected));
+  EXPECT_EQ(ReadFile(folder_ / "3.msg").substr(190, sizeof expected), std::string(expected, sizeof expected));
 }
 
 }  // namespace

@@ -372,7 +372,7 @@ TEST_F(ReadingText, TextPositionCanBeMovedFreely) {
 TEST_F(BadMessageFiles, NameWithoutNulReadsAs35Characters) {
   std::string bytes(kHeaderSize, 'N');
   bytes += "text\r";
-  WriteFileBytes(folder_ / "1.msg", bytes);
+  WriteFile(folder_ / "1.msg", bytes);
   Open(1);
   EXPECT_EQ(base_->GetFromName(), std::string(35, 'N'));
   EXPECT_EQ(base_->GetToName(), std::string(35, 'N'));
@@ -389,7 +389,7 @@ TEST_F(BadMessageFiles, TextWithoutNulEndsAtTheEndOfTheFile) {
 }
 
 TEST_F(BadMessageFiles, FileShorterThanTheHeaderHasAnEmptyText) {
-  WriteFileBytes(folder_ / "1.msg", std::string("Short\0Name", 10));
+  WriteFile(folder_ / "1.msg", std::string("Short\0Name", 10));
   Open(1);
   EXPECT_EQ(Work().OpenError, 0);
   EXPECT_EQ(base_->GetFromName(), "Short");
@@ -430,7 +430,7 @@ TEST_F(BadMessageFiles, OddContentNeverHangsTheReader) {
 TEST_F(BadMessageFiles, NulBytesInTheHeaderAreHarmless) {
   std::string bytes(kHeaderSize, '\0');
   bytes += "\x01MSGID: 2:2/2 5\rtext\r";
-  WriteFileBytes(folder_ / "1.msg", bytes);
+  WriteFile(folder_ / "1.msg", bytes);
   Open(1);
   EXPECT_EQ(base_->GetFromName(), "");
   EXPECT_EQ(base_->GetDateText(), "00-00-00");

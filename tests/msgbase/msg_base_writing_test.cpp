@@ -55,7 +55,7 @@ TEST_F(NewMessage, GetsTheNextNumberAndItsExactBytes) {
   EXPECT_EQ(base_->SaveMessage(), 0);
   EXPECT_EQ(base_->GetCurrentNumber(), 8);
   EXPECT_TRUE(base_->MessageExists(8));
-  const std::string bytes = ReadFileBytes(folder_ / "8.msg");
+  const std::string bytes = ReadFile(folder_ / "8.msg");
   ASSERT_EQ(bytes.size(), 197u);
   MsgHeader expected;
   expected.FromName = "Hans Meier";
@@ -76,8 +76,8 @@ TEST_F(NewMessage, TakenNumberMakesItRescanAndTakeTheNextOne) {
   EXPECT_EQ(base_->SaveMessage(), 0);
   EXPECT_EQ(base_->GetCurrentNumber(), 9);
   EXPECT_TRUE(base_->MessageExists(8));
-  EXPECT_EQ(ReadFileBytes(folder_ / "9.msg").substr(190), std::string("mine\r\0", 6));
-  EXPECT_EQ(ReadFileBytes(folder_ / "8.MSG").substr(190), "written by another program\r");
+  EXPECT_EQ(ReadFile(folder_ / "9.msg").substr(190), std::string("mine\r\0", 6));
+  EXPECT_EQ(ReadFile(folder_ / "8.MSG").substr(190), "written by another program\r");
 }
 
 TEST_F(NewMessage, RoundTripsEveryFieldKludgeAndLine) {
@@ -107,7 +107,7 @@ TEST_F(NewMessage, RoundTripsEveryFieldKludgeAndLine) {
   ASSERT_EQ(base_->SaveMessage(), 0);
   ASSERT_EQ(base_->GetCurrentNumber(), 1);
 
-  const std::string bytes = ReadFileBytes(folder_ / "1.msg");
+  const std::string bytes = ReadFile(folder_ / "1.msg");
   MsgHeader header;
   header.FromName = "Hans Meier";
   header.ToName = "Fritz Schulze";
@@ -180,7 +180,7 @@ TEST_F(NewMessage, DestroyKeepsASavedMessageAndDropsAnUnsavedOne) {
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"1.msg"});
 
   auto other = MsgBase::Init(clock_);
-  other->SetFolder(folder_.Text());
+  other->SetFolder(FolderText());
   other->CreateMessage();
   other->WriteLine("dropped");
   EXPECT_EQ(FolderNames().size(), 2u);
@@ -220,7 +220,7 @@ TEST_F(KludgeWriting, AddressSettersWriteKludgesOnlyInMode2) {
     base_->SetDestAddress(Address(2, 240, 100, 5));
     base_->SetOrigAddress(Address(1, 105, 42));
     ASSERT_EQ(base_->SaveMessage(), 0);
-    const std::string bytes = ReadFileBytes(folder_ / "1.msg");
+    const std::string bytes = ReadFile(folder_ / "1.msg");
     EXPECT_EQ(bytes.substr(190), c.text + std::string(1, '\0')) << int{c.mode};
     const MsgHeader header = DecodeHeader(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_EQ(header.DestNet, 240);
@@ -241,7 +241,7 @@ TEST_F(KludgeWriting, ReplyKludgeStartsOnANewLine) {
   base_->WriteReplyKludge(-1);
   ASSERT_EQ(base_->SaveMessage(), 0);
   const char expected[] = "\x01REPLY: 2:240/100.5 000012ab\runended\r\x01REPLY: 2:240/100.5 ffffffff\r";
-  EXPECT_EQ(ReadFileBytes(folder_ / "1.msg").substr(190), std::string(expected, sizeof expected));
+  EXPECT_EQ(ReadFile(folder_ / "1.msg").substr(190), std::string(expected, sizeof expected));
 }
 
 TEST_F(HeaderSetters, WriteInPlaceAndReadBackAtOnce) {
@@ -249,7 +249,7 @@ TEST_F(HeaderSetters, WriteInPlaceAndReadBackAtOnce) {
   header.Attributes = 0xFFFF & ~0x0002;
   Write("1.msg", "text\r", header);
   Open(1);
-  const std::string before = ReadFileBytes(folder_ / "1.msg");
+  const std::string before = ReadFile(folder_ / "1.msg");
   base_->SetFromName(std::string(40, 'F'));
   EXPECT_EQ(base_->GetFromName(), std::string(35, 'F'));
   base_->SetToName("Al");
@@ -261,7 +261,7 @@ TEST_F(HeaderSetters, WriteInPlaceAndReadBackAtOnce) {
   base_->SetCrash(false);
   EXPECT_FALSE(base_->IsCrash());
   base_->CloseMessage();
-  const std::string after = ReadFileBytes(folder_ / "1.msg");
+  const std::string after = ReadFile(folder_ / "1.msg");
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after.substr(0, 36), std::string(35, 'F') + '\0');
   EXPECT_EQ(after.substr(36, 3), std::string("Al\0", 3));
@@ -288,7 +288,7 @@ TEST_F(HeaderSetters, EveryAttributeSetterChangesOnlyItsBit) {
       Open(1);
       (base_.get()->*setter)(start == 0);
       base_->CloseMessage();
-      const std::string bytes = ReadFileBytes(folder_ / "1.msg");
+      const std::string bytes = ReadFile(folder_ / "1.msg");
       const auto attributes = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[186]) |
                                                          static_cast<std::uint8_t>(bytes[187]) << 8);
       EXPECT_EQ(attributes, start ^ bit) << std::hex << bit;
@@ -315,21 +315,21 @@ TEST_F(HeaderSetters, DateAndTimeTextsComposeTheHeaderDate) {
     EXPECT_EQ(base_->GetDateText(), c.date);
     EXPECT_EQ(base_->GetTimeText(), c.time.substr(0, 5));
     base_->CloseMessage();
-    EXPECT_EQ(ReadFileBytes(folder_ / "1.msg").substr(144, 20), c.header) << c.date << ' ' << c.time;
+    EXPECT_EQ(ReadFile(folder_ / "1.msg").substr(144, 20), c.header) << c.date << ' ' << c.time;
   }
 }
 
 TEST_F(HeaderSetters, WithoutAnOpenMessageNothingIsWritten) {
   Write("1.msg", "text\r");
   ASSERT_EQ(base_->OpenFolder(), 0);
-  const std::string before = ReadFileBytes(folder_ / "1.msg");
+  const std::string before = ReadFile(folder_ / "1.msg");
   base_->SetFromName("X");
   base_->SetCrash(true);
   base_->WriteLine("Y");
   EXPECT_EQ(base_->GetFromName(), "");
   EXPECT_FALSE(base_->IsCrash());
   EXPECT_EQ(base_->SaveMessage(), support::kIoFileNotOpen);
-  EXPECT_EQ(ReadFileBytes(folder_ / "1.msg"), before);
+  EXPECT_EQ(ReadFile(folder_ / "1.msg"), before);
   EXPECT_EQ(base_->CountMessages(), 1);
 }
 
@@ -352,7 +352,7 @@ TEST_F(SavingExisting, CutsTheTextWhereReadingStoppedAndRenewsTheStamps) {
   EXPECT_EQ(base_->SaveMessage(), 0);
   base_->Destroy();
 
-  const std::string bytes = ReadFileBytes(folder_ / "5.msg");
+  const std::string bytes = ReadFile(folder_ / "5.msg");
   const std::string before = MessageBytes(header, text);
   ASSERT_EQ(bytes.size(), before.size());
   const std::size_t cut = 190 + std::string("\x01MSGID: 2:240/100.5 12ab\rDescription line\r--- Termail\r").size();

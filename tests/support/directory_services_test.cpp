@@ -4,13 +4,13 @@
 #include <string>
 
 #include "support/file_services.h"
-#include "temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::support {
 namespace {
 
-using testing::CurrentDirScope;
-using testing::TempDir;
+using test::CurrentDirectory;
+using test::TempDir;
 
 class DirectoryServices : public ::testing::Test {
  protected:
@@ -21,7 +21,7 @@ TEST_F(DirectoryServices, DirExistsOnlyForDirectories) {
   std::filesystem::create_directory(dir_.Join("sub"));
   dir_.Write("file", "x");
   const std::filesystem::path before = std::filesystem::current_path();
-  EXPECT_TRUE(DirExists(dir_.Path()));
+  EXPECT_TRUE(DirExists(dir_.Path().string()));
   EXPECT_TRUE(DirExists(dir_.Join("sub")));
   EXPECT_TRUE(DirExists(dir_.Join("sub") + "/"));
   EXPECT_TRUE(DirExists("/"));
@@ -43,7 +43,7 @@ TEST_F(DirectoryServices, MakePathCreatesEveryLevel) {
 }
 
 TEST_F(DirectoryServices, MakePathOfARelativePathWorksFromTheCurrentDirectory) {
-  CurrentDirScope inside(dir_.Path());
+  CurrentDirectory inside(dir_.Path().string());
   EXPECT_TRUE(MakePath("one/two"));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.Join("one/two")));
 }
@@ -56,11 +56,11 @@ TEST_F(DirectoryServices, MakePathFailsWhenAFileIsInTheWay) {
 }
 
 TEST_F(DirectoryServices, UniqueFileNameInAGivenDirectory) {
-  for (const std::string& given : {dir_.Path(), dir_.Path() + "/"}) {
+  for (const std::string& given : {dir_.Path().string(), dir_.Path().string() + "/"}) {
     const std::string name = UniqueFileName(given);
     ASSERT_FALSE(name.empty()) << given;
     const std::filesystem::path path(name);
-    EXPECT_EQ(path.parent_path(), std::filesystem::path(dir_.Path())) << name;
+    EXPECT_EQ(path.parent_path(), std::filesystem::path(dir_.Path().string())) << name;
     EXPECT_EQ(name.find("//"), std::string::npos) << name;
     EXPECT_FALSE(std::filesystem::exists(path)) << name;
     // The name is free: it can be created as a new file.
@@ -69,12 +69,12 @@ TEST_F(DirectoryServices, UniqueFileNameInAGivenDirectory) {
 }
 
 TEST_F(DirectoryServices, UniqueFileNameInTheCurrentDirectory) {
-  CurrentDirScope inside(dir_.Path());
+  CurrentDirectory inside(dir_.Path().string());
   const std::string name = UniqueFileName("");
   ASSERT_FALSE(name.empty());
   EXPECT_EQ(name.find('/'), std::string::npos) << name;
   EXPECT_FALSE(std::filesystem::exists(dir_.Join(name)));
-  EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.Path().string()));
 }
 
 TEST_F(DirectoryServices, UniqueFileNameOfAMissingDirectoryIsEmpty) {
@@ -93,14 +93,14 @@ TEST_F(DirectoryServices, FindFileIgnoreCasePrefersTheExactName) {
       {"8.msg", "8.MSG"}, {"8.MSG", "8.MSG"}, {"9.msg", "9.msg"}, {"9.MSG", "9.Msg"},
       {"10.MSG", std::nullopt}, {"7.msg", std::nullopt}, {"", std::nullopt}, {"../8.msg", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindFileIgnoreCase(dir_.Path(), c.wanted), c.found) << c.wanted;
+  for (const auto& c : cases) EXPECT_EQ(FindFileIgnoreCase(dir_.Path().string(), c.wanted), c.found) << c.wanted;
   EXPECT_EQ(FindFileIgnoreCase(dir_.Join("missing"), "8.msg"), std::nullopt);
 }
 
 TEST_F(DirectoryServices, FindFileIgnoreCaseLeavesCodePage437LettersAlone) {
   dir_.Write("\x84rger.txt", "x");  // ärger
-  EXPECT_EQ(FindFileIgnoreCase(dir_.Path(), "\x84RGER.TXT"), "\x84rger.txt");
-  EXPECT_EQ(FindFileIgnoreCase(dir_.Path(), "\x8ErGER.TXT"), std::nullopt);  // Ä is not ä here
+  EXPECT_EQ(FindFileIgnoreCase(dir_.Path().string(), "\x84RGER.TXT"), "\x84rger.txt");
+  EXPECT_EQ(FindFileIgnoreCase(dir_.Path().string(), "\x8ErGER.TXT"), std::nullopt);  // Ä is not ä here
 }
 
 TEST_F(DirectoryServices, ListFileNamesGivesRegularFilesInOrder) {
@@ -108,9 +108,9 @@ TEST_F(DirectoryServices, ListFileNamesGivesRegularFilesInOrder) {
   dir_.Write("a.msg", "");
   dir_.Write(".hidden", "");
   std::filesystem::create_directory(dir_.Join("sub"));
-  EXPECT_EQ(ListFileNames(dir_.Path()), (std::vector<std::string>{".hidden", "a.msg", "b.msg"}));
+  EXPECT_EQ(ListFileNames(dir_.Path().string()), (std::vector<std::string>{".hidden", "a.msg", "b.msg"}));
   EXPECT_TRUE(ListFileNames(dir_.Join("missing")).empty());
-  CurrentDirScope inside(dir_.Path());
+  CurrentDirectory inside(dir_.Path().string());
   EXPECT_EQ(ListFileNames("").size(), 3u);
 }
 
@@ -122,7 +122,7 @@ TEST_F(DirectoryServices, AbsolutePathPutsTheCurrentDirectoryBeforeARelativePath
       {"/out/1A2B3C4D.TIC", nullptr}, {"/", nullptr},         {"1A2B3C4D.TIC", "/1A2B3C4D.TIC"},
       {"out/x.tic", "/out/x.tic"},    {"../x.tic", "/../x.tic"}, {"", "/"},
   };
-  CurrentDirScope inside(dir_.Path());
+  CurrentDirectory inside(dir_.Path().string());
   const std::string current = std::filesystem::current_path().string();
   for (const auto& c : cases) {
     const std::string expected = c.fromCurrent == nullptr ? c.path : current + c.fromCurrent;
@@ -131,21 +131,21 @@ TEST_F(DirectoryServices, AbsolutePathPutsTheCurrentDirectoryBeforeARelativePath
 }
 
 TEST_F(DirectoryServices, AbsolutePathInTheRootHasOneSlash) {
-  CurrentDirScope inside("/");
+  CurrentDirectory inside("/");
   EXPECT_EQ(AbsolutePath("x.tic"), "/x.tic");
 }
 
 TEST_F(DirectoryServices, AbsolutePathOfALongCurrentDirectory) {
-  std::string deep = dir_.Path();
+  std::string deep = dir_.Path().string();
   for (int level = 0; level < 40; ++level) deep += "/level-" + std::to_string(level);
   ASSERT_TRUE(MakePath(deep));
-  CurrentDirScope inside(deep);
+  CurrentDirectory inside(deep);
   EXPECT_EQ(AbsolutePath("x.tic"), std::filesystem::current_path().string() + "/x.tic");
 }
 
 TEST_F(DirectoryServices, AbsolutePathOfARemovedCurrentDirectoryIsNothing) {
   std::filesystem::create_directory(dir_.Join("gone"));
-  CurrentDirScope inside(dir_.Join("gone"));
+  CurrentDirectory inside(dir_.Join("gone"));
   std::filesystem::remove(dir_.Join("gone"));
   EXPECT_EQ(AbsolutePath("x.tic"), std::nullopt);
   EXPECT_EQ(AbsolutePath("/out/x.tic"), "/out/x.tic");

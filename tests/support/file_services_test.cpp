@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "common/temp_dir.h"
+#include "support/module_settings_scope.h"
 
 namespace morvak::support {
 namespace {
 
 using testing::ModuleSettingsScope;
-using testing::TempDir;
+using test::TempDir;
 
 TEST(IoCodeFromErrno, MapsToTheDosCodes) {
   const struct {

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "support/file_services.h"
-#include "temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::support {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 // The bytes the file holds from `offset`, up to `count`, read through ReadAt.
 std::string ReadBack(const RawFile& file, std::uint64_t offset, std::size_t count) {
@@ -245,8 +245,8 @@ TEST_F(RawFileTest, AWriteThatStopsShortIsDiskFull) {
     return (atFull ? 0 : 1) | (allFull ? 0 : 2);
   });
   EXPECT_EQ(codes, 0) << "1: WriteAt, 2: WriteAll did not report disk full";
-  EXPECT_EQ(TempDir::ReadFile(positioned), "0123");  // what fitted stays
-  EXPECT_EQ(TempDir::ReadFile(appended), "0123");
+  EXPECT_EQ(test::ReadFile(positioned), "0123");  // what fitted stays
+  EXPECT_EQ(test::ReadFile(appended), "0123");
 }
 
 }  // namespace

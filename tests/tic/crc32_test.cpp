@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tic/temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::tic {
 namespace {
@@ -36,13 +36,13 @@ TEST(Crc32, BothAlgorithmsGiveTheKnownCheckValues) {
 
 TEST(Crc32, LibdeflateAgreesWithTheTableAlgorithmOnRandomData) {
   for (std::size_t size : {1u, 15u, 16u, 17u, 255u, 8191u, 8192u, 8193u, 100000u}) {
-    std::string data = testing::RandomBytes(size, static_cast<std::uint32_t>(size));
+    std::string data = test::RandomBytes(size, static_cast<std::uint32_t>(size));
     EXPECT_EQ(Crc32(0, Bytes(data)), ReferenceCrc32(0, Bytes(data))) << size;
   }
 }
 
 TEST(Crc32, ContinuesOverFurtherBytes) {
-  std::string data = testing::RandomBytes(5000, 7);
+  std::string data = test::RandomBytes(5000, 7);
   auto whole = ReferenceCrc32(0, Bytes(data));
   for (std::size_t cut : {0u, 1u, 2500u, 4999u, 5000u}) {
     auto head = Bytes(data).first(cut);
@@ -53,7 +53,7 @@ TEST(Crc32, ContinuesOverFurtherBytes) {
 }
 
 TEST(Crc32, CombiningTheCrcsOfTwoPartsGivesTheCrcOfTheWhole) {
-  std::string data = testing::RandomBytes(70000, 11);
+  std::string data = test::RandomBytes(70000, 11);
   auto whole = ReferenceCrc32(0, Bytes(data));
   for (std::size_t cut : {0u, 1u, 7u, 8u, 4096u, 65536u, 69999u, 70000u}) {
     auto head = Bytes(data).first(cut);

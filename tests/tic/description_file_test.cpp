@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "tic/child_process.h"
-#include "tic/temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::tic {
 namespace {
 
 using Lines = std::vector<std::string>;
-using testing::TempDir;
+using test::TempDir;
 
 std::string Numbered(int count) {
   std::string text;
@@ -51,7 +51,7 @@ TEST(ReadDescriptionFile, SplitsTheFirstLines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = dir.Join("desc.txt");
-    testing::WriteFile(path, c.content);
+    test::WriteFile(path, c.content);
     auto lines = ReadDescriptionFile(path);
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, c.lines);
@@ -63,7 +63,7 @@ TEST(ReadDescriptionFile, IsEmptyWhenTheFileCannotBeRead) {
   EXPECT_FALSE(ReadDescriptionFile(dir.Join("missing")).has_value());
   EXPECT_FALSE(ReadDescriptionFile(dir.Path().string()).has_value());
   std::string path = dir.Join("desc.txt");
-  testing::WriteFile(path, "eins\r\n");
+  test::WriteFile(path, "eins\r\n");
   int opened = testing::RunInChild([&] {
     testing::LimitOpenFiles(0);
     return ReadDescriptionFile(path).has_value() ? 1 : 0;

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "tic/crc32.h"
-#include "tic/temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::tic {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 std::uint32_t Reference(const std::string& data) {
   return ReferenceCrc32(0, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
@@ -23,9 +23,9 @@ std::uint32_t Reference(const std::string& data) {
 TEST(ComputeFileCrc, SumsEveryByteOfFilesAroundTheBlockSize) {
   TempDir dir;
   for (std::size_t size : {0u, 1u, 8191u, 8192u, 8193u, 65535u, 65536u, 65537u, 300001u}) {
-    std::string data = testing::RandomBytes(size, static_cast<std::uint32_t>(size) + 3);
+    std::string data = test::RandomBytes(size, static_cast<std::uint32_t>(size) + 3);
     std::string path = dir.Join("file" + std::to_string(size));
-    testing::WriteFile(path, data);
+    test::WriteFile(path, data);
     FileCrcResult result = ComputeFileCrc(path.c_str());
     ASSERT_EQ(result.status, FileCrcStatus::Ok) << size;
     EXPECT_EQ(result.crc, Reference(data)) << size;
@@ -35,8 +35,8 @@ TEST(ComputeFileCrc, SumsEveryByteOfFilesAroundTheBlockSize) {
 
 TEST(ComputeFileCrc, KnownValuesOfSmallFiles) {
   TempDir dir;
-  testing::WriteFile(dir.Join("digits"), "123456789");
-  testing::WriteFile(dir.Join("empty"), "");
+  test::WriteFile(dir.Join("digits"), "123456789");
+  test::WriteFile(dir.Join("empty"), "");
   EXPECT_EQ(ComputeFileCrc(dir.Join("digits").c_str()).crc, 0xCBF43926u);
   FileCrcResult empty = ComputeFileCrc(dir.Join("empty").c_str());
   EXPECT_EQ(empty.status, FileCrcStatus::Ok);
@@ -58,9 +58,9 @@ TEST(ComputeFileCrc, FilesReadInSeveralPartsGiveTheSameCrc) {
       {999, 100, 4, 1000},    // too small to split
   };
   for (const auto& layout : layouts) {
-    std::string data = testing::RandomBytes(layout.size, 99);
+    std::string data = test::RandomBytes(layout.size, 99);
     std::string path = dir.Join("parts");
-    testing::WriteFile(path, data);
+    test::WriteFile(path, data);
     FileCrcOptions options;
     options.blockSize = layout.blockSize;
     options.maxParts = layout.maxParts;

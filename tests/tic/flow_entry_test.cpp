@@ -11,14 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "support/cp437.h"
-#include "tic/temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::tic {
 namespace {
 
 using Names = std::vector<std::string>;
 using std::chrono::milliseconds;
-using testing::TempDir;
+using test::TempDir;
 
 TEST(ParseFlowNode, TakesTheSecondAndThirdWordOfTheAddress) {
   struct Case {
@@ -81,24 +81,24 @@ TEST_F(EnterInFlowFileTest, NodeAndPointShareTheNodesCrashFlowFile) {
   ASSERT_TRUE(Enter("/o/MO71CC95.TIC"));
   form.RecipientAddress = "2:240/100.7";
   ASSERT_TRUE(Enter("/o/MO71CC96.TIC"));
-  EXPECT_EQ(testing::NamesIn(outbound), Names{"00F00064.CLO"});
-  EXPECT_EQ(testing::ReadFile(outbound + "/00F00064.CLO"), "^/o/MO71CC95.TIC\r\n^/o/MO71CC96.TIC\r\n");
+  EXPECT_EQ(test::NamesIn(outbound), Names{"00F00064.CLO"});
+  EXPECT_EQ(test::ReadFile(outbound + "/00F00064.CLO"), "^/o/MO71CC95.TIC\r\n^/o/MO71CC96.TIC\r\n");
   EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(EnterInFlowFileTest, AnExistingFlowFileInLowerCaseIsAppendedTo) {
-  testing::WriteFile(outbound + "/00f00064.clo", "^/o/first.tic\n");
+  test::WriteFile(outbound + "/00f00064.clo", "^/o/first.tic\n");
   ASSERT_TRUE(Enter("/o/MO71CC95.TIC"));
-  EXPECT_EQ(testing::NamesIn(outbound), Names{"00f00064.clo"});
-  EXPECT_EQ(testing::ReadFile(outbound + "/00f00064.clo"), "^/o/first.tic\n^/o/MO71CC95.TIC\r\n");
+  EXPECT_EQ(test::NamesIn(outbound), Names{"00f00064.clo"});
+  EXPECT_EQ(test::ReadFile(outbound + "/00f00064.clo"), "^/o/first.tic\n^/o/MO71CC95.TIC\r\n");
 }
 
 TEST_F(EnterInFlowFileTest, TheLineHoldsTheAbsolutePathOfARelativeTicPath) {
-  testing::CurrentDirectory inside(dir.Path());
+  test::CurrentDirectory inside(dir.Path());
   form.OutboundDir = "out";
   ASSERT_TRUE(Enter("out/MO71CC95.TIC"));
   std::string current = std::filesystem::current_path().string();
-  EXPECT_EQ(testing::ReadFile(outbound + "/00F00064.CLO"), "^" + current + "/out/MO71CC95.TIC\r\n");
+  EXPECT_EQ(test::ReadFile(outbound + "/00F00064.CLO"), "^" + current + "/out/MO71CC95.TIC\r\n");
 }
 
 TEST_F(EnterInFlowFileTest, AnAddressWithoutNetAndNodeTouchesNoFlowFile) {
@@ -107,24 +107,24 @@ TEST_F(EnterInFlowFileTest, AnAddressWithoutNetAndNodeTouchesNoFlowFile) {
     EXPECT_FALSE(Enter("/o/MO71CC95.TIC")) << address;
   }
   EXPECT_EQ(errors, std::vector<std::string>(3, std::string("Fehler in der Adresse des Emfängers"_cp437)));
-  EXPECT_TRUE(testing::NamesIn(outbound).empty());
+  EXPECT_TRUE(test::NamesIn(outbound).empty());
 }
 
 TEST_F(EnterInFlowFileTest, ABusyNodeIsWaitedForThenReported) {
-  testing::WriteFile(outbound + "/00F00064.BSY", std::to_string(::getpid()) + "\n");
-  testing::WriteFile(outbound + "/00F00064.CLO", "^/o/old.tic\r\n");
+  test::WriteFile(outbound + "/00F00064.BSY", std::to_string(::getpid()) + "\n");
+  test::WriteFile(outbound + "/00F00064.CLO", "^/o/old.tic\r\n");
   EXPECT_FALSE(Enter("/o/MO71CC95.TIC"));
   EXPECT_EQ(pauses, 3);
   EXPECT_EQ(errors, std::vector<std::string>{"Kann " + outbound + "/00F00064.CLO nicht erstellen"});
-  EXPECT_EQ(testing::NamesIn(outbound), (Names{"00F00064.BSY", "00F00064.CLO"}));
-  EXPECT_EQ(testing::ReadFile(outbound + "/00F00064.CLO"), "^/o/old.tic\r\n");
+  EXPECT_EQ(test::NamesIn(outbound), (Names{"00F00064.BSY", "00F00064.CLO"}));
+  EXPECT_EQ(test::ReadFile(outbound + "/00F00064.CLO"), "^/o/old.tic\r\n");
 }
 
 TEST_F(EnterInFlowFileTest, AFlowFileThatCannotBeWrittenIsReportedAndTheBusyFileRemoved) {
   std::filesystem::create_directory(outbound + "/00F00064.CLO");
   EXPECT_FALSE(Enter("/o/MO71CC95.TIC"));
   EXPECT_EQ(errors, std::vector<std::string>{"Kann " + outbound + "/00F00064.CLO nicht erstellen"});
-  EXPECT_EQ(testing::NamesIn(outbound), Names{"00F00064.CLO"});
+  EXPECT_EQ(test::NamesIn(outbound), Names{"00F00064.CLO"});
 }
 
 TEST_F(EnterInFlowFileTest, AMissingOutboundIsReported) {

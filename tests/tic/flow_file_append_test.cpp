@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "tic/child_process.h"
-#include "tic/temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::tic {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 constexpr std::string_view kLine = "^/out/MO71CC95.TIC\r\n";
 
@@ -43,9 +43,9 @@ TEST(AppendFlowLine, AddsTheLineAfterWhatTheFileHolds) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     std::string path = dir.Join("00010001.CLO");
-    testing::WriteFile(path, c.before);
+    test::WriteFile(path, c.before);
     EXPECT_TRUE(AppendFlowLine(path, kLine));
-    EXPECT_EQ(testing::ReadFile(path), c.after);
+    EXPECT_EQ(test::ReadFile(path), c.after);
   }
 }
 
@@ -54,7 +54,7 @@ TEST(AppendFlowLine, CreatesAMissingFlowFile) {
   std::string path = dir.Join("00F00064.CLO");
   ASSERT_TRUE(AppendFlowLine(path, kLine));
   ASSERT_TRUE(AppendFlowLine(path, "^/out/second\r\n"));
-  EXPECT_EQ(testing::ReadFile(path), std::string(kLine) + "^/out/second\r\n");
+  EXPECT_EQ(test::ReadFile(path), std::string(kLine) + "^/out/second\r\n");
 }
 
 TEST(AppendFlowLine, FailsWhereNoFileCanBe) {
@@ -86,9 +86,9 @@ TEST(AppendFlowLine, AWriteThatComesOutShortLeavesTheFileAsItWas) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     std::string path = dir.Join("00010001.CLO");
-    testing::WriteFile(path, c.before);
+    test::WriteFile(path, c.before);
     EXPECT_FALSE(AppendWithFileSizeLimit(path, c.before.size() + 4));
-    EXPECT_EQ(testing::ReadFile(path), c.before);
+    EXPECT_EQ(test::ReadFile(path), c.before);
   }
 }
 

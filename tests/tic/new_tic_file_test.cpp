@@ -6,31 +6,31 @@
 
 #include <gtest/gtest.h>
 
-#include "tic/temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::tic {
 namespace {
 
 using Names = std::vector<std::string>;
-using testing::TempDir;
+using test::TempDir;
 
 TEST(NewTicFile, TakesTheFirstFreeNameAndLeavesWaitingFilesAlone) {
   TempDir dir;
-  testing::WriteFile(dir.Join("MO71CC95.TIC"), "waiting");
-  testing::WriteFile(dir.Join("MO71CC96.TIC"), "waiting too");
+  test::WriteFile(dir.Join("MO71CC95.TIC"), "waiting");
+  test::WriteFile(dir.Join("MO71CC96.TIC"), "waiting too");
   NewTicFile tic = NewTicFile::Create(dir.Path().string(), {0x0271, 0xCC95});
   ASSERT_TRUE(tic.IsOpen());
   EXPECT_EQ(tic.Path(), dir.Join("MO71CC97.TIC"));
   EXPECT_TRUE(tic.Write("Area X\r\n"));
   EXPECT_TRUE(tic.Close());
-  EXPECT_EQ(testing::ReadFile(dir.Join("MO71CC95.TIC")), "waiting");
-  EXPECT_EQ(testing::ReadFile(dir.Join("MO71CC96.TIC")), "waiting too");
-  EXPECT_EQ(testing::ReadFile(dir.Join("MO71CC97.TIC")), "Area X\r\n");
+  EXPECT_EQ(test::ReadFile(dir.Join("MO71CC95.TIC")), "waiting");
+  EXPECT_EQ(test::ReadFile(dir.Join("MO71CC96.TIC")), "waiting too");
+  EXPECT_EQ(test::ReadFile(dir.Join("MO71CC97.TIC")), "Area X\r\n");
 }
 
 TEST(NewTicFile, TheTimeWordWrapsWithinItsSixteenBits) {
   TempDir dir;
-  testing::WriteFile(dir.Join("MO71FFFF.TIC"), "");
+  test::WriteFile(dir.Join("MO71FFFF.TIC"), "");
   NewTicFile tic = NewTicFile::Create(dir.Path().string(), {0x0271, 0xFFFF});
   ASSERT_TRUE(tic.IsOpen());
   EXPECT_EQ(tic.Path(), dir.Join("MO710000.TIC"));
@@ -49,17 +49,17 @@ TEST(NewTicFile, RemoveDeletesWhatWasWritten) {
   NewTicFile tic = NewTicFile::Create(dir.Path().string(), {0x0271, 0xCC95});
   ASSERT_TRUE(tic.Write("half"));
   tic.Remove();
-  EXPECT_TRUE(testing::NamesIn(dir.Path()).empty());
+  EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
 }
 
 TEST(NewTicFile, AnEmptyOutboundMeansTheCurrentDirectory) {
   TempDir dir;
-  testing::CurrentDirectory inside(dir.Path());
+  test::CurrentDirectory inside(dir.Path());
   NewTicFile tic = NewTicFile::Create("", {0x0271, 0xCC95});
   ASSERT_TRUE(tic.IsOpen());
   EXPECT_EQ(tic.Path(), "MO71CC95.TIC");
   tic.Close();
-  EXPECT_EQ(testing::NamesIn(dir.Path()), Names{"MO71CC95.TIC"});
+  EXPECT_EQ(test::NamesIn(dir.Path()), Names{"MO71CC95.TIC"});
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tic/temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::tic {
 namespace {
 
 using std::chrono::milliseconds;
-using testing::TempDir;
+using test::TempDir;
 
 // The id of a process that has ended.
 pid_t EndedProcessId() {
@@ -51,7 +51,7 @@ TEST(NodeBusyLock, HoldsALowerCaseBusyFileWithOurProcessIdUntilDestroyed) {
     auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
     ASSERT_TRUE(lock.has_value());
     EXPECT_EQ(lock->Path(), path);
-    EXPECT_EQ(testing::ReadFile(path), std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(test::ReadFile(path), std::to_string(::getpid()) + "\n");
     NodeBusyLock moved = std::move(*lock);
     lock.reset();
     EXPECT_TRUE(std::filesystem::exists(path)) << "a moved-from lock removed the file";
@@ -77,7 +77,7 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " holding '" + c.content + "'");
     TempDir dir;
-    testing::WriteFile(dir.Join(c.name), c.content);
+    test::WriteFile(dir.Join(c.name), c.content);
     Sleeps sleeps;
     auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
     EXPECT_EQ(lock.has_value(), c.takenOver);
@@ -89,10 +89,10 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
     }
     if (c.takenOver) {
       EXPECT_EQ(left, std::vector<std::string>{"00f00064.bsy"});
-      EXPECT_EQ(testing::ReadFile(dir.Join("00f00064.bsy")), std::to_string(::getpid()) + "\n");
+      EXPECT_EQ(test::ReadFile(dir.Join("00f00064.bsy")), std::to_string(::getpid()) + "\n");
     } else {
       EXPECT_EQ(left, std::vector<std::string>{c.name});
-      EXPECT_EQ(testing::ReadFile(dir.Join(c.name)), c.content);
+      EXPECT_EQ(test::ReadFile(dir.Join(c.name)), c.content);
     }
   }
 }
@@ -100,7 +100,7 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
 TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
   TempDir dir;
   std::string foreign = dir.Join("00F00064.BSY");
-  testing::WriteFile(foreign, std::to_string(::getpid()));
+  test::WriteFile(foreign, std::to_string(::getpid()));
   Sleeps sleeps;
   sleeps.onSleep = [&] {
     if (sleeps.count == 3) {
@@ -123,7 +123,7 @@ TEST(NodeBusyLock, FailsAtOnceWhereNoBusyFileCanBeMade) {
 
 TEST(NodeBusyLock, LocksOnlyTheNodeAsked) {
   TempDir dir;
-  testing::WriteFile(dir.Join("00010001.bsy"), std::to_string(::getpid()));
+  test::WriteFile(dir.Join("00010001.bsy"), std::to_string(::getpid()));
   Sleeps sleeps;
   auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
   EXPECT_TRUE(lock.has_value());

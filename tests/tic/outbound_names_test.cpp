@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tic/temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::tic {
 namespace {
@@ -31,9 +31,9 @@ TEST(JoinPath, AddsASlashOnlyWhereOneIsMissing) {
 }
 
 TEST(FindNamesIgnoringCase, FindsTheFilesOfTheNameInAnyCase) {
-  testing::TempDir dir;
+  test::TempDir dir;
   for (const char* name : {"00F00064.BSY", "00f00064.bsy", "00F00064.CLO", "00f00065.bsy"}) {
-    testing::WriteFile(dir.Join(name), "");
+    test::WriteFile(dir.Join(name), "");
   }
   std::filesystem::create_directory(dir.Join("00F00064.Bsy"));  // directories are no busy files
   EXPECT_EQ(FindNamesIgnoringCase(dir.Path().string(), "00f00064.bsy"), (Names{"00F00064.BSY", "00f00064.bsy"}));

@@ -14,14 +14,14 @@
 #include "support/clock.h"
 #include "support/cp437.h"
 #include "tic/child_process.h"
-#include "tic/temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace morvak::tic {
 namespace {
 
 using Names = std::vector<std::string>;
 using std::chrono::milliseconds;
-using testing::TempDir;
+using test::TempDir;
 
 // 17 March, 14:25:36.42: the TIC file is MO71CC95.TIC.
 const support::LocalDateTime kHatchTime{1996, 3, 17, 14, 25, 36, 42};
@@ -55,7 +55,7 @@ class WriteTicTest : public ::testing::Test {
     outbound = dir.Join("out");
     std::filesystem::create_directory(outbound);
     std::filesystem::create_directory(dir.Join("files"));
-    testing::WriteFile(dir.Join("files/hatch.zip"), "123456789");
+    test::WriteFile(dir.Join("files/hatch.zip"), "123456789");
     form.FileName = dir.Join("files/hatch.zip");
     form.Description = "Ein Testfile";
     form.RecipientName = "Boss Name";
@@ -74,8 +74,8 @@ class WriteTicTest : public ::testing::Test {
   }
 
   std::string TicPath(const char* name = "MO71CC95.TIC") const { return outbound + "/" + name; }
-  std::string FlowText() const { return testing::ReadFile(outbound + "/00F00064.CLO"); }
-  Names Outbound() const { return testing::NamesIn(outbound); }
+  std::string FlowText() const { return test::ReadFile(outbound + "/00F00064.CLO"); }
+  Names Outbound() const { return test::NamesIn(outbound); }
 
   TempDir dir;
   std::string outbound;
@@ -89,7 +89,7 @@ TEST_F(WriteTicTest, WritesTheTicFileAndEntersItInTheCrashFlowFile) {
   descriptions = {"Erste Zeile", "Zweite Zeile"};
   ASSERT_EQ(Hatch(), kTicWritten);
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(testing::ReadFile(TicPath()),
+  EXPECT_EQ(test::ReadFile(TicPath()),
             kHead +
                 "Desc Erste Zeile\r\n"
                 "LDesc Erste Zeile\r\n"
@@ -136,10 +136,10 @@ TEST_F(WriteTicTest, TheDescriptionComesFromTheFirstSourceThatApplies) {
     form.Description = c.descriptionText == "DIR" ? dir.Join("files") : c.descriptionText;
     if (c.descriptionFile != nullptr) {
       form.Description = dir.Join(c.descriptionFile);
-      testing::WriteFile(dir.Join(c.descriptionFile), c.fileContent);
+      test::WriteFile(dir.Join(c.descriptionFile), c.fileContent);
     }
     ASSERT_EQ(Hatch(), kTicWritten);
-    EXPECT_EQ(testing::ReadFile(TicPath()), kHead + c.lines + kTail);
+    EXPECT_EQ(test::ReadFile(TicPath()), kHead + c.lines + kTail);
   }
   EXPECT_TRUE(errors.empty());
 }
@@ -155,7 +155,7 @@ TEST_F(WriteTicTest, FileAndReplacesLinesCarryTheUpperCaseNamePart) {
       {dir.Join("files/hatch.zip"), "alt.zip", "File HATCH.ZIP\r\nReplaces ALT.ZIP\r\n"},
       {dir.Join("files/Hatch.Zip"), "x/Alt.Zip", "File HATCH.ZIP\r\nReplaces ALT.ZIP\r\n"},
   };
-  testing::WriteFile(dir.Join("files/Hatch.Zip"), "123456789");
+  test::WriteFile(dir.Join("files/Hatch.Zip"), "123456789");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileName + " / " + c.replaces);
     std::filesystem::remove_all(outbound);
@@ -163,7 +163,7 @@ TEST_F(WriteTicTest, FileAndReplacesLinesCarryTheUpperCaseNamePart) {
     form.FileName = c.fileName;
     form.Replaces = c.replaces;
     ASSERT_EQ(Hatch(), kTicWritten);
-    std::string tic = testing::ReadFile(TicPath());
+    std::string tic = test::ReadFile(TicPath());
     std::string expectedHead = kHead.substr(0, kHead.find("File ")) + c.lines;
     EXPECT_EQ(tic.substr(0, expectedHead.size()), expectedHead);
     EXPECT_EQ(tic.substr(expectedHead.size(), 5), "Desc ");
@@ -183,16 +183,16 @@ TEST_F(WriteTicTest, TheCrcIsThatOfTheWholeFile) {
   for (const auto& c : cases) {
     std::filesystem::remove_all(outbound);
     std::filesystem::create_directory(outbound);
-    testing::WriteFile(dir.Join("files/hatch.zip"), c.content);
+    test::WriteFile(dir.Join("files/hatch.zip"), c.content);
     ASSERT_EQ(Hatch(), kTicWritten);
-    EXPECT_NE(testing::ReadFile(TicPath()).find(c.crcLine), std::string::npos) << c.crcLine;
+    EXPECT_NE(test::ReadFile(TicPath()).find(c.crcLine), std::string::npos) << c.crcLine;
   }
 }
 
 TEST_F(WriteTicTest, AnotherTicFileOfTheSameNameIsNeverOverwritten) {
-  testing::WriteFile(TicPath(), "waiting for the mailer");
+  test::WriteFile(TicPath(), "waiting for the mailer");
   ASSERT_EQ(Hatch(), kTicWritten);
-  EXPECT_EQ(testing::ReadFile(TicPath()), "waiting for the mailer");
+  EXPECT_EQ(test::ReadFile(TicPath()), "waiting for the mailer");
   EXPECT_EQ(FlowText(), "^" + TicPath("MO71CC96.TIC") + "\r\n");
 }
 
@@ -214,7 +214,7 @@ TEST_F(WriteTicTest, AThousandHatchesAtOneInstantMakeAThousandFilesEachEnteredOn
   ASSERT_EQ(entered.size(), static_cast<std::size_t>(kHatches));
   std::set<std::string> descriptions;
   for (const std::string& path : entered) {
-    std::string tic = testing::ReadFile(path);
+    std::string tic = test::ReadFile(path);
     std::size_t at = tic.find("Desc Nummer ");
     ASSERT_NE(at, std::string::npos) << path;
     descriptions.insert(tic.substr(at, tic.find('\r', at) - at));
@@ -243,19 +243,19 @@ TEST_F(WriteTicTest, FlowFileEntries) {
     std::filesystem::remove_all(outbound);
     std::filesystem::create_directory(outbound);
     if (!c.before.empty()) {
-      testing::WriteFile(outbound + "/" + c.flowName, c.before);
+      test::WriteFile(outbound + "/" + c.flowName, c.before);
     }
     form.RecipientAddress = c.address;
     ASSERT_EQ(Hatch(), kTicWritten);
     std::string after = c.after;
     after.replace(after.find('@'), 1, "^" + TicPath() + "\r\n");
-    EXPECT_EQ(testing::ReadFile(outbound + "/" + c.flowName), after);
+    EXPECT_EQ(test::ReadFile(outbound + "/" + c.flowName), after);
     EXPECT_EQ(Outbound(), (Names{c.flowName, "MO71CC95.TIC"}));
   }
 }
 
 TEST_F(WriteTicTest, ARelativeOutboundKeepsTheTicThereAndEntersItsAbsolutePath) {
-  testing::CurrentDirectory inside(dir.Path());
+  test::CurrentDirectory inside(dir.Path());
   form.OutboundDir = "out";
   form.FileName = "files/hatch.zip";
   ASSERT_EQ(Hatch(), kTicWritten);
@@ -311,7 +311,7 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
        [](const WriteTicTest& t) { return "Kann " + t.outbound + "/00F00064.CLO nicht erstellen"; },
        0, {"00F00064.CLO", "MO71CC95.TIC"}, wholeTic},
       {"node busy with another program",
-       [](WriteTicTest& t) { testing::WriteFile(t.outbound + "/00f00064.bsy", std::to_string(::getpid())); },
+       [](WriteTicTest& t) { test::WriteFile(t.outbound + "/00f00064.bsy", std::to_string(::getpid())); },
        [](const WriteTicTest& t) { return "Kann " + t.outbound + "/00F00064.CLO nicht erstellen"; },
        0, {"00f00064.bsy", "MO71CC95.TIC"}, wholeTic},
   };
@@ -326,7 +326,7 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
     EXPECT_EQ(errors, std::vector<std::string>{c.message(*this)});
     EXPECT_EQ(Outbound(), c.left);
     if (!c.ticContent.empty()) {
-      EXPECT_EQ(testing::ReadFile(TicPath()), c.ticContent);
+      EXPECT_EQ(test::ReadFile(TicPath()), c.ticContent);
     }
   }
 }

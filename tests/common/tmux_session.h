@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-namespace morvak::e2e {
+namespace morvak::test {
 
 // One cell of a captured screen: its glyph (UTF-8) and its DOS attribute
 // (background high nibble, foreground low nibble) read back from the
@@ -34,10 +36,15 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // Keys in tmux's send-keys names ("Enter", "Escape", "Tab", "C-c") or
-  // literal text with Literal().
-  void Keys(const std::vector<std::string>& keys);
-  void Literal(std::string_view text);
+  // Whether tmux took the session and started the command.
+  bool Started() const { return started_; }
+
+  // Keys in tmux's send-keys names ("Enter", "Escape", "Tab", "C-c"),
+  // literal text with Literal(), or raw bytes (mouse reports) with Bytes().
+  // Each is false when tmux refused it.
+  bool Keys(const std::vector<std::string>& keys);
+  bool Literal(std::string_view text);
+  bool Bytes(std::string_view bytes);
 
   // The screen as UTF-8 text, 25 rows; with escapes for the attributes.
   std::string Screen() const;
@@ -60,12 +67,21 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::string& arguments) const;
+  bool TmuxSucceeds(const std::string& arguments) const;
 
   std::string socket_;
   std::filesystem::path exitFile_;
+  bool started_ = false;
 };
 
 // Quotes a text for sh.
 std::string ShellQuote(std::string_view text);
 
-}  // namespace morvak::e2e
+// Whether a tmux program can be run here.
+bool TmuxInstalled();
+
+// Polls `done` every 50 ms until it holds or `timeout` has passed; whether
+// it held.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+}  // namespace morvak::test

@@ -1,4 +1,4 @@
-#include "e2e/tmux_session.h"
+#include "common/tmux_session.h"
 
 #include <unistd.h>
 
@@ -8,18 +8,21 @@
 #include <sstream>
 #include <thread>
 
-namespace morvak::e2e {
+namespace morvak::test {
 namespace {
 
-std::string RunCapture(const std::string& command) {
+// The standard output of a shell command, and whether it ended with 0.
+std::pair<std::string, bool> Run(const std::string& command) {
   std::string out;
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
+  if (pipe == nullptr) return {out, false};
   char buffer[4096];
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-  ::pclose(pipe);
-  return out;
+  const bool succeeded = ::pclose(pipe) == 0;
+  return {out, succeeded};
 }
+
+std::string RunCapture(const std::string& command) { return Run(command).first; }
 
 template <typename Test>
 bool Poll(std::chrono::milliseconds timeout, Test test) {
@@ -117,6 +120,12 @@ std::string ShellQuote(std::string_view text) {
   return quoted + "'";
 }
 
+bool TmuxInstalled() { return Run("tmux -V >/dev/null 2>&1").second; }
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  return Poll(timeout, done);
+}
+
 TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command)
     : exitFile_(directory / ".exit-code") {
   static std::atomic<int> counter{0};
@@ -124,7 +133,7 @@ TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::stri
   std::filesystem::remove(exitFile_);
   const std::string script = "cd " + ShellQuote(directory.string()) + " && " + command +
                              "; echo $? > " + ShellQuote(exitFile_.string());
-  Tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " +
+  started_ = TmuxSucceeds("-f /dev/null new-session -d -x 80 -y 25 -s main " +
        ShellQuote("env LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c " + ShellQuote(script)) +
        " \\; set-option -t main remain-on-exit on");
 }
@@ -135,13 +144,27 @@ std::string TmuxSession::Tmux(const std::string& arguments) const {
   return RunCapture("env LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
 }
 
-void TmuxSession::Keys(const std::vector<std::string>& keys) {
-  std::string arguments = "send-keys -t main";
-  for (const std::string& key : keys) arguments += " " + ShellQuote(key);
-  Tmux(arguments);
+bool TmuxSession::TmuxSucceeds(const std::string& arguments) const {
+  return Run("env LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -L " + socket_ + " " + arguments + " 2>/dev/null").second;
 }
 
-void TmuxSession::Literal(std::string_view text) { Tmux("send-keys -t main -l " + ShellQuote(text)); }
+bool TmuxSession::Keys(const std::vector<std::string>& keys) {
+  std::string arguments = "send-keys -t main";
+  for (const std::string& key : keys) arguments += " " + ShellQuote(key);
+  return TmuxSucceeds(arguments);
+}
+
+bool TmuxSession::Literal(std::string_view text) { return TmuxSucceeds("send-keys -t main -l " + ShellQuote(text)); }
+
+bool TmuxSession::Bytes(std::string_view bytes) {
+  std::string arguments = "send-keys -t main -H";
+  char digits[4];
+  for (unsigned char byte : bytes) {
+    std::snprintf(digits, sizeof digits, " %02x", byte);
+    arguments += digits;
+  }
+  return TmuxSucceeds(arguments);
+}
 
 std::string TmuxSession::Screen() const { return Tmux("capture-pane -p -t main"); }
 
@@ -205,4 +228,4 @@ std::optional<int> TmuxSession::WaitExit(std::chrono::milliseconds timeout) {
   return code;
 }
 
-}  // namespace morvak::e2e
+}  // namespace morvak::test
