@@ -257,6 +257,10 @@ class MsgBase final : public MsgAreaBase {
   // Reads up to `count` bytes at a file offset; the number read (0 when the
   // seek or the read fails).
   std::uint16_t ReadBytesAt(std::int32_t position, char* buffer, std::uint16_t count);
+  // The bytes ReadBytesAt would read, in place in the file's window when it
+  // holds them all, otherwise copied into `scratch` (`count` bytes); valid
+  // until the next access to the file.
+  std::string_view BytesAt(std::int32_t position, std::uint16_t count, char* scratch);
   // The byte at a file offset; 0 when it cannot be read.
   std::uint8_t ReadFileByte(std::int32_t position);
   bool TestAttribute(Attribute attribute);

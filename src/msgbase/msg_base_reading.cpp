@@ -89,7 +89,15 @@ void MsgBase::ScanText() {
   MsgBaseWork& work = *work_;
   ScanChunk chunk;
   // The bytes from `position` on, up to `end`; empty when none can be read.
+  // A clean window serves them in place, as many as it holds from there.
   const auto bytesAt = [&](std::int32_t position, std::int32_t end) -> std::string_view {
+    const support::BufferedFile& file = *work.File;
+    if (!file.IsDirty()) {
+      const auto window = file.PeekAt(position, static_cast<std::uint16_t>(std::min(kScanChunk, end - position)));
+      if (!window.empty()) {
+        return {reinterpret_cast<const char*>(window.data()), window.size()};
+      }
+    }
     if (position < chunk.Start || position >= chunk.Start + chunk.Got) {
       const auto wanted = static_cast<std::uint16_t>(std::min(kScanChunk, end - position));
       chunk.Start = position;
@@ -151,10 +159,34 @@ void MsgBase::RewindText() {
 
 namespace {
 
-// Whether `bytes` holds a byte that ReadLine drops (LF, 0x8D, NUL).
-bool HoldsDroppedByte(const char* bytes, std::size_t count) {
-  return std::memchr(bytes, kLineFeed, count) != nullptr || std::memchr(bytes, kSoftReturn, count) != nullptr ||
-         std::memchr(bytes, '\0', count) != nullptr;
+// The bytes that end a line (CR) or that ReadLine drops (LF, 0x8D, NUL).
+bool IsLineControl(char c) { return c == kCarriageReturn || c == kLineFeed || c == kSoftReturn || c == '\0'; }
+
+// Whether any of the eight bytes of `word` is a line control. A byte is
+// zero after the mask and xor when it was CR or 0x8D (they differ only in
+// the top bit), LF, or NUL; (v - 0x01..) & ~v & 0x80.. finds a zero byte.
+bool HoldsLineControl(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  const auto holdsZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighBits) != 0; };
+  return holdsZero((word & ~kHighBits) ^ (kOnes * 0x0D)) || holdsZero(word ^ (kOnes * 0x0A)) || holdsZero(word);
+}
+
+// The offset of the first line control among `count` bytes; `count` when
+// there is none. Eight bytes at a time: most lines hold none before their CR.
+std::size_t FirstLineControl(const char* bytes, std::size_t count) {
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    if (HoldsLineControl(word)) {
+      break;
+    }
+  }
+  while (at < count && !IsLineControl(bytes[at])) {
+    ++at;
+  }
+  return at;
 }
 
 }  // namespace
@@ -172,38 +204,42 @@ void MsgBase::ReadLine(std::string& line, std::uint16_t maxLength) {
     work.EndOfText = true;
     return;
   }
-  std::array<char, kLineWindow> window;
+  std::array<char, kLineWindow> scratch;
   const auto wanted = static_cast<std::uint16_t>(std::min(kLineWindow, work.TextEnd - work.TextPosition));
-  const std::uint16_t got = ReadBytesAt(work.TextPosition, window.data(), wanted);
-  if (got == 0) {
+  const std::string_view window = BytesAt(work.TextPosition, wanted, scratch.data());
+  if (window.empty()) {
     work.EndOfText = true;  // a read failure inside the text ends it
     return;
   }
-  if (!TakeOrdinaryLine(window.data(), got, limit, wasWrapped, line)) {
-    TakeLine(window.data(), got, limit, wasWrapped, line);
+  if (!TakeOrdinaryLine(window.data(), window.size(), limit, wasWrapped, line)) {
+    TakeLine(window.data(), window.size(), limit, wasWrapped, line);
   }
 }
 
 // The common line: no byte to drop before the carriage return or the
 // limit, and no blank to drop at its start. Then the line is a prefix of
-// the window, found with memchr; otherwise nothing is taken.
+// the window; otherwise nothing is taken.
 bool MsgBase::TakeOrdinaryLine(const char* window, std::size_t got, std::size_t limit, bool wasWrapped,
                                std::string& line) {
-  const auto* cr = static_cast<const char*>(std::memchr(window, kCarriageReturn, got));
-  const std::size_t lineEnd = cr != nullptr ? static_cast<std::size_t>(cr - window) : got;
-  if ((wasWrapped && window[0] == ' ') || HoldsDroppedByte(window, std::min(lineEnd, limit))) {
+  // Only the bytes before the limit matter: a control there is either the
+  // line's CR or a byte to drop.
+  const std::size_t scanned = std::min(got, limit);
+  const std::size_t control = FirstLineControl(window, scanned);
+  const bool endsAtCr = control < scanned && window[control] == kCarriageReturn;
+  if ((wasWrapped && window[0] == ' ') || (control < scanned && !endsAtCr)) {
     return false;
   }
   MsgBaseWork& work = *work_;
-  if (lineEnd < limit) {
-    // Ended by the carriage return, or by the window when there is none.
-    line.assign(window, lineEnd);
-    if (cr != nullptr) {
-      lastLineWrapped_ = false;
-      work.TextPosition += static_cast<std::int32_t>(lineEnd + 1);
-    } else {
-      work.TextPosition += static_cast<std::int32_t>(got);
-    }
+  if (endsAtCr) {
+    line.assign(window, control);
+    lastLineWrapped_ = false;
+    work.TextPosition += static_cast<std::int32_t>(control + 1);
+    return true;
+  }
+  if (got < limit) {
+    // The window ends before the limit and holds no CR.
+    line.assign(window, got);
+    work.TextPosition += static_cast<std::int32_t>(got);
     return true;
   }
   // The limit is reached: the window ends there, or the line is cut after

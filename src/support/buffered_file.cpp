@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <typeinfo>
 
 namespace morvak::support {
 namespace {
@@ -32,8 +33,9 @@ bool BufferedFile::Open(std::string_view name, std::uint8_t mode) {
   if (ok && !HasBuffer()) ok = false;
   // The usual case, an existing file that opens at once, needs no existence
   // test first. Any other outcome takes the full way, which decides it.
-  if (ok && OpenExisting(name, mode) == kIoOk) return true;
-  if (ok && !FileExists(name)) ok = WriteBlock(name, nullptr, 0) == kIoOk;
+  const std::uint16_t tried = ok ? OpenExisting(name, mode) : kIoOk;
+  if (ok && tried == kIoOk) return true;
+  if (ok && (tried == kIoFileNotFound || !FileExists(name))) ok = WriteBlock(name, nullptr, 0) == kIoOk;
   if (ok) {
     AssignFile(file_, name);
     isOpen_ = ResetRetry(file_, 1, mode);
@@ -65,8 +67,12 @@ void BufferedFile::StartAtTheBeginning() {
   bufStart_ = 0;
   bufCount_ = 0;
   dirty_ = false;
-  fileEnd_ = Size();
+  // The open has just taken the length; asking the system again would tell
+  // the same. A replaced Size is asked all the same.
+  fileEnd_ = HasOwnSize() ? LastKnownFileSize(file_).value_or(0) : Size();
 }
+
+bool BufferedFile::HasOwnSize() const { return typeid(*this) == typeid(BufferedFile); }
 
 bool BufferedFile::Close() {
   bool ok = true;
@@ -171,6 +177,7 @@ bool BufferedFile::Flush() {
 bool BufferedFile::Fill() {
   if (dirty_) Flush();
   bool ok = SeekFile(file_, bufStart_);
+  if (ok && bufStart_ < fileEnd_ && HasOwnSize()) return FillBeforeTheEnd();
   if (ok) {
     if (Size() <= bufStart_) {
       bufCount_ = 0;
@@ -182,6 +189,22 @@ bool BufferedFile::Fill() {
     // Nothing before the known end: another program shortened the file.
     // Its real length becomes the end, so that reading stops and writing appends.
     if (ok && bufCount_ == 0 && bufStart_ < fileEnd_) fileEnd_ = Size();
+  }
+  return ok;
+}
+
+// Fill where the file is known to reach past the window's start: the read
+// itself tells whether it still does, which spares asking for the length.
+// When it gives nothing, the file was shortened, and Fill would not have
+// read at all: LastIoError stays as it was.
+bool BufferedFile::FillBeforeTheEnd() {
+  const std::uint16_t lastError = LastIoError;
+  std::uint16_t got = 0;
+  const bool ok = BlockReadRetry(file_, buffer_.get(), static_cast<std::uint16_t>(bufSize_), got);
+  bufCount_ = ok ? got : 0;
+  if (ok && bufCount_ == 0) {
+    LastIoError = lastError;
+    fileEnd_ = Size();
   }
   return ok;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "support/file_services.h"
@@ -104,10 +106,24 @@ class BufferedFile {
   std::int32_t GetFileEnd() const { return fileEnd_; }
   const std::string& GetFileName() const { return file_.Name(); }
 
+  // Not a slot: the valid bytes of the window from `pos` on, at most
+  // `count`, to be read in place; empty when `pos` is outside them or no file
+  // is open. Changes nothing; the bytes are those Seek(pos) and Read would
+  // deliver first, and stay valid until the next operation on the object.
+  std::span<const std::uint8_t> PeekAt(std::int32_t pos, std::uint16_t count) const {
+    const std::int64_t offset = std::int64_t{pos} - bufStart_;
+    if (!isOpen_ || offset < 0 || offset >= bufCount_) return {};
+    const auto available = static_cast<std::size_t>(bufCount_ - offset);
+    return {buffer_.get() + offset, std::min<std::size_t>(count, available)};
+  }
+
  private:
   bool ReadThroughWindow(void* buf, std::uint16_t count, std::uint16_t& got);
   bool SeekOutsideWindow(std::int32_t newPos);
   void StartAtTheBeginning();
+  bool FillBeforeTheEnd();
+  // Size is this class's own, not a derived one.
+  bool HasOwnSize() const;
 
   FileVar file_;
   std::unique_ptr<std::uint8_t[]> buffer_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <memory>
@@ -18,13 +19,16 @@ std::uint16_t LastIoError = kIoOk;
 struct FileVarAccess {
   static int Handle(const FileVar& file) { return file.handle_; }
   static std::uint8_t Access(const FileVar& file) { return file.access_; }
-  static void Attach(FileVar& file, int handle, std::uint16_t recordSize, std::uint8_t access) {
+  static void Attach(FileVar& file, int handle, std::uint16_t recordSize, std::uint8_t access, std::int64_t size) {
     file.handle_ = handle;
     file.recordSize_ = recordSize;
     file.access_ = access;
     file.position_ = 0;
+    file.knownSize_ = size;
   }
   static std::int64_t& Position(FileVar& file) { return file.position_; }
+  static std::int64_t& KnownSize(FileVar& file) { return file.knownSize_; }
+  static std::int64_t KnownSize(const FileVar& file) { return file.knownSize_; }
   static int Detach(FileVar& file) {
     const int handle = file.handle_;
     file.handle_ = -1;
@@ -40,6 +44,10 @@ constexpr std::uint8_t kAccessBoth = 2;
 constexpr std::size_t kZeroBlockSize = 8000;
 
 std::uint16_t LastErrnoCode() { return IoCodeFromErrno(errno); }
+
+std::int32_t ClampedSize(std::int64_t size) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
+}
 
 // Opens `name` with `flags` and keeps it only when it is a regular file.
 // O_NONBLOCK keeps a FIFO or device of that name from blocking the open.
@@ -57,7 +65,7 @@ std::uint16_t OpenRegular(FileVar& file, int flags, std::uint16_t recordSize, st
     close(handle);
     return kIoAccessDenied;
   }
-  FileVarAccess::Attach(file, handle, recordSize, access);
+  FileVarAccess::Attach(file, handle, recordSize, access, info.st_size);
   return kIoOk;
 }
 
@@ -81,21 +89,30 @@ std::uint16_t SeekCode(FileVar& file, std::int32_t pos) {
 
 // One try of a block read: whole records only; on an error the position
 // stays where the try began, so that the next try reads the same bytes.
+// A read that stops short exactly at the known length has met the end of
+// the file: only one that stops elsewhere is continued, to find the end.
 std::uint16_t ReadOnce(FileVar& file, void* buffer, std::uint16_t count, std::uint16_t& got) {
   got = 0;
   if (!file.IsOpen()) return kIoFileNotOpen;
   if (FileVarAccess::Access(file) == kAccessWrite) return kIoNotOpenForInput;
   const int handle = FileVarAccess::Handle(file);
   std::int64_t& position = FileVarAccess::Position(file);
+  std::int64_t& knownSize = FileVarAccess::KnownSize(file);
   const std::size_t wanted = std::size_t{count} * file.RecordSize();
   auto* bytes = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < wanted) {
-    const ssize_t n = pread(handle, bytes + done, wanted - done, static_cast<off_t>(position + done));
+    const std::int64_t at = position + static_cast<std::int64_t>(done);
+    const ssize_t n = pread(handle, bytes + done, wanted - done, static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return LastErrnoCode();
-    if (n == 0) break;
+    if (n == 0) {
+      knownSize = at;
+      break;
+    }
     done += static_cast<std::size_t>(n);
+    if (done < wanted && at + n == knownSize) break;
+    knownSize = std::max(knownSize, at + n);
   }
   position += static_cast<std::int64_t>(done);
   got = static_cast<std::uint16_t>(done / file.RecordSize());
@@ -117,6 +134,8 @@ std::uint16_t WriteOnce(FileVar& file, const void* buffer, std::uint16_t count) 
     done += static_cast<std::size_t>(n);
   }
   position += static_cast<std::int64_t>(done);
+  std::int64_t& knownSize = FileVarAccess::KnownSize(file);
+  knownSize = std::max(knownSize, position);
   return kIoOk;
 }
 
@@ -140,7 +159,8 @@ FileVar::FileVar(FileVar&& other) noexcept
       handle_(FileVarAccess::Detach(other)),
       recordSize_(other.recordSize_),
       access_(other.access_),
-      position_(other.position_) {}
+      position_(other.position_),
+      knownSize_(other.knownSize_) {}
 
 FileVar& FileVar::operator=(FileVar&& other) noexcept {
   if (this != &other) {
@@ -150,6 +170,7 @@ FileVar& FileVar::operator=(FileVar&& other) noexcept {
     recordSize_ = other.recordSize_;
     access_ = other.access_;
     position_ = other.position_;
+    knownSize_ = other.knownSize_;
   }
   return *this;
 }
@@ -240,8 +261,12 @@ std::uint16_t CloseFile(FileVar& file) {
 std::optional<std::int32_t> OpenFileSize(const FileVar& file) {
   struct stat info {};
   if (!file.IsOpen() || fstat(FileVarAccess::Handle(file), &info) != 0) return std::nullopt;
-  if (info.st_size > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(info.st_size);
+  return ClampedSize(info.st_size);
+}
+
+std::optional<std::int32_t> LastKnownFileSize(const FileVar& file) {
+  if (!file.IsOpen()) return std::nullopt;
+  return ClampedSize(FileVarAccess::KnownSize(file));
 }
 
 std::uint16_t ReadBlockAt(std::string_view name, void* buffer, std::uint16_t count, std::int32_t pos) {

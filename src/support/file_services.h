@@ -68,6 +68,7 @@ class FileVar {
   std::uint16_t recordSize_ = 1;
   std::uint8_t access_ = 0;
   std::int64_t position_ = 0;  // reads and writes go to this byte, not to the handle's offset
+  std::int64_t knownSize_ = 0;  // the length as last seen by an open, a read or a write
 };
 
 // The file-service code of an errno value (ENOENT 2, ENOTDIR 3, EMFILE 4,
@@ -116,6 +117,11 @@ std::uint16_t CloseFile(FileVar& file);
 
 // The open file's length in bytes (up to 2^31 - 1), nothing on failure.
 std::optional<std::int32_t> OpenFileSize(const FileVar& file);
+
+// The open file's length as the file services last saw it (at the open, at
+// a read that met the end, at a write past it), without asking the system:
+// another program may have changed it since. Nothing when not open.
+std::optional<std::int32_t> LastKnownFileSize(const FileVar& file);
 
 // A regular file of that name exists (a name beginning with "." counts as
 // hidden and is found too; directories are never files).
