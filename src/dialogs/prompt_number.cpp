@@ -47,7 +47,7 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
   const int column = inner.Width() / 2 - fieldWidth / 2 + 1;
   if (!box->AddEditField(row, column, static_cast<std::size_t>(fieldWidth),
                          tui::Picture(PromptPicture(kind, fieldWidth)),
-                         tui::TextBinding::To(editText), helpIndex)) {
+                         tui::TextBinding::To(editText), helpIndex, tui::kFieldReplaceFirst)) {
     return false;
   }
   box->FocusField();

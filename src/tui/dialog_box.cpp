@@ -55,7 +55,8 @@ int DialogBox::AddButton(std::string_view label, int column, int row, int width,
 }
 
 bool DialogBox::AddEditField(int row, int column, std::size_t width, Picture picture,
-                             TextBinding binding, std::uint16_t helpIndex) {
+                             TextBinding binding, std::uint16_t helpIndex,
+                             std::uint32_t options) {
   if (field_) {
     errorStatus_ = 8300;
     return false;
@@ -65,12 +66,14 @@ bool DialogBox::AddEditField(int row, int column, std::size_t width, Picture pic
     return false;
   }
   field_ = std::make_unique<EditField>(row, column, width, std::move(picture), std::move(binding),
-                                       helpIndex);
+                                       helpIndex, options);
   return true;
 }
 
 void DialogBox::FocusField() {
-  if (field_) focus_ = kFieldFocus;
+  if (!field_) return;
+  focus_ = kFieldFocus;
+  field_->GotFocus();
 }
 
 void DialogBox::FocusButton(int button) {
@@ -92,14 +95,17 @@ std::vector<int> DialogBox::FocusOrder() const {
 
 void DialogBox::Start() {
   if (field_) field_->Load();
-  if (focus_ != -1) return;
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    if (buttons_[i].IsDefault()) focus_ = static_cast<int>(i);
+  if (focus_ == -1) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+      if (buttons_[i].IsDefault()) focus_ = static_cast<int>(i);
+    }
   }
   if (focus_ == -1) {
     const auto order = FocusOrder();
     if (!order.empty()) focus_ = order.front();
   }
+  // Loading the text ended any replace mode; a focused field begins anew.
+  if (focus_ == kFieldFocus) field_->GotFocus();
 }
 
 void DialogBox::MoveFocus(int direction) {
@@ -112,7 +118,9 @@ void DialogBox::MoveFocus(int direction) {
   if (order[static_cast<std::size_t>(next)] == focus_) return;
   if (!FieldMayBeLeft()) return;
   focus_ = order[static_cast<std::size_t>(next)];
-  if (focus_ == kFieldFocus) field_->Editor().MoveHome();
+  if (focus_ != kFieldFocus) return;
+  field_->Editor().MoveHome();
+  field_->GotFocus();
 }
 
 bool DialogBox::FieldMayBeLeft() {

@@ -90,9 +90,10 @@ class DialogBox {
   // the default from an earlier one.
   int AddButton(std::string_view label, int column, int row, int width, std::uint16_t command,
                 std::uint16_t helpIndex = 0, bool isDefault = false);
-  // The box's one edit field; a second one records error 8300.
+  // The box's one edit field; a second one records error 8300. `options`
+  // are the field's (kFieldReplaceFirst).
   bool AddEditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
-                    std::uint16_t helpIndex = 0);
+                    std::uint16_t helpIndex = 0, std::uint32_t options = 0);
 
   const std::vector<StaticText>& Texts() const { return texts_; }
   const std::vector<PushButton>& Buttons() const { return buttons_; }

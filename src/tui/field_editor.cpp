@@ -21,6 +21,7 @@ std::size_t FieldEditor::LastCursor() const {
 
 void FieldEditor::Place(std::size_t position) {
   pastEnd_ = false;
+  replace_ = false;
   cursor_ = std::min(position, LastCursor());
   if (cursor_ < offset_) offset_ = cursor_;
   if (cursor_ >= offset_ + width_) offset_ = cursor_ - width_ + 1;
@@ -32,7 +33,16 @@ std::string FieldEditor::VisibleText() const {
   return visible;
 }
 
+void FieldEditor::StartReplace() {
+  Place(0);
+  replace_ = true;
+}
+
 TypeResult FieldEditor::Type(char c) {
+  if (replace_) {
+    if (!picture_.Admits(0, c)) return MaxLength() > 0 ? TypeResult::Inadmissible : TypeResult::Full;
+    Clear();
+  }
   if (pastEnd_) return TypeResult::Full;
   if (!picture_.Admits(cursor_, c)) {
     return cursor_ < MaxLength() ? TypeResult::Inadmissible : TypeResult::Full;
@@ -50,6 +60,7 @@ TypeResult FieldEditor::Type(char c) {
 }
 
 void FieldEditor::MoveLeft() {
+  replace_ = false;
   if (pastEnd_) {
     pastEnd_ = false;
   } else if (cursor_ > 0) {
@@ -84,6 +95,7 @@ void FieldEditor::DeleteAtCursor() {
 }
 
 void FieldEditor::DeleteBeforeCursor() {
+  replace_ = false;
   if (pastEnd_) {
     text_->erase(cursor_, 1);
     Place(cursor_);

@@ -35,7 +35,17 @@ class FieldEditor {
 
   bool IsInsertMode() const { return insert_; }
   void SetInsertMode(bool on) { insert_ = on; }
-  void ToggleInsertMode() { insert_ = !insert_; }
+  void ToggleInsertMode() {
+    replace_ = false;
+    insert_ = !insert_;
+  }
+
+  // Replace mode, for a field that has just got the focus with its initial
+  // text: the cursor goes to the start, and the next typed character that
+  // the picture admits there replaces the whole text. Any other editing or
+  // movement call ends it first; a refused character leaves it on.
+  void StartReplace();
+  bool IsReplacing() const { return replace_; }
 
   TypeResult Type(char c);
   void MoveLeft();
@@ -70,6 +80,7 @@ class FieldEditor {
   // final character but logically stands behind it.
   bool pastEnd_ = false;
   bool insert_ = true;
+  bool replace_ = false;
 };
 
 }  // namespace morvak::tui
