@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_common.h"
+
 #include "driver/hatch_run.h"
 #include "msgbase/msg_header.h"
 #include "support/clock.h"
@@ -44,15 +46,14 @@ struct Sample {
     header.DestNode = 100;
     for (int number = 1; number <= kMessages; ++number) {
       header.Subject = "files/FILE" + std::to_string(number) + ".ZIP";
-      const auto head = morvak::msgbase::EncodeHeader(header);
       char serial[9];
       std::snprintf(serial, sizeof serial, "%08x", number);
-      std::string bytes(head.begin(), head.end());
-      bytes += "\x01INTL 2:240/100 2:240/5\r\x01" "FMPT 7\r\x01MSGID: 2:240/5.7 ";
-      bytes += serial;
-      bytes += "\r\x01PID: Termail\rHallo Hans,\r\rdie Datei ist neu.\r--- Termail\r * Origin: Test (2:240/5.7)\r";
-      bytes += '\0';
-      std::ofstream(dir / "netmail" / (std::to_string(number) + ".MSG"), std::ios::binary) << bytes;
+      std::string text = "\x01INTL 2:240/100 2:240/5\r\x01" "FMPT 7\r\x01MSGID: 2:240/5.7 ";
+      text += serial;
+      text += "\r\x01PID: Termail\rHallo Hans,\r\rdie Datei ist neu.\r--- Termail\r * Origin: Test (2:240/5.7)\r";
+      text += '\0';
+      std::ofstream(dir / "netmail" / (std::to_string(number) + ".MSG"), std::ios::binary)
+          << morvak::bench::MessageBytes(header, text);
     }
     exported = (dir / "exported.txt").string();
     char serial[9];

@@ -2,7 +2,6 @@
 // messages and 1000 other files, against a bare readdir loop over the same
 // folder. Prints the ratio of the two at the end.
 #include <dirent.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_common.h"
 
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
@@ -25,10 +26,9 @@ std::string gFolder;
 double gOpenFolderSeconds = 0;
 double gReaddirSeconds = 0;
 
-bool MakeFolder() {
-  std::string dir = (std::filesystem::temp_directory_path() / "morvak-folder-bench-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) return false;
-  gFolder = dir + "/";
+bool MakeFolder(const morvak::bench::ScratchDir& dir) {
+  if (!dir.Made()) return false;
+  gFolder = dir.Path() + "/";
   for (int n = 1; n <= kMessages; ++n) {
     std::ofstream(gFolder + std::to_string(n) + (n % 3 == 0 ? ".MSG" : ".msg")) << "x";
   }
@@ -76,17 +76,11 @@ BENCHMARK(BM_ReaddirLoop)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!MakeFolder()) {
+  const morvak::bench::ScratchDir dir("morvak-folder-bench");
+  if (!MakeFolder(dir)) {
     std::fprintf(stderr, "cannot make the message folder\n");
     return 1;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (gReaddirSeconds > 0 && gOpenFolderSeconds > 0) {
-    std::printf("OpenFolder / readdir loop: %.2f\n", gOpenFolderSeconds / gReaddirSeconds);
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(gFolder, ignored);
+  morvak::bench::RunAndPrintRatio(argc, argv, "OpenFolder / readdir loop", gOpenFolderSeconds, gReaddirSeconds);
   return 0;
 }

@@ -3,7 +3,6 @@
 // against reading the same files' bytes with plain read() calls. Prints the
 // ratio of the two at the end.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +14,8 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_common.h"
 
 #include "msgbase/msg_base.h"
 #include "msgbase/msg_header.h"
@@ -47,10 +48,9 @@ std::string MessageText(std::mt19937& random, int number) {
   return text;
 }
 
-bool MakeFolder() {
-  std::string dir = (std::filesystem::temp_directory_path() / "morvak-msgbase-bench-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) return false;
-  gFolder = dir + "/";
+bool MakeFolder(const morvak::bench::ScratchDir& dir) {
+  if (!dir.Made()) return false;
+  gFolder = dir.Path() + "/";
   std::mt19937 random(42);
   mb::MsgHeader header;
   header.FromName = "Hans Meier";
@@ -62,11 +62,9 @@ bool MakeFolder() {
   header.OrigNet = 105;
   header.OrigNode = 42;
   for (int n = 1; n <= kMessages; ++n) {
-    const auto head = mb::EncodeHeader(header);
     std::ofstream out(gFolder + std::to_string(n) + ".msg", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    const std::string text = MessageText(random, n) + std::string(1, '\0');
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    const std::string bytes = morvak::bench::MessageBytes(header, MessageText(random, n) + std::string(1, '\0'));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) return false;
   }
   return true;
@@ -127,17 +125,12 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!MakeFolder()) {
+  const morvak::bench::ScratchDir dir("morvak-msgbase-bench");
+  if (!MakeFolder(dir)) {
     std::fprintf(stderr, "cannot make the message folder\n");
     return 1;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (gPlainSeconds > 0 && gMsgBaseSeconds > 0) {
-    std::printf("OpenMessage + ReadLine(79) / plain read(): %.2f\n", gMsgBaseSeconds / gPlainSeconds);
-  }
-  std::error_code ignored;
-  std::filesystem::remove_all(gFolder, ignored);
+  morvak::bench::RunAndPrintRatio(argc, argv, "OpenMessage + ReadLine(79) / plain read()", gMsgBaseSeconds,
+                                  gPlainSeconds);
   return 0;
 }

@@ -14,46 +14,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_common.h"
+
 #include "tic/crc32.h"
 #include "tic/file_crc.h"
 
 namespace {
 
+using morvak::bench::BareRead;
+
 constexpr std::uint64_t kFileSize = 1ull << 30;
 constexpr std::size_t kBareBlock = 64 * 1024;
 
 std::string gFilePath;
-
-bool MakeBigFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) {
-    return false;
-  }
-  std::vector<std::uint8_t> block(1 << 20);
-  std::uint32_t state = 12345;
-  bool ok = true;
-  for (std::uint64_t written = 0; ok && written < kFileSize; written += block.size()) {
-    for (auto& b : block) {
-      state = state * 1664525u + 1013904223u;
-      b = static_cast<std::uint8_t>(state >> 24);
-    }
-    ok = ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
-  }
-  return ::close(fd) == 0 && ok;
-}
-
-std::uint64_t BareRead(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY);
-  std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kBareBlock]);
-  std::uint64_t total = 0;
-  ssize_t got = 0;
-  while ((got = ::read(fd, block.get(), kBareBlock)) > 0) {
-    total += static_cast<std::uint64_t>(got);
-    benchmark::DoNotOptimize(block[0]);
-  }
-  ::close(fd);
-  return total;
-}
 
 std::uint32_t ReferenceCrcOfFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY);
@@ -69,7 +42,7 @@ std::uint32_t ReferenceCrcOfFile(const std::string& path) {
 
 void BM_BareRead64KiB(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BareRead(gFilePath));
+    benchmark::DoNotOptimize(BareRead(gFilePath, kBareBlock));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
@@ -102,7 +75,7 @@ void BM_CrcPassToBareReadRatio(benchmark::State& state) {
   double crcSeconds = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    benchmark::DoNotOptimize(BareRead(gFilePath));
+    benchmark::DoNotOptimize(BareRead(gFilePath, kBareBlock));
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(morvak::tic::ComputeFileCrc(gFilePath.c_str()).crc);
     auto t2 = Clock::now();
@@ -124,21 +97,20 @@ BENCHMARK(BM_ReferenceByteAtATime)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::string pattern = (std::filesystem::temp_directory_path() / "morvak-crc-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  const morvak::bench::ScratchDir dir("morvak-crc");
+  if (!dir.Made()) {
     std::perror("mkdtemp");
     return 1;
   }
-  gFilePath = pattern + "/big.bin";
+  gFilePath = dir.Path() + "/big.bin";
   int status = 0;
-  if (MakeBigFile(gFilePath)) {
-    BareRead(gFilePath);  // into the page cache
+  if (morvak::bench::WriteRandomFile(gFilePath, kFileSize, 12345)) {
+    BareRead(gFilePath, kBareBlock);  // into the page cache
     benchmark::RunSpecifiedBenchmarks();
   } else {
     std::perror("writing the 1 GiB file");
     status = 1;
   }
-  std::filesystem::remove_all(pattern);
   benchmark::Shutdown();
   return status;
 }

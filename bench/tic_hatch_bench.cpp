@@ -19,11 +19,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_common.h"
+
 #include "support/clock.h"
 #include "tic/hatch_form.h"
 #include "tic/tic_writer.h"
 
 namespace {
+
+using morvak::bench::BareRead;
 
 constexpr std::uint64_t kFileSize = 1ull << 30;
 constexpr std::size_t kBareBlock = 64 * 1024;
@@ -33,37 +37,6 @@ std::string gWorkDir;
 
 std::string BigFile() { return gWorkDir + "/big.bin"; }
 std::string Outbound() { return gWorkDir + "/out"; }
-
-bool MakeBigFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) {
-    return false;
-  }
-  std::vector<std::uint8_t> block(1 << 20);
-  std::uint32_t state = 777;
-  bool ok = true;
-  for (std::uint64_t written = 0; ok && written < kFileSize; written += block.size()) {
-    for (auto& b : block) {
-      state = state * 1664525u + 1013904223u;
-      b = static_cast<std::uint8_t>(state >> 24);
-    }
-    ok = ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
-  }
-  return ::close(fd) == 0 && ok;
-}
-
-std::uint64_t BareRead(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY);
-  std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kBareBlock]);
-  std::uint64_t total = 0;
-  ssize_t got = 0;
-  while ((got = ::read(fd, block.get(), kBareBlock)) > 0) {
-    total += static_cast<std::uint64_t>(got);
-    benchmark::DoNotOptimize(block[0]);
-  }
-  ::close(fd);
-  return total;
-}
 
 morvak::tic::HatchForm Form(const std::string& file, const std::string& outbound) {
   morvak::tic::HatchForm form;
@@ -99,7 +72,7 @@ void BM_WriteTicAgainstBareRead(benchmark::State& state) {
     ClearOutbound();
     state.ResumeTiming();
     auto t0 = Clock::now();
-    benchmark::DoNotOptimize(BareRead(BigFile()));
+    benchmark::DoNotOptimize(BareRead(BigFile(), kBareBlock));
     auto t1 = Clock::now();
     if (!Hatch(BigFile(), Outbound())) {
       state.SkipWithError("WriteTic failed");
@@ -163,21 +136,20 @@ int main(int argc, char** argv) {
     return hatched ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);
-  std::string pattern = (std::filesystem::temp_directory_path() / "morvak-hatch-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  const morvak::bench::ScratchDir dir("morvak-hatch");
+  if (!dir.Made()) {
     std::perror("mkdtemp");
     return 1;
   }
-  gWorkDir = pattern;
+  gWorkDir = dir.Path();
   int status = 0;
-  if (MakeBigFile(BigFile())) {
-    BareRead(BigFile());  // into the page cache
+  if (morvak::bench::WriteRandomFile(BigFile(), kFileSize, 777)) {
+    BareRead(BigFile(), kBareBlock);  // into the page cache
     benchmark::RunSpecifiedBenchmarks();
   } else {
     std::perror("writing the 1 GiB file");
     status = 1;
   }
-  std::filesystem::remove_all(gWorkDir);
   benchmark::Shutdown();
   return status;
 }
