@@ -158,8 +158,7 @@ std::optional<std::uint16_t> DialogBox::Click(const DialogInput& input) {
   }
   if (field_ && field_->Contains(input.Column, input.Row)) {
     focus_ = kFieldFocus;
-    FieldEditor& editor = field_->Editor();
-    editor.MoveTo(editor.ScrollOffset() + static_cast<std::size_t>(input.Column - field_->Column()));
+    field_->Editor().MoveToColumn(static_cast<std::size_t>(input.Column - field_->Column()));
     return std::nullopt;
   }
   return input.Command;
@@ -198,25 +197,9 @@ std::optional<std::uint16_t> DialogBox::Process(const DialogInput& input) {
 }
 
 bool DialogBox::EditInField(const DialogInput& input) {
-  FieldEditor& editor = field_->Editor();
-  switch (input.Command) {
-    case kCmdChar:
-      if (editor.Type(static_cast<char>(input.Key & 0xFF)) != TypeResult::Accepted) Bell();
-      break;
-    case kCmdLeft: editor.MoveLeft(); break;
-    case kCmdRight: editor.MoveRight(); break;
-    case kCmdHome: editor.MoveHome(); break;
-    case kCmdEnd: editor.MoveEnd(); break;
-    case kCmdWordLeft: editor.MoveWordLeft(); break;
-    case kCmdWordRight: editor.MoveWordRight(); break;
-    case kCmdBackspace: editor.DeleteBeforeCursor(); break;
-    case kCmdDeleteChar: editor.DeleteAtCursor(); break;
-    case kCmdClearField: editor.Clear(); break;
-    case kCmdDeleteToEnd: editor.DeleteToEnd(); break;
-    case kCmdDeleteWord: editor.DeleteWordRight(); break;
-    case kCmdToggleInsert: editor.ToggleInsertMode(); break;
-    default: return false;
-  }
+  const auto typed = ApplyEditCommand(field_->Editor(), input.Command, input.Key);
+  if (!typed) return false;
+  if (*typed != TypeResult::Accepted) Bell();
   field_->Store();
   return true;
 }

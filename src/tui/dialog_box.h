@@ -15,6 +15,7 @@
 #include "tui/commands.h"
 #include "tui/edit_field.h"
 #include "tui/field_editor_binding.h"
+#include "tui/field_input.h"
 #include "tui/frame.h"
 #include "tui/picture.h"
 #include "tui/push_button.h"
@@ -23,14 +24,9 @@
 
 namespace morvak::tui {
 
-// One command read while a dialog box is processed: the command number, the
-// key that gave it and, for a mouse click, the box-relative cell (1-based).
-struct DialogInput {
-  std::uint16_t Command = kCmdNone;
-  std::uint16_t Key = 0;
-  int Column = 0;
-  int Row = 0;
-};
+// One command read while a dialog box is processed; for a mouse click with
+// the box-relative cell.
+using DialogInput = FieldInput;
 
 // Control colour roles of a dialog box, the order of its 11-pair control
 // colour set.
@@ -149,7 +145,6 @@ class DialogBox {
   void DrawControls(Window& window);
   std::uint8_t ControlAttr(ControlColor role) const;
   void PlaceCursor();
-  DialogInput Read();
 
   Toolkit& toolkit_;
   Window window_;

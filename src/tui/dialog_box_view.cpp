@@ -36,29 +36,13 @@ void DialogBox::PlaceCursor() {
     toolkit_.HideCursor();
     return;
   }
-  const FieldEditor& editor = field_->Editor();
-  CursorState cursor;
-  cursor.Column = window_.ScreenColumn(field_->Column() + static_cast<int>(editor.CursorColumn()));
-  cursor.Row = window_.ScreenRow(field_->Row());
-  cursor.Shape = editor.IsInsertMode() ? CursorShape::Underline : CursorShape::Block;
-  toolkit_.SetCursor(cursor);
+  PlaceFieldCursor(toolkit_, window_, field_->Column(), field_->Row(), field_->Editor());
 }
 
 void DialogBox::Redraw() {
   if (!window_.IsOpen()) return;
   DrawControls(window_);
   PlaceCursor();
-}
-
-DialogInput DialogBox::Read() {
-  const ReadCommand read = commands_.GetCommand(toolkit_);
-  DialogInput input{read.Command, read.Key.Code, 0, 0};
-  if (read.Command == kCmdMouseClick || read.Command == kCmdMouseEvent) {
-    const Mouse& mouse = toolkit_.GetMouse();
-    input.Column = mouse.Column() - window_.Inner().X1 + 1;
-    input.Row = mouse.Row() - window_.Inner().Y1 + 1;
-  }
-  return input;
 }
 
 std::uint16_t DialogBox::Run() {
@@ -70,7 +54,7 @@ std::uint16_t DialogBox::Run() {
   Start();
   for (;;) {
     Redraw();
-    if (const auto ended = Process(Read())) {
+    if (const auto ended = Process(ReadFieldInput(commands_, toolkit_, window_))) {
       Redraw();
       toolkit_.HideCursor();
       lastCommand_ = *ended;

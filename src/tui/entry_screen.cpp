@@ -174,38 +174,22 @@ std::optional<std::uint16_t> EntryScreen::Leave(std::uint16_t command, std::opti
 void EntryScreen::Edit(const EntryInput& input) {
   EntryField& field = Field(current_);
   FieldEditor& editor = field.Editor();
-  switch (input.Command) {
-    case kCmdChar: Type(static_cast<char>(input.Key & 0xFF)); break;
-    case kCmdLeft: editor.MoveLeft(); break;
-    case kCmdRight: editor.MoveRight(); break;
-    case kCmdHome: editor.MoveHome(); break;
-    case kCmdEnd: editor.MoveEnd(); break;
-    case kCmdWordLeft: editor.MoveWordLeft(); break;
-    case kCmdWordRight: editor.MoveWordRight(); break;
-    case kCmdBackspace: editor.DeleteBeforeCursor(); break;
-    case kCmdDeleteChar: editor.DeleteAtCursor(); break;
-    case kCmdClearField: editor.Clear(); break;
-    case kCmdDeleteToEnd: editor.DeleteToEnd(); break;
-    case kCmdDeleteWord: editor.DeleteWordRight(); break;
-    case kCmdToggleInsert:
-      insert_ = !insert_;
-      editor.SetInsertMode(insert_);
-      break;
-    case kCmdMouseClick:
-    case kCmdMouseEvent:
-      if (field.Contains(input.Column, input.Row)) {
-        editor.MoveTo(editor.ScrollOffset() +
-                      static_cast<std::size_t>(input.Column - field.Layout().FieldColumn));
-      }
-      break;
-    default:
-      return;
+  if (input.Command == kCmdMouseClick || input.Command == kCmdMouseEvent) {
+    if (field.Contains(input.Column, input.Row)) {
+      editor.MoveToColumn(static_cast<std::size_t>(input.Column - field.Layout().FieldColumn));
+    }
+  } else if (const auto typed = ApplyEditCommand(editor, input.Command, input.Key)) {
+    // Insert mode is the screen's: every field is entered in it.
+    insert_ = editor.IsInsertMode();
+    ReportTyping(*typed);
+  } else {
+    return;
   }
   field.Store();
 }
 
-void EntryScreen::Type(char c) {
-  switch (Field(current_).Editor().Type(c)) {
+void EntryScreen::ReportTyping(TypeResult typed) {
+  switch (typed) {
     case TypeResult::Accepted: return;
     case TypeResult::Inadmissible: ReportInputError(kInvalidCharacterError, kInvalidCharacterText); return;
     case TypeResult::Full: ReportInputError(kFieldFullError, {}); return;

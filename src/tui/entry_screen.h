@@ -14,20 +14,15 @@
 #include "tui/commands.h"
 #include "tui/entry_field.h"
 #include "tui/field_editor_binding.h"
+#include "tui/field_input.h"
 #include "tui/frame.h"
 #include "tui/window.h"
 
 namespace morvak::tui {
 
-// One command read while an entry screen runs: the command number, the key
-// that gave it (its character for typing) and, for a mouse click, the cell
-// relative to the window's inner area (1-based).
-struct EntryInput {
-  std::uint16_t Command = kCmdNone;
-  std::uint16_t Key = 0;
-  int Column = 0;
-  int Row = 0;
-};
+// One command read while an entry screen runs; for a mouse click with the
+// cell relative to the window's inner area.
+using EntryInput = FieldInput;
 
 // A form of text fields in a window that the operator edits in place,
 // moving between them with the keyboard or the mouse, until a command ends
@@ -121,7 +116,7 @@ class EntryScreen {
  private:
   void Enter(int field, bool fromStart);
   void Edit(const EntryInput& input);
-  void Type(char c);
+  void ReportTyping(TypeResult typed);
   void ReportInputError(std::uint16_t code, std::string_view text);
   // The field a movement command leads to, or none when it stays.
   std::optional<int> Target(const EntryInput& input) const;
@@ -132,7 +127,6 @@ class EntryScreen {
                                      const EntryInput& input);
   void DrawFields(Window& window);
   void PlaceCursor();
-  EntryInput Read();
 
   Toolkit& toolkit_;
   Window window_;

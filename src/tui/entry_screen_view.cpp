@@ -31,29 +31,14 @@ void EntryScreen::PlaceCursor() {
     return;
   }
   const EntryField& field = Field(current_);
-  const FieldEditor& editor = field.Editor();
-  CursorState cursor;
-  cursor.Column = window_.ScreenColumn(field.Layout().FieldColumn + static_cast<int>(editor.CursorColumn()));
-  cursor.Row = window_.ScreenRow(field.Layout().FieldRow);
-  cursor.Shape = insert_ ? CursorShape::Underline : CursorShape::Block;
-  toolkit_.SetCursor(cursor);
+  PlaceFieldCursor(toolkit_, window_, field.Layout().FieldColumn, field.Layout().FieldRow,
+                   field.Editor());
 }
 
 void EntryScreen::Redraw() {
   if (!window_.IsOpen()) return;
   DrawFields(window_);
   PlaceCursor();
-}
-
-EntryInput EntryScreen::Read() {
-  const ReadCommand read = commands_.GetCommand(toolkit_);
-  EntryInput input{read.Command, read.Key.Code, 0, 0};
-  if (read.Command == kCmdMouseClick || read.Command == kCmdMouseEvent) {
-    const Mouse& mouse = toolkit_.GetMouse();
-    input.Column = mouse.Column() - window_.Inner().X1 + 1;
-    input.Row = mouse.Row() - window_.Inner().Y1 + 1;
-  }
-  return input;
 }
 
 std::uint16_t EntryScreen::Run() {
@@ -64,7 +49,7 @@ std::uint16_t EntryScreen::Run() {
   if (!Start()) return kCmdNone;
   for (;;) {
     Redraw();
-    if (const auto ended = Process(Read())) {
+    if (const auto ended = Process(ReadFieldInput(commands_, toolkit_, window_))) {
       Redraw();
       toolkit_.HideCursor();
       return *ended;

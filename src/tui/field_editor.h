@@ -61,6 +61,8 @@ class FieldEditor {
   void Clear();
   // Puts the cursor on `position` (clamped), e.g. for a mouse click.
   void MoveTo(std::size_t position);
+  // Puts the cursor on the text under the visible cell `column` (0-based).
+  void MoveToColumn(std::size_t column) { MoveTo(offset_ + column); }
   // Re-reads the text after the caller changed it: cut, cursor clamped.
   void Reload();
 
