@@ -1,5 +1,6 @@
 #include "msgbase/date_text.h"
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 
@@ -76,8 +77,11 @@ std::string_view MonthName(int month) {
 }
 
 std::optional<MessageDate> ParseDateText(std::string_view headerText) {
-  const std::size_t nul = headerText.find('\0');
-  const std::string t = PaddedTo(headerText.substr(0, nul), kDateTimeTextLength);
+  const std::string_view text = headerText.substr(0, std::min(headerText.find('\0'), kDateTimeTextLength));
+  std::array<char, kDateTimeTextLength> padded;
+  padded.fill(' ');
+  std::copy(text.begin(), text.end(), padded.begin());
+  const std::string_view t(padded.data(), padded.size());
   MessageDate result;
   if (t[2] == ' ') {
     result.TimeText = t[10] == ' ' ? Chars(t, 12, 16) : Chars(t, 11, 15);

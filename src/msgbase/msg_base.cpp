@@ -81,18 +81,15 @@ std::optional<std::string> MsgBase::FindMessageFile(std::int32_t number) const {
 // else stands in the way (a directory, a file that does not open at once) is
 // left to the search and the retries of Open.
 bool MsgBase::OpenUsualMessageFile(std::int32_t number) {
-  const std::string folder(work_->Folder.View());
-  const std::string lower = MessageFileName(number);
-  for (const std::string& name : {lower, support::UpperStr(lower)}) {
-    const std::uint16_t code = work_->File->OpenExisting(folder + name, support::kOpenReadWrite);
-    if (code == support::kIoOk) {
-      return true;
-    }
-    if (code != support::kIoFileNotFound) {
-      return false;
-    }
+  std::string path(work_->Folder.View());
+  const std::size_t nameStart = path.size();
+  path += MessageFileName(number);
+  std::uint16_t code = work_->File->OpenExisting(path, support::kOpenReadWrite);
+  if (code == support::kIoFileNotFound) {
+    path.replace(nameStart, std::string::npos, support::UpperStr(std::string_view(path).substr(nameStart)));
+    code = work_->File->OpenExisting(path, support::kOpenReadWrite);
   }
-  return false;
+  return code == support::kIoOk;
 }
 
 // Reads stop at the end of the known bytes (the file, or the window when it
@@ -127,8 +124,9 @@ std::string_view MsgBase::BytesAt(std::int32_t position, std::uint16_t count, ch
 }
 
 std::uint8_t MsgBase::ReadFileByte(std::int32_t position) {
-  char byte = '\0';
-  return ReadBytesAt(position, &byte, 1) == 1 ? static_cast<std::uint8_t>(byte) : 0;
+  char scratch = '\0';
+  const std::string_view byte = BytesAt(position, 1, &scratch);
+  return byte.size() == 1 ? static_cast<std::uint8_t>(byte.front()) : 0;
 }
 
 std::uint8_t MsgBase::ReadHeaderByte(std::uint16_t offset) { return ReadFileByte(offset); }
@@ -142,12 +140,9 @@ std::uint16_t MsgBase::ReadHeaderWord(std::uint16_t offset) {
 // The bytes are fetched in one read; a byte that cannot be read ends the
 // text like a NUL.
 void MsgBase::ReadHeaderString(std::string& text, std::uint16_t offset, std::uint16_t maxLength) {
-  text.clear();
-  std::array<char, 255> bytes{};
-  const std::uint16_t wanted = std::min<std::uint16_t>(maxLength, bytes.size());
-  const std::uint16_t got = ReadBytesAt(offset, bytes.data(), wanted);
-  const auto end = std::find(bytes.begin(), bytes.begin() + got, '\0');
-  text.assign(bytes.begin(), end);
+  std::array<char, 255> scratch;
+  const std::string_view bytes = BytesAt(offset, std::min<std::uint16_t>(maxLength, scratch.size()), scratch.data());
+  text.assign(bytes.substr(0, bytes.find('\0')));
 }
 
 void MsgBase::WriteHeaderByte(std::uint16_t offset, std::uint8_t value) {

@@ -285,6 +285,7 @@ class MsgBase final : public MsgAreaBase {
   void StartKludgeLine();
 
   bool lastLineWrapped_ = false;
+  std::string kludgeLine_;  // the text scan's line, kept from message to message
   std::unique_ptr<MsgBaseWork> work_;
   support::Clock* clock_;
 };

@@ -124,7 +124,7 @@ void MsgBase::ScanText() {
   }
   work.TextEnd = work.TextEndFound;
 
-  std::string line;
+  std::string& line = kludgeLine_;
   for (std::int32_t position = kTextStart; position < work.TextEnd;) {
     const std::string_view bytes = bytesAt(position, work.TextEnd);
     if (bytes.empty()) {
@@ -350,10 +350,11 @@ void MsgBase::HandleKludgeLine(std::string_view line) {
   ParsePointKludge(rest);
 }
 
+// The header's bytes in place: ParseDateText ends the text at its NUL, as
+// ReadHeaderString would.
 bool MsgBase::ParseHeaderDate() {
-  std::string text;
-  ReadHeaderString(text, offset::kDateTimeText, kDateTimeTextLength);
-  const auto date = ParseDateText(text);
+  std::array<char, kDateTimeTextLength> scratch;
+  const auto date = ParseDateText(BytesAt(offset::kDateTimeText, kDateTimeTextLength, scratch.data()));
   if (!date) {
     return false;
   }

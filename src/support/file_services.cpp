@@ -139,6 +139,17 @@ std::uint16_t WriteOnce(FileVar& file, const void* buffer, std::uint16_t count) 
   return kIoOk;
 }
 
+// RetryShared for the primitives here, without a std::function between.
+template <typename Operation>
+bool Retry(const Operation& operation) {
+  std::uint16_t result = kIoAccessDenied;
+  for (std::uint16_t tries = ShareRetries; tries > 0 && result == kIoAccessDenied; --tries) {
+    result = operation();
+  }
+  LastIoError = result;
+  return result == kIoOk;
+}
+
 // Opens the file for reading and writing: the existing one through the
 // retrying open, a missing one created empty. Creating never empties a file
 // that another program made in between.
@@ -205,14 +216,7 @@ std::uint16_t IoCodeFromErrno(int error) {
   }
 }
 
-bool RetryShared(const std::function<std::uint16_t()>& operation) {
-  std::uint16_t result = kIoAccessDenied;
-  for (std::uint16_t tries = ShareRetries; tries > 0 && result == kIoAccessDenied; --tries) {
-    result = operation();
-  }
-  LastIoError = result;
-  return result == kIoOk;
-}
+bool RetryShared(const std::function<std::uint16_t()>& operation) { return Retry(operation); }
 
 bool AssignFile(FileVar& file, std::string_view name) {
   CloseFile(file);
@@ -227,7 +231,7 @@ bool ResetRetry(FileVar& file, std::uint16_t recordSize, std::uint8_t mode) {
     LastIoError = kIoInvalidAccess;
     return false;
   }
-  return RetryShared([&] { return OpenRegular(file, OpenFlagsFor(access), recordSize, access); });
+  return Retry([&] { return OpenRegular(file, OpenFlagsFor(access), recordSize, access); });
 }
 
 std::uint16_t ResetOnce(FileVar& file, std::uint16_t recordSize, std::uint8_t mode) {
@@ -243,11 +247,11 @@ std::uint16_t RewriteFile(FileVar& file, std::uint16_t recordSize) {
 
 bool BlockReadRetry(FileVar& file, void* buffer, std::uint16_t count, std::uint16_t& got) {
   got = 0;
-  return RetryShared([&] { return ReadOnce(file, buffer, count, got); });
+  return Retry([&] { return ReadOnce(file, buffer, count, got); });
 }
 
 bool BlockWriteRetry(FileVar& file, const void* buffer, std::uint16_t count) {
-  return RetryShared([&] { return WriteOnce(file, buffer, count); });
+  return Retry([&] { return WriteOnce(file, buffer, count); });
 }
 
 bool SeekFile(FileVar& file, std::int32_t pos) { return SeekCode(file, pos) == kIoOk; }
