@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "msgbase/date_text.h"
@@ -162,25 +163,38 @@ namespace {
 // The bytes that end a line (CR) or that ReadLine drops (LF, 0x8D, NUL).
 bool IsLineControl(char c) { return c == kCarriageReturn || c == kLineFeed || c == kSoftReturn || c == '\0'; }
 
-// Whether any of the eight bytes of `word` is a line control. A byte is
-// zero after the mask and xor when it was CR or 0x8D (they differ only in
-// the top bit), LF, or NUL; (v - 0x01..) & ~v & 0x80.. finds a zero byte.
-bool HoldsLineControl(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  const auto holdsZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighBits) != 0; };
-  return holdsZero((word & ~kHighBits) ^ (kOnes * 0x0D)) || holdsZero(word ^ (kOnes * 0x0A)) || holdsZero(word);
+// Sixteen bytes side by side; the compiler uses the machine's vector
+// instructions where it has them.
+using ByteBlock = std::uint8_t __attribute__((vector_size(16)));
+
+// The offset of the first line control in `block`, 16 when there is none.
+// CR and 0x8D differ only in the top bit, so one comparison takes both.
+std::size_t FirstLineControl(ByteBlock block) {
+  const auto hits = ((block & 0x7F) == 0x0D) | (block == 0x0A) | (block == 0);
+  std::uint64_t halves[2];
+  std::memcpy(halves, &hits, sizeof halves);
+  if ((halves[0] | halves[1]) == 0) {
+    return sizeof block;
+  }
+  if constexpr (std::endian::native == std::endian::little) {
+    return halves[0] != 0 ? std::countr_zero(halves[0]) / 8 : 8 + std::countr_zero(halves[1]) / 8;
+  }
+  std::size_t at = 0;
+  while (hits[at] == 0) {
+    ++at;
+  }
+  return at;
 }
 
 // The offset of the first line control among `count` bytes; `count` when
-// there is none. Eight bytes at a time: most lines hold none before their CR.
+// there is none. Sixteen bytes at a time: most lines hold none before their CR.
 std::size_t FirstLineControl(const char* bytes, std::size_t count) {
   std::size_t at = 0;
-  for (; at + 8 <= count; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    if (HoldsLineControl(word)) {
-      break;
+  for (; at + sizeof(ByteBlock) <= count; at += sizeof(ByteBlock)) {
+    ByteBlock block;
+    std::memcpy(&block, bytes + at, sizeof block);
+    if (const std::size_t found = FirstLineControl(block); found < sizeof block) {
+      return at + found;
     }
   }
   while (at < count && !IsLineControl(bytes[at])) {
