@@ -109,6 +109,38 @@ TEST_F(OpenMessage, FindsTheFileOfANumberInAnyLetterCase) {
   }
 }
 
+// Entries named like the message in lower or upper case that are no
+// message file must not hide the one that is.
+TEST_F(OpenMessage, EntriesInTheWayOfTheUsualNamesLeaveTheMessageFound) {
+  enum class Kind { kFile, kDirectory, kDanglingLink };
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, Kind>> entries;
+  } cases[] = {
+      {"directory 7.msg", {{"7.msg", Kind::kDirectory}, {"7.MSG", Kind::kFile}}},
+      {"directories 7.msg and 7.MSG", {{"7.msg", Kind::kDirectory}, {"7.MSG", Kind::kDirectory}, {"7.Msg", Kind::kFile}}},
+      {"dangling link 7.msg", {{"7.msg", Kind::kDanglingLink}, {"7.mSg", Kind::kFile}}},
+      {"dangling link 7.MSG", {{"7.MSG", Kind::kDanglingLink}, {"7.msG", Kind::kFile}}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder_.Path());
+    std::filesystem::create_directory(folder_.Path());
+    for (const auto& [name, kind] : c.entries) {
+      if (kind == Kind::kFile) {
+        Write(name, "text\r");
+      } else if (kind == Kind::kDirectory) {
+        std::filesystem::create_directory(folder_ / name);
+      } else {
+        std::filesystem::create_symlink(folder_ / "nowhere", folder_ / name);
+      }
+    }
+    Open(7);
+    EXPECT_EQ(Work().OpenError, 0) << c.what;
+    EXPECT_EQ(ReadAllLines(79), Lines{"text"}) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "nowhere")) << c.what;
+  }
+}
+
 TEST_F(OpenMessage, MissingNumberRecords200AndGivesAnEmptyText) {
   Write("1.msg", "\x01MSGID: 2:240/100.5 12ab\rHello\r");
   Open(1);
@@ -307,6 +339,33 @@ TEST_F(ReadLine, AgreesWithTheByteByByteModelOnRandomTexts) {
       ASSERT_EQ(line, expected) << "round " << round << " call " << call;
       ASSERT_EQ(base_->GetTextPosition(), model.atEnd ? base_->GetTextPosition() : 190 + static_cast<std::int32_t>(model.position));
       ASSERT_EQ(base_->LastLineWrapped(), model.wrapped);
+      ASSERT_EQ(base_->AtEndOfText(), model.atEnd);
+    }
+  }
+}
+
+// Long runs of ordinary bytes with a rare control between them: the line
+// scan takes many bytes at a time, so controls must be found at every
+// offset within such a run and right before and after the limit.
+TEST_F(ReadLine, AgreesWithTheModelWhenControlsAreRare) {
+  std::mt19937 random(7);
+  const char controls[] = "\r\r\r\n\x8D\x01";
+  for (int round = 0; round < 200; ++round) {
+    std::string text(static_cast<std::size_t>(random() % 2500), 'a');
+    for (char& c : text) {
+      const auto draw = random() % 100;
+      c = draw < 3 ? controls[random() % (sizeof controls - 1)] : draw < 15 ? ' ' : static_cast<char>('a' + draw % 26);
+    }
+    const auto maxLength = static_cast<std::uint16_t>(std::vector<int>{15, 16, 17, 31, 32, 33, 79, 254}[random() % 8]);
+    Write("1.msg", text);
+    Open(1);
+    ModelReader model{text};
+    std::string line;
+    for (int call = 0; call < 3000 && !model.atEnd; ++call) {
+      base_->ReadLine(line, maxLength);
+      const std::string expected = model.ReadLine(maxLength);
+      ASSERT_EQ(line, expected) << "round " << round << " call " << call;
+      ASSERT_EQ(base_->LastLineWrapped(), model.wrapped) << "round " << round << " call " << call;
       ASSERT_EQ(base_->AtEndOfText(), model.atEnd);
     }
   }
