@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -361,6 +363,102 @@ TEST_F(BufferedFileTest, BehavesLikeAByteStringUnderRandomAccess) {
     ASSERT_TRUE(file->Close());
     EXPECT_EQ(dir_.Read("f"), model) << "window " << window;
   }
+}
+
+
+TEST_F(BufferedFileTest, OpenExistingOpensOnlyWhatIsThereAtOneTry) {
+  dir_.Write("f", "abc");
+  std::filesystem::create_directory(dir_.Join("sub"));
+  const struct {
+    const char* what;
+    const char* name;
+    std::uint8_t mode;
+    std::uint16_t retries;
+    std::uint16_t code;
+  } cases[] = {
+      {"existing file", "f", kOpenReadWrite, 150, kIoOk},
+      {"missing file", "missing", kOpenReadWrite, 150, kIoFileNotFound},
+      {"directory", "sub", kOpenReadWrite, 150, kIoAccessDenied},
+      {"bad mode", "f", 0x47, 150, kIoInvalidAccess},
+      {"no tries allowed", "f", kOpenReadWrite, 0, kIoAccessDenied},
+  };
+  for (const auto& c : cases) {
+    auto file = BufferedFile::Init(100);
+    ShareRetries = c.retries;
+    LastIoError = 77;
+    EXPECT_EQ(file->OpenExisting(dir_.Join(c.name), c.mode), c.code) << c.what;
+    EXPECT_EQ(file->IsOpen(), c.code == kIoOk) << c.what;
+    // A failure leaves the module's last code and the bound name alone.
+    EXPECT_EQ(LastIoError, c.code == kIoOk ? kIoOk : 77) << c.what;
+    EXPECT_EQ(file->GetFileName(), c.code == kIoOk ? dir_.Join(c.name) : "") << c.what;
+    if (c.code == kIoOk) {
+      EXPECT_EQ(file->GetFileEnd(), 3) << c.what;
+      EXPECT_EQ(ReadAt(*file, 0, 10), "abc") << c.what;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.Join("missing")));
+}
+
+TEST_F(BufferedFileTest, OpenExistingWritesBackAndClosesTheFileBefore) {
+  auto file = OpenOn("a", "", 100);
+  ASSERT_TRUE(file->Write("first", 5));
+  dir_.Write("b", "second");
+  ASSERT_EQ(file->OpenExisting(dir_.Join("b"), kOpenReadWrite), kIoOk);
+  EXPECT_EQ(dir_.Read("a"), "first");
+  EXPECT_EQ(ReadAt(*file, 0, 6), "second");
+  // Nothing of that name: the file before is closed all the same.
+  EXPECT_EQ(file->OpenExisting(dir_.Join("c"), kOpenReadWrite), kIoFileNotFound);
+  EXPECT_FALSE(file->IsOpen());
+}
+
+TEST_F(BufferedFileTest, PeekAtShowsTheValidWindowBytesInPlace) {
+  const std::string content = Pattern(300);
+  auto file = OpenOn("f", content, 100);
+  EXPECT_TRUE(file->PeekAt(0, 10).empty());  // nothing read in yet
+  ASSERT_EQ(ReadAt(*file, 0, 10), content.substr(0, 10));
+  const auto asText = [](std::span<const std::uint8_t> bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  EXPECT_EQ(asText(file->PeekAt(5, 20)), content.substr(5, 20));
+  EXPECT_EQ(asText(file->PeekAt(95, 20)), content.substr(95, 5));  // up to the window's end
+  EXPECT_TRUE(file->PeekAt(100, 1).empty());
+  EXPECT_TRUE(file->PeekAt(-1, 1).empty());
+  EXPECT_EQ(file->GetPos(), 10);  // peeking moves nothing
+  ASSERT_TRUE(file->Seek(20));
+  ASSERT_TRUE(file->Write("XY", 2));
+  EXPECT_EQ(asText(file->PeekAt(20, 2)), "XY");  // the window's changes, not yet in the file
+  ASSERT_TRUE(file->Close());
+  EXPECT_TRUE(file->PeekAt(0, 1).empty());
+}
+
+TEST_F(BufferedFileTest, FileGrownAfterTheOpenIsReadToItsNewEnd) {
+  auto file = OpenOn("f", "abc", 100);
+  ASSERT_EQ(file->GetFileEnd(), 3);
+  std::ofstream(dir_.Join("f"), std::ios::binary | std::ios::app) << "defg";
+  EXPECT_EQ(ReadAt(*file, 0, 100), "abcdefg");
+}
+
+// A replaced Size decides the length at the open and whether a fill reads.
+class LengthHidingFile : public BufferedFile {
+ public:
+  using BufferedFile::BufferedFile;
+  std::int32_t Size() override {
+    ++asked;
+    return 0;
+  }
+  int asked = 0;
+};
+
+TEST_F(BufferedFileTest, OpenAndFillAskAReplacedSize) {
+  dir_.Write("f", Pattern(100));
+  LengthHidingFile file(50);
+  ASSERT_TRUE(file.Open(dir_.Join("f"), kOpenReadWrite));
+  EXPECT_EQ(file.GetFileEnd(), 0);
+  EXPECT_EQ(file.asked, 1);
+  ASSERT_TRUE(file.Seek(0));
+  ASSERT_TRUE(file.Fill());
+  EXPECT_EQ(file.GetBufCount(), 0);
+  EXPECT_GE(file.asked, 2);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/file_services.h"
 #include "common/temp_dir.h"
@@ -149,6 +153,36 @@ TEST_F(DirectoryServices, AbsolutePathOfARemovedCurrentDirectoryIsNothing) {
   std::filesystem::remove(dir_.Join("gone"));
   EXPECT_EQ(AbsolutePath("x.tic"), std::nullopt);
   EXPECT_EQ(AbsolutePath("/out/x.tic"), "/out/x.tic");
+}
+
+
+// Only regular files are names of files: links count by what they point at.
+TEST_F(DirectoryServices, ListingTakesRegularFilesAndLinksToThem) {
+  dir_.Write("a.msg", "x");
+  std::filesystem::create_directory(dir_.Join("sub"));
+  std::filesystem::create_symlink(dir_.Join("a.msg"), dir_.Join("link.msg"));
+  std::filesystem::create_symlink(dir_.Join("sub"), dir_.Join("dirlink.msg"));
+  std::filesystem::create_symlink(dir_.Join("gone"), dir_.Join("dangling.msg"));
+  ASSERT_EQ(mkfifo(dir_.Join("fifo.msg").c_str(), 0600), 0);
+  const std::vector<std::string> expected = {"a.msg", "link.msg"};
+  EXPECT_EQ(ListFileNames(dir_.Path().string()), expected);
+  std::vector<std::string> visited;
+  EXPECT_TRUE(ForEachFileName(dir_.Path().string(), [&](std::string_view name) { visited.emplace_back(name); }));
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, expected);
+  EXPECT_FALSE(ForEachFileName(dir_.Join("missing"), [&](std::string_view) { ADD_FAILURE(); }));
+}
+
+TEST_F(DirectoryServices, FindFileIgnoreCaseTakesTheFirstInByteOrderWhateverTheDirectoryOrder) {
+  const std::vector<std::string> names = {"x.a", "x.A", "X.a", "X.A", "x.b"};
+  for (const std::string& name : names) dir_.Write(name, name);
+  const struct {
+    const char* wanted;
+    const char* found;
+  } cases[] = {{"x.a", "x.a"}, {"X.A", "X.A"}, {"x.A", "x.A"}, {"X.B", "x.b"}};
+  for (const auto& c : cases) EXPECT_EQ(FindFileIgnoreCase(dir_.Path().string(), c.wanted), c.found) << c.wanted;
+  std::filesystem::remove(dir_.Join("x.a"));
+  EXPECT_EQ(FindFileIgnoreCase(dir_.Path().string(), "x.a"), "X.A");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,70 @@ TEST_F(FileServices, EraseAndRenameNeverReplaceAFile) {
   EXPECT_EQ(EraseFile(dir_.Join("c")), 0);
   EXPECT_FALSE(FileExists(dir_.Join("c")));
   EXPECT_EQ(EraseFile(dir_.Join("c")), kIoFileNotFound);
+}
+
+
+TEST_F(FileServices, ResetOnceTriesOnceAndLeavesTheLastCodeAlone) {
+  dir_.Write("f", "abc");
+  std::filesystem::create_directory(dir_.Join("sub"));
+  const struct {
+    const char* what;
+    const char* name;
+    std::uint8_t mode;
+    std::uint16_t retries;
+    std::uint16_t code;
+  } cases[] = {
+      {"existing file", "f", kOpenReadOnly, 150, kIoOk},
+      {"missing file", "missing", kOpenReadOnly, 150, kIoFileNotFound},
+      {"directory", "sub", kOpenReadOnly, 150, kIoAccessDenied},
+      {"bad mode", "f", 0x47, 150, kIoInvalidAccess},
+      {"no tries allowed", "f", kOpenReadOnly, 0, kIoAccessDenied},
+  };
+  for (const auto& c : cases) {
+    FileVar file;
+    AssignFile(file, dir_.Join(c.name));
+    ShareRetries = c.retries;
+    LastIoError = 77;
+    EXPECT_EQ(ResetOnce(file, 1, c.mode), c.code) << c.what;
+    EXPECT_EQ(file.IsOpen(), c.code == kIoOk) << c.what;
+    EXPECT_EQ(LastIoError, 77) << c.what;
+  }
+}
+
+TEST_F(FileServices, LastKnownSizeFollowsTheOpenWritesAndReadsOnly) {
+  dir_.Write("f", "0123456789");
+  FileVar file;
+  EXPECT_EQ(LastKnownFileSize(file), std::nullopt);
+  AssignFile(file, dir_.Join("f"));
+  ASSERT_TRUE(ResetRetry(file, 1, kOpenReadWrite));
+  EXPECT_EQ(LastKnownFileSize(file), 10);
+  ASSERT_TRUE(SeekFile(file, 8));
+  ASSERT_TRUE(BlockWriteRetry(file, "abcde", 5));
+  EXPECT_EQ(LastKnownFileSize(file), 13);
+  // Another program cuts the file: only asking the system tells, until a
+  // read meets the new end.
+  std::filesystem::resize_file(dir_.Join("f"), 4);
+  EXPECT_EQ(LastKnownFileSize(file), 13);
+  EXPECT_EQ(OpenFileSize(file), 4);
+  ASSERT_TRUE(SeekFile(file, 0));
+  char buffer[100];
+  std::uint16_t got = 0;
+  ASSERT_TRUE(BlockReadRetry(file, buffer, sizeof buffer, got));
+  EXPECT_EQ(got, 4);
+  EXPECT_EQ(LastKnownFileSize(file), 4);
+}
+
+TEST_F(FileServices, FileGrownUnderAnOpenFileIsReadToItsNewEnd) {
+  dir_.Write("f", "0123456789");
+  FileVar file;
+  AssignFile(file, dir_.Join("f"));
+  ASSERT_TRUE(ResetRetry(file, 1, kOpenReadOnly));
+  std::ofstream(dir_.Join("f"), std::ios::binary | std::ios::app) << "abcde";
+  char buffer[100] = {};
+  std::uint16_t got = 0;
+  ASSERT_TRUE(BlockReadRetry(file, buffer, sizeof buffer, got));
+  EXPECT_EQ(std::string(buffer, got), "0123456789abcde");
+  EXPECT_EQ(LastKnownFileSize(file), 15);
 }
 
 }  // namespace
