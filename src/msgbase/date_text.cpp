@@ -37,8 +37,10 @@ int MonthNumber(std::string_view name) {
 }
 
 std::string TwoDigits(int value) {
-  std::string text = std::to_string(value);
-  return text.size() == 1 ? "0" + text : text;
+  if (value >= 0 && value <= 99) {
+    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+  }
+  return std::to_string(value);
 }
 
 std::string MonthDayYear(std::string_view monthName, std::string_view day, std::string_view year) {

@@ -1,5 +1,7 @@
 #include "msgbase/integer_text.h"
 
+#include <algorithm>
+
 namespace morvak::msgbase {
 namespace {
 
@@ -55,6 +57,15 @@ std::optional<std::uint64_t> DecimalMagnitude(std::string_view digits) {
 }  // namespace
 
 std::optional<std::int32_t> ConvertInteger(std::string_view text) {
+  // The usual case, up to nine decimal digits alone, cannot overflow.
+  if (!text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::int32_t value = 0;
+    for (const char c : text) {
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  }
   std::size_t at = 0;
   while (at < text.size() && text[at] == ' ') {
     ++at;

@@ -110,19 +110,6 @@ std::uint16_t MsgBase::ReadBytesAt(std::int32_t position, char* buffer, std::uin
   return got;
 }
 
-// A clean window serves the bytes in place; a changed one is left to
-// ReadBytesAt, whose window moves write it back as they always did.
-std::string_view MsgBase::BytesAt(std::int32_t position, std::uint16_t count, char* scratch) {
-  const support::BufferedFile& file = *work_->File;
-  if (!file.IsDirty()) {
-    const auto window = file.PeekAt(position, count);
-    if (window.size() == count) {
-      return {reinterpret_cast<const char*>(window.data()), window.size()};
-    }
-  }
-  return {scratch, ReadBytesAt(position, scratch, count)};
-}
-
 std::uint8_t MsgBase::ReadFileByte(std::int32_t position) {
   char scratch = '\0';
   const std::string_view byte = BytesAt(position, 1, &scratch);

@@ -290,4 +290,18 @@ class MsgBase final : public MsgAreaBase {
   support::Clock* clock_;
 };
 
+// A clean window serves the bytes in place; a changed one is left to
+// ReadBytesAt, whose window moves write it back as they always did. Inline:
+// every line of a text comes this way.
+inline std::string_view MsgBase::BytesAt(std::int32_t position, std::uint16_t count, char* scratch) {
+  const support::BufferedFile& file = *work_->File;
+  if (!file.IsDirty()) {
+    const auto window = file.PeekAt(position, count);
+    if (window.size() == count) {
+      return {reinterpret_cast<const char*>(window.data()), window.size()};
+    }
+  }
+  return {scratch, ReadBytesAt(position, scratch, count)};
+}
+
 }  // namespace morvak::msgbase
