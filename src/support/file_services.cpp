@@ -107,7 +107,9 @@ std::uint16_t ReadOnce(FileVar& file, void* buffer, std::uint16_t count, std::ui
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return LastErrnoCode();
     if (n == 0) {
-      knownSize = at;
+      // The end is here when bytes came before it; a read that began past
+      // the end only tells that it is not further on.
+      knownSize = done > 0 ? at : std::min(knownSize, at);
       break;
     }
     done += static_cast<std::size_t>(n);

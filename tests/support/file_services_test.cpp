@@ -362,6 +362,10 @@ TEST_F(FileServices, LastKnownSizeFollowsTheOpenWritesAndReadsOnly) {
   ASSERT_TRUE(BlockReadRetry(file, buffer, sizeof buffer, got));
   EXPECT_EQ(got, 4);
   EXPECT_EQ(LastKnownFileSize(file), 4);
+  ASSERT_TRUE(SeekFile(file, 1000));
+  ASSERT_TRUE(BlockReadRetry(file, buffer, sizeof buffer, got));
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(LastKnownFileSize(file), 4);
 }
 
 TEST_F(FileServices, FileGrownUnderAnOpenFileIsReadToItsNewEnd) {
