@@ -245,7 +245,7 @@ bool MsgBase::TakeOrdinaryLine(const char* window, std::size_t got, std::size_t 
   }
   MsgBaseWork& work = *work_;
   if (endsAtCr) {
-    line.assign(window, control);
+    line.append(window, control);  // ReadLine has emptied it
     lastLineWrapped_ = false;
     work.TextPosition += static_cast<std::int32_t>(control + 1);
     return true;
