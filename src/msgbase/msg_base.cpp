@@ -81,12 +81,14 @@ std::optional<std::string> MsgBase::FindMessageFile(std::int32_t number) const {
 // else stands in the way (a directory, a file that does not open at once) is
 // left to the search and the retries of Open.
 bool MsgBase::OpenUsualMessageFile(std::int32_t number) {
-  std::string path(work_->Folder.View());
-  const std::size_t nameStart = path.size();
-  path += MessageFileName(number);
+  const std::string_view folder = work_->Folder.View();
+  const std::string name = MessageFileName(number);
+  std::string path;
+  path.reserve(folder.size() + name.size());
+  path.append(folder).append(name);
   std::uint16_t code = work_->File->OpenExisting(path, support::kOpenReadWrite);
   if (code == support::kIoFileNotFound) {
-    path.replace(nameStart, std::string::npos, support::UpperStr(std::string_view(path).substr(nameStart)));
+    path.replace(folder.size(), std::string::npos, support::UpperStr(name));
     code = work_->File->OpenExisting(path, support::kOpenReadWrite);
   }
   return code == support::kIoOk;
