@@ -118,7 +118,8 @@ TEST_F(OpenMessage, EntriesInTheWayOfTheUsualNamesLeaveTheMessageFound) {
     std::vector<std::pair<std::string, Kind>> entries;
   } cases[] = {
       {"directory 7.msg", {{"7.msg", Kind::kDirectory}, {"7.MSG", Kind::kFile}}},
-      {"directories 7.msg and 7.MSG", {{"7.msg", Kind::kDirectory}, {"7.MSG", Kind::kDirectory}, {"7.Msg", Kind::kFile}}},
+      {"directories 7.msg and 7.MSG",
+       {{"7.msg", Kind::kDirectory}, {"7.MSG", Kind::kDirectory}, {"7.Msg", Kind::kFile}}},
       {"dangling link 7.msg", {{"7.msg", Kind::kDanglingLink}, {"7.mSg", Kind::kFile}}},
       {"dangling link 7.MSG", {{"7.MSG", Kind::kDanglingLink}, {"7.msG", Kind::kFile}}},
   };
@@ -365,6 +366,9 @@ TEST_F(ReadLine, AgreesWithTheModelWhenControlsAreRare) {
       base_->ReadLine(line, maxLength);
       const std::string expected = model.ReadLine(maxLength);
       ASSERT_EQ(line, expected) << "round " << round << " call " << call;
+      if (!model.atEnd) {
+        ASSERT_EQ(base_->GetTextPosition(), 190 + static_cast<std::int32_t>(model.position));
+      }
       ASSERT_EQ(base_->LastLineWrapped(), model.wrapped) << "round " << round << " call " << call;
       ASSERT_EQ(base_->AtEndOfText(), model.atEnd);
     }
