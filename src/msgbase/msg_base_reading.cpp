@@ -233,7 +233,7 @@ void MsgBase::ReadLine(std::string& line, std::uint16_t maxLength) {
 // The common line: no byte to drop before the carriage return or the
 // limit, and no blank to drop at its start. Then the line is a prefix of
 // the window; otherwise nothing is taken.
-bool MsgBase::TakeOrdinaryLine(const char* window, std::size_t got, std::size_t limit, bool wasWrapped,
+inline bool MsgBase::TakeOrdinaryLine(const char* window, std::size_t got, std::size_t limit, bool wasWrapped,
                                std::string& line) {
   // Only the bytes before the limit matter: a control there is either the
   // line's CR or a byte to drop.
