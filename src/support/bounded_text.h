@@ -73,4 +73,15 @@ class BoundedText {
   std::size_t size_ = 0;
 };
 
+// Two bounded texts, of any capacities: an exact match for both operands, so
+// the text comparisons above and their reversed forms are not ambiguous.
+template <std::size_t N, std::size_t M>
+constexpr bool operator==(const BoundedText<N>& a, const BoundedText<M>& b) {
+  return a.View() == b.View();
+}
+template <std::size_t N, std::size_t M>
+constexpr std::strong_ordering operator<=>(const BoundedText<N>& a, const BoundedText<M>& b) {
+  return a.View() <=> b.View();
+}
+
 }  // namespace morvak::support
