@@ -138,7 +138,15 @@ bool BufferedFile::Write(const void* buf, std::uint16_t count) {
 }
 
 bool BufferedFile::SeekOutsideWindow(std::int32_t newPos) {
-  if (!isOpen_) return false;
+  if (!isOpen_) {
+    // The position is taken all the same, with an empty window there (a
+    // closed object holds no unwritten bytes); the result tells that no
+    // file is open.
+    bufStart_ = newPos;
+    pos_ = newPos;
+    bufCount_ = 0;
+    return false;
+  }
   bool ok = true;
   const std::int64_t windowEnd = std::int64_t{bufStart_} + bufCount_;
   const std::int64_t lastSlot = std::int64_t{bufStart_} + bufSize_ - 1;

@@ -79,7 +79,8 @@ class BufferedFile {
   virtual bool Write(const void* buf, std::uint16_t count);
 
   // Slot 5: sets the position, moving the window when needed. False when no
-  // file is open or writing the window back failed (its bytes are dropped).
+  // file is open (the position is taken all the same) or writing the window
+  // back failed (its bytes are dropped).
   virtual bool Seek(std::int32_t newPos) {
     if (isOpen_ && newPos >= bufStart_ && newPos < std::int64_t{bufStart_} + bufCount_) {
       pos_ = newPos;

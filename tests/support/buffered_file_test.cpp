@@ -259,6 +259,24 @@ TEST_F(BufferedFileTest, ClosedObjectRefusesEveryAccess) {
   EXPECT_EQ(dir_.Read("f"), "abc");
 }
 
+// A failed Seek on a closed object still takes the position: only the
+// result tells that no file is open.
+TEST_F(BufferedFileTest, SeekOnAClosedObjectTakesThePositionAndFails) {
+  auto file = BufferedFile::Init(100);
+  EXPECT_FALSE(file->Seek(7));
+  EXPECT_EQ(file->GetPos(), 7);
+  auto reopened = OpenOn("f", "abcdef", 100);
+  char byte = 0;
+  std::uint16_t got = 0;
+  ASSERT_TRUE(reopened->Read(&byte, 1, got));
+  ASSERT_TRUE(reopened->Close());
+  for (const std::int32_t pos : {0, 3, 250}) {
+    EXPECT_FALSE(reopened->Seek(pos)) << pos;
+    EXPECT_EQ(reopened->GetPos(), pos);
+  }
+  EXPECT_EQ(dir_.Read("f"), "abcdef");
+}
+
 TEST_F(BufferedFileTest, FileShortenedUnderneathEndsTheRead) {
   const std::string content = Pattern(10000);
   auto file = OpenOn("f", content, 4000);
