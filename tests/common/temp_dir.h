@@ -19,7 +19,8 @@ namespace morvak::test {
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the test ends, also where a test took permissions
-// away.
+// away. When none could be made the test fails and Path() is empty, so that
+// an owner can tell and stop before it works on the wrong place.
 class TempDir {
  public:
   TempDir() {
@@ -46,7 +47,8 @@ class TempDir {
   std::string Join(std::string_view name) const { return (path_ / name).string(); }
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
-  void Write(std::string_view name, std::string_view bytes) const;
+  // Writes `bytes` unchanged as the whole file `name`; returns its path.
+  std::string Write(std::string_view name, std::string_view bytes) const;
   std::string Read(std::string_view name) const;
 
  private:
@@ -84,7 +86,10 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void TempDir::Write(std::string_view name, std::string_view bytes) const { WriteFile(path_ / name, bytes); }
+inline std::string TempDir::Write(std::string_view name, std::string_view bytes) const {
+  WriteFile(path_ / name, bytes);
+  return Join(name);
+}
 inline std::string TempDir::Read(std::string_view name) const { return ReadFile(path_ / name); }
 
 // The names in `dir`, sorted.

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/scratch_dir.h"
+#include "common/temp_dir.h"
+#include "driver/reader_inputs.h"
 #include "support/cp437.h"
 
 namespace morvak::driver {
@@ -199,7 +200,7 @@ TEST(ReadConfigurationLines, ReadErrorKeepsWhatWasRead) {
 }
 
 TEST(ReadConfiguration, ReadsAFile) {
-  fixtures::ScratchDir dir;
+  test::TempDir dir;
   const std::string path = dir.Write("MORVAK.CFG", "NETMAIL /n\r\n[BOSS]\r\nADRESSE 2:240/100\r\n");
   Configuration config;
   ASSERT_EQ(ReadConfiguration(path, config), ConfigurationStatus::Read);
@@ -208,7 +209,7 @@ TEST(ReadConfiguration, ReadsAFile) {
 }
 
 TEST(ReadConfiguration, UnopenablePathsLeaveSettingsUnchanged) {
-  fixtures::ScratchDir dir;
+  test::TempDir dir;
   for (const std::string& path :
        {(dir.Path() / "MORVAK.CFG").string(), dir.Path().string(), std::string()}) {
     Configuration config;
@@ -260,7 +261,7 @@ TEST(FindBossEntry, TakesTheFirstExactMatch) {
 }
 
 TEST(ReadConfiguration, RandomBytesNeverBreakTheLimits) {
-  fixtures::ScratchDir dir;
+  test::TempDir dir;
   std::mt19937 engine(1202);
   const std::vector<std::string> fragments{"NETMAIL ", "OUTBOUND ", "[BOSS]",    "NAME ",
                                            "ADRESSE ", "PASSWORT ", "FILEAREA ", ";",

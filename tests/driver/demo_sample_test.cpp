@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "driver/configuration.h"
 #include "driver/exported_serial.h"
 #include "driver/line_words.h"
-#include "driver/scratch_dir.h"
 
 // The demo sample must fit together: the exported netmail points at a stored
 // netmail, whose subject names the file to hatch and whose recipient has a
@@ -91,7 +91,7 @@ TEST(DemoSample, GeneratorRebuildsTheCommittedFiles) {
   if (std::system("python3 -c '' 2>/dev/null") != 0) {
     GTEST_SKIP() << "python3 is not installed";
   }
-  fixtures::ScratchDir dir;
+  test::TempDir dir;
   const std::string script =
       (std::filesystem::path(MORVAK_SOURCE_DIR) / "scripts" / "make-demo-netmail").string();
   ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.Path().string() + "'").c_str()), 0);

@@ -8,7 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/scratch_dir.h"
+#include "common/temp_dir.h"
+#include "driver/reader_inputs.h"
 
 namespace morvak::driver {
 namespace {
@@ -94,21 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadExportedSerial, ReadsTheFileAtThePath) {
-  fixtures::ScratchDir dir;
+  test::TempDir dir;
   const std::string path =
       dir.Write("export.txt", "Subj : test\r\n\x01MSGID: 2:240/5.7 1a2b3c02\r\n");
   EXPECT_EQ(ReadExportedSerial(path), 0x1A2B3C02);
 }
 
 TEST(ReadExportedSerial, GivesZeroForPathsThatCannotBeRead) {
-  fixtures::ScratchDir dir;
+  test::TempDir dir;
   EXPECT_EQ(ReadExportedSerial(""), 0);
   EXPECT_EQ(ReadExportedSerial((dir.Path() / "missing.txt").string()), 0);
   EXPECT_EQ(ReadExportedSerial(dir.Path().string()), 0);
 }
 
 TEST(ReadExportedSerial, RandomBytesNeverCrash) {
-  fixtures::ScratchDir dir;
+  test::TempDir dir;
   std::mt19937 engine(1303);
   for (int round = 0; round < 200; ++round) {
     // Random bytes, some with MSGID line starts mixed in.

@@ -4,10 +4,11 @@
 #include <random>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "driver/acting_backend.h"
 #include "driver/hatch_run.h"
 #include "driver/netmail_folder.h"
-#include "driver/scratch_dir.h"
+#include "driver/reader_inputs.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
 #include "tui/key_codes.h"
@@ -26,7 +27,7 @@ TEST(HatchRunOnRandomInput, EveryRunEndsCleanly) {
   std::uniform_int_distribution<int> coin(0, 3);
   std::uniform_int_distribution<int> count(0, 6);
   for (int round = 0; round < 40; ++round) {
-    fixtures::ScratchDir dir;
+    test::TempDir dir;
     const fs::path netmail = dir.Path() / "netmail";
     fs::create_directory(netmail);
     fs::create_directory(dir.Path() / "out");

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "driver/acting_backend.h"
 #include "driver/netmail_folder.h"
 #include "driver/run_texts.h"
-#include "driver/scratch_dir.h"
 #include "support/clock.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
@@ -87,7 +87,7 @@ class HatchRunTest : public ::testing::Test {
     backend_.Do([this] { cursorRows_.push_back(backend_.Shown().Cursor().Row); });
   }
 
-  fixtures::ScratchDir dir_;
+  test::TempDir dir_;
   std::string file_;
   support::FixedClock clock_;
   support::ManualTimer timer_;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "driver/hatch_entry_fields.h"
 #include "driver/hatch_screen.h"
 #include "driver/hatch_screen_layout.h"
-#include "driver/scratch_dir.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "tui/commands.h"
@@ -48,7 +48,7 @@ class HatchScreenHooksTest : public ::testing::Test {
     return 0;
   }
 
-  fixtures::ScratchDir dir_;
+  test::TempDir dir_;
   std::string file_;
   tic::HatchForm form_;
   tui::HeadlessBackend backend_;

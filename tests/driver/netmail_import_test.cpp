@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "driver/netmail_folder.h"
 #include "driver/run_texts.h"
-#include "driver/scratch_dir.h"
 #include "support/clock.h"
 
 namespace morvak::driver {
@@ -50,7 +50,7 @@ class NetmailImport : public ::testing::Test {
     return form;
   }
 
-  fixtures::ScratchDir dir_;
+  test::TempDir dir_;
   support::FixedClock clock_;
   std::unique_ptr<msgbase::MsgBase> base_;
 };

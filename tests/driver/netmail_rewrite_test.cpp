@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "common/temp_dir.h"
 #include "driver/netmail_folder.h"
 #include "driver/netmail_import.h"
-#include "driver/scratch_dir.h"
 #include "msgbase/msg_header.h"
 
 namespace morvak::driver {
@@ -53,7 +53,7 @@ class NetmailRewrite : public ::testing::Test {
     EXPECT_NE(bytes.substr(msgbase::offset::kDateSaved, 4), original_.substr(msgbase::offset::kDateSaved, 4));
   }
 
-  fixtures::ScratchDir dir_;
+  test::TempDir dir_;
   support::FixedClock clock_;
   std::filesystem::path path_;
   std::string original_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/scratch_dir.h"
+#include "driver/reader_inputs.h"
 
 namespace morvak::driver {
 namespace {

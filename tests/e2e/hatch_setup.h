@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "driver/netmail_folder.h"
-#include "driver/scratch_dir.h"
 
 namespace morvak::e2e {
 
@@ -40,7 +40,7 @@ class HatchSetup {
   std::string Command(const std::string& arguments = {}) const;
 
  private:
-  driver::fixtures::ScratchDir dir_;
+  test::TempDir dir_;
 };
 
 }  // namespace morvak::e2e

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/temp_dir.h"
 #include "interop/binkd_node.h"
 #include "interop/process_reaper.h"
-#include "interop/scratch_dir.h"
 
 namespace morvak::interop {
 
@@ -55,7 +55,7 @@ class InteropSite {
   std::string Report() const;
 
  private:
-  ScratchDir scratch_;
+  test::TempDir scratch_;
   ProcessReaper reaper_;
   std::string password_;
   std::unique_ptr<BinkdNode> boss_;

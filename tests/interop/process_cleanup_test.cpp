@@ -9,9 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/temp_dir.h"
 #include "interop/child_process.h"
 #include "interop/process_reaper.h"
-#include "interop/scratch_dir.h"
 
 namespace morvak::interop {
 namespace {
@@ -35,7 +35,7 @@ const std::vector<std::string> kStubbornProgram{
     "sh", "-c", "trap '' TERM; sleep 300 & sleep 300; wait"};
 
 TEST(ChildProcessStop, EndsTheWholeGroupEvenWhenItIgnoresTerm) {
-  ScratchDir dir;
+  test::TempDir dir;
   ProcessReaper reaper;
   auto child = ChildProcess::Start(kStubbornProgram, dir.Path(), dir.Path() / "out.txt", reaper);
   ASSERT_TRUE(child.has_value());
@@ -49,7 +49,7 @@ TEST(ChildProcessStop, EndsTheWholeGroupEvenWhenItIgnoresTerm) {
 // The test process may die at any point (a crash, a time-out kill): the
 // watchdog still ends what it started.
 TEST(ProcessReaper, KillsTheRegisteredGroupsWhenItsOwnerDiesWithoutCleanUp) {
-  ScratchDir dir;
+  test::TempDir dir;
   int report[2];
   ASSERT_EQ(::pipe(report), 0);
   pid_t owner = ::fork();
