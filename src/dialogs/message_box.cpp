@@ -98,8 +98,8 @@ void RunDialogBox(tui::DialogBox* box, std::uint16_t& command) {
   mouse.MoveTo(mouseColumn, mouseRow);
 }
 
-void MessageBox(tui::Toolkit& toolkit, std::string_view title, std::string_view text,
-                std::uint16_t helpIndex) {
+BoxRequest MessageBoxRequest(std::string_view title, std::string_view text,
+                             std::uint16_t helpIndex) {
   BoxRequest request;
   request.Text = text;
   request.Title = title;
@@ -108,7 +108,14 @@ void MessageBox(tui::Toolkit& toolkit, std::string_view title, std::string_view 
   request.CommandCount = 1;
   request.DefaultButton = 1;
   request.ExtraRows = 0;
-  request.HelpIndex = helpIndex == 0 ? MessageBoxHelpIndex : helpIndex;
+  request.HelpIndex = helpIndex;
+  return request;
+}
+
+void MessageBox(tui::Toolkit& toolkit, std::string_view title, std::string_view text,
+                std::uint16_t helpIndex) {
+  const BoxRequest request =
+      MessageBoxRequest(title, text, helpIndex == 0 ? MessageBoxHelpIndex : helpIndex);
   std::unique_ptr<tui::DialogBox> box = BuildDialogBox(toolkit, request);
   std::uint16_t command = 0;
   RunDialogBox(box.get(), command);

@@ -32,6 +32,11 @@ std::unique_ptr<tui::DialogBox> BuildDialogBox(tui::Toolkit& toolkit, const BoxR
 // box is none.
 void RunDialogBox(tui::DialogBox* box, std::uint16_t& command);
 
+// What a message box is built from: the text, the title and the one default
+// button "&Ok" with command 3. The help index is taken as given.
+BoxRequest MessageBoxRequest(std::string_view title, std::string_view text,
+                             std::uint16_t helpIndex = 0);
+
 // A box with a title, a text and the one button "&Ok"; returns once it is
 // closed. Help index 0 means 110.
 void MessageBox(tui::Toolkit& toolkit, std::string_view title, std::string_view text,

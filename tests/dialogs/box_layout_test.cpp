@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/dialog_commands.h"
+#include "dialogs/message_box.h"
 
 namespace morvak::dialogs {
 namespace {
@@ -73,14 +74,7 @@ TEST(WrapText, KeepsOnlyTheFirstFifteenLines) {
 }
 
 BoxLayout MessageLayout(std::string_view text, std::string_view title) {
-  BoxRequest request;
-  request.Text = text;
-  request.Title = title;
-  request.Labels = "&Ok";
-  request.Commands = MessageBoxCommands;
-  request.CommandCount = 1;
-  request.DefaultButton = 1;
-  return LayoutDialogBox(request, 80, 25, false);
+  return LayoutDialogBox(MessageBoxRequest(title, text), 80, 25, false);
 }
 
 TEST(LayoutDialogBox, ShortMessageGetsMinimumWidthAndCentredText) {

@@ -31,14 +31,7 @@ constexpr tui::Rect kHome{23, 10, 58, 16};
 class FrameClickTest : public BoxTest {
  protected:
   FrameClickTest() {
-    BoxRequest request;
-    request.Text = "Datei fehlt !";
-    request.Title = "Fehlermeldung";
-    request.Labels = "&Ok";
-    request.Commands = MessageBoxCommands;
-    request.CommandCount = 1;
-    request.DefaultButton = 1;
-    box = BuildDialogBox(toolkit, request);
+    box = BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
   }
 
   // Runs the box until the script has played out (the final Esc cancels it)

@@ -24,14 +24,7 @@ class MessageBoxTest : public BoxTest {
  protected:
   // Builds and runs a message box, giving the command it ended on.
   std::uint16_t RunMessage(std::string_view title, std::string_view text) {
-    BoxRequest request;
-    request.Text = text;
-    request.Title = title;
-    request.Labels = "&Ok";
-    request.Commands = MessageBoxCommands;
-    request.CommandCount = 1;
-    request.DefaultButton = 1;
-    auto box = BuildDialogBox(toolkit, request);
+    auto box = BuildDialogBox(toolkit, MessageBoxRequest(title, text));
     EXPECT_NE(box, nullptr);
     std::uint16_t command = 0xFFFF;
     RunDialogBox(box.get(), command);

@@ -27,14 +27,7 @@ const tui::KeyEvent kMoveKey = Key(tui::CtrlFunctionKey(5));
 class MoveResizeTest : public BoxTest {
  protected:
   std::unique_ptr<tui::DialogBox> MakeBox() {
-    BoxRequest request;
-    request.Text = "Datei fehlt !";
-    request.Title = "Fehlermeldung";
-    request.Labels = "&Ok";
-    request.Commands = MessageBoxCommands;
-    request.CommandCount = 1;
-    request.DefaultButton = 1;
-    return BuildDialogBox(toolkit, request);
+    return BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
   }
 
   std::string StatusRow(const testing::Snapshot& shot) const {

@@ -23,15 +23,9 @@ int Run(const char* resultPath) {
   toolkit.GetScreen().Fill(0xB0, 0x07);
   toolkit.GetMouse().Show();
 
-  dialogs::BoxRequest request;
-  request.Text = "Datei fehlt !";
-  request.Title = "Fehlermeldung";
-  request.Labels = "&Ok";
-  request.Commands = dialogs::MessageBoxCommands;
-  request.CommandCount = 1;
-  request.DefaultButton = 1;
   std::uint16_t error = 0;
-  std::unique_ptr<tui::DialogBox> box = dialogs::BuildDialogBox(toolkit, request, error);
+  std::unique_ptr<tui::DialogBox> box =
+      dialogs::BuildDialogBox(toolkit, dialogs::MessageBoxRequest("Fehlermeldung", "Datei fehlt !"), error);
   if (!box) {
     std::ofstream(resultPath) << "error " << error << "\n";
     return 2;
