@@ -15,8 +15,8 @@
 #include "msgbase/msg_header.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
-#include "tui/headless_backend.h"
-#include "tui/toolkit.h"
+#include "tui/platform/headless_backend.h"
+#include "tui/views/toolkit.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "support/cp437.h"
 #include "support/interval_timer.h"
-#include "tui/terminal_backend.h"
-#include "tui/toolkit.h"
-#include "tui/window.h"
+#include "tui/platform/terminal_backend.h"
+#include "tui/views/toolkit.h"
+#include "tui/views/window.h"
 
 namespace {
 

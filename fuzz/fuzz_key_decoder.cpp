@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-#include "tui/input_decoder.h"
+#include "tui/platform/input_decoder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "tui/color_set.h"
+#include "tui/screen/color_set.h"
 
 namespace morvak::dialogs {
 

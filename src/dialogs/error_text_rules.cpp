@@ -1,7 +1,7 @@
 #include "dialogs/error_text_rules.h"
 
 #include "support/error_text.h"
-#include "tui/toolkit_messages.h"
+#include "tui/views/toolkit_messages.h"
 
 namespace morvak::dialogs {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "dialogs/window_decoration.h"
-#include "tui/cell.h"
-#include "tui/command_processor.h"
-#include "tui/window.h"
+#include "tui/screen/cell.h"
+#include "tui/views/command_processor.h"
+#include "tui/views/window.h"
 
 namespace morvak::dialogs {
 

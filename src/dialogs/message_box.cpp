@@ -6,7 +6,7 @@
 #include "dialogs/frame_click.h"
 #include "dialogs/move_resize.h"
 #include "dialogs/window_decoration.h"
-#include "tui/key_codes.h"
+#include "tui/screen/key_codes.h"
 
 namespace morvak::dialogs {
 

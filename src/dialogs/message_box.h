@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "dialogs/box_layout.h"
-#include "tui/dialog_box.h"
-#include "tui/toolkit.h"
+#include "tui/views/dialog_box.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::dialogs {
 

@@ -3,8 +3,8 @@
 #include "dialogs/keyboard_step.h"
 #include "dialogs/status_line.h"
 #include "dialogs/status_prompts.h"
-#include "tui/commands.h"
-#include "tui/toolkit.h"
+#include "tui/views/commands.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::dialogs {
 

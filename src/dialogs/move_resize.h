@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/frame_click.h"
-#include "tui/window.h"
+#include "tui/views/window.h"
 
 namespace morvak::dialogs {
 

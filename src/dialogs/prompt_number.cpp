@@ -6,8 +6,8 @@
 #include "dialogs/dialog_commands.h"
 #include "dialogs/error_text_rules.h"
 #include "dialogs/message_box.h"
-#include "tui/field_editor_binding.h"
-#include "tui/picture.h"
+#include "tui/views/field_editor_binding.h"
+#include "tui/views/picture.h"
 
 namespace morvak::dialogs {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "dialogs/number_text.h"
-#include "tui/toolkit.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::dialogs {
 

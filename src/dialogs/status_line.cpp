@@ -1,7 +1,7 @@
 #include "dialogs/status_line.h"
 
 #include "support/text_helpers.h"
-#include "tui/toolkit.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::dialogs {
 

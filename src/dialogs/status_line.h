@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "tui/screen.h"
-#include "tui/window.h"
+#include "tui/screen/screen.h"
+#include "tui/views/window.h"
 
 namespace morvak::dialogs {
 

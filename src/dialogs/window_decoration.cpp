@@ -6,8 +6,8 @@
 
 #include "dialogs/window_error_handler.h"
 #include "support/cp437.h"
-#include "tui/frame.h"
-#include "tui/toolkit.h"
+#include "tui/views/frame.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::dialogs {
 

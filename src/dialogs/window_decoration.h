@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tui/color_set.h"
-#include "tui/window.h"
+#include "tui/screen/color_set.h"
+#include "tui/views/window.h"
 
 namespace morvak::dialogs {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tui/toolkit.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::dialogs {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "driver/hatch_screen_layout.h"
-#include "tui/field_editor_binding.h"
-#include "tui/picture.h"
+#include "tui/views/field_editor_binding.h"
+#include "tui/views/picture.h"
 
 namespace morvak::driver {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tic/hatch_form.h"
-#include "tui/entry_screen.h"
+#include "tui/views/entry_screen.h"
 
 namespace morvak::driver {
 

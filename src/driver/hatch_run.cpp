@@ -17,7 +17,7 @@
 #include "support/cp437.h"
 #include "support/text_helpers.h"
 #include "tic/tic_writer.h"
-#include "tui/key_codes.h"
+#include "tui/screen/key_codes.h"
 
 namespace morvak::driver {
 

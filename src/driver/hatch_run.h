@@ -10,8 +10,8 @@
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "tic/hatch_form.h"
-#include "tui/entry_screen.h"
-#include "tui/toolkit.h"
+#include "tui/views/entry_screen.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::driver {
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "tic/hatch_form.h"
-#include "tui/color_set.h"
-#include "tui/entry_screen.h"
-#include "tui/toolkit.h"
+#include "tui/screen/color_set.h"
+#include "tui/views/entry_screen.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::driver {
 

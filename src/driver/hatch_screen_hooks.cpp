@@ -4,7 +4,7 @@
 
 #include "support/cp437.h"
 #include "support/file_services.h"
-#include "tui/commands.h"
+#include "tui/views/commands.h"
 
 namespace morvak::driver {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "tic/hatch_form.h"
-#include "tui/entry_screen.h"
+#include "tui/views/entry_screen.h"
 
 namespace morvak::driver {
 

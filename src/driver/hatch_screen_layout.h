@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "support/cp437.h"
-#include "tui/cell.h"
-#include "tui/color_set.h"
-#include "tui/frame.h"
+#include "tui/screen/cell.h"
+#include "tui/screen/color_set.h"
+#include "tui/views/frame.h"
 
 namespace morvak::driver {
 

@@ -6,9 +6,9 @@
 #include "driver/hatch_run.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
-#include "tui/plain_backend.h"
-#include "tui/terminal_backend.h"
-#include "tui/toolkit.h"
+#include "tui/platform/plain_backend.h"
+#include "tui/platform/terminal_backend.h"
+#include "tui/views/toolkit.h"
 
 // Starts one hatch run on the terminal, or on standard output when there is
 // none, and gives its exit code.

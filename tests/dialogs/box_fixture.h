@@ -8,8 +8,8 @@
 
 #include "dialogs/frame_click.h"
 #include "support/interval_timer.h"
-#include "tui/headless_backend.h"
-#include "tui/toolkit.h"
+#include "tui/platform/headless_backend.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::dialogs::testing {
 

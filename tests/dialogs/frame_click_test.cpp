@@ -10,7 +10,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/status_prompts.h"
 #include "support/cp437.h"
-#include "tui/key_codes.h"
+#include "tui/screen/key_codes.h"
 
 namespace morvak::dialogs {
 namespace {

@@ -7,7 +7,7 @@
 #include "box_fixture.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/window_error_handler.h"
-#include "tui/key_codes.h"
+#include "tui/screen/key_codes.h"
 
 namespace morvak::dialogs {
 namespace {

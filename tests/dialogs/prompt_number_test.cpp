@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "box_fixture.h"
-#include "tui/key_codes.h"
+#include "tui/screen/key_codes.h"
 
 namespace morvak::dialogs {
 namespace {

@@ -7,8 +7,8 @@
 #include "box_fixture.h"
 #include "support/cp437.h"
 #include "dialogs/box_colors.h"
-#include "tui/frame.h"
-#include "tui/window.h"
+#include "tui/views/frame.h"
+#include "tui/views/window.h"
 
 namespace morvak::dialogs {
 namespace {

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "tui/headless_backend.h"
-#include "tui/key_codes.h"
+#include "tui/platform/headless_backend.h"
+#include "tui/screen/key_codes.h"
 
 namespace morvak::driver::fixtures {
 

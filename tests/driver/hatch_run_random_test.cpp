@@ -11,8 +11,8 @@
 #include "driver/reader_inputs.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
-#include "tui/key_codes.h"
-#include "tui/toolkit.h"
+#include "tui/screen/key_codes.h"
+#include "tui/views/toolkit.h"
 
 // Whole runs on configurations, exported texts and netmails of random bytes:
 // every run ends with 0 or 1 and the form never holds more than its fields.

@@ -13,9 +13,9 @@
 #include "support/clock.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
-#include "tui/console_text.h"
-#include "tui/key_codes.h"
-#include "tui/toolkit.h"
+#include "tui/screen/console_text.h"
+#include "tui/screen/key_codes.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::driver {
 namespace {

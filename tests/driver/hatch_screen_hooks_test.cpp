@@ -12,9 +12,9 @@
 #include "driver/hatch_screen_layout.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
-#include "tui/commands.h"
-#include "tui/headless_backend.h"
-#include "tui/toolkit.h"
+#include "tui/platform/headless_backend.h"
+#include "tui/views/commands.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::driver {
 namespace {

@@ -12,8 +12,8 @@
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "support/text_helpers.h"
-#include "tui/headless_backend.h"
-#include "tui/toolkit.h"
+#include "tui/platform/headless_backend.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::driver {
 namespace {

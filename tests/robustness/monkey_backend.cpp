@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tui/key_codes.h"
+#include "tui/screen/key_codes.h"
 
 namespace morvak::robustness {
 namespace {

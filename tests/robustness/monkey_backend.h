@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "tui/backend.h"
+#include "tui/screen/backend.h"
 
 namespace morvak::robustness {
 

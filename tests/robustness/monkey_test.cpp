@@ -27,7 +27,7 @@
 #include "robustness/watchdog.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
-#include "tui/toolkit.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::robustness {
 namespace {

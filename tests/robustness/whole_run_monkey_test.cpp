@@ -20,7 +20,7 @@
 #include "robustness/watchdog.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
-#include "tui/toolkit.h"
+#include "tui/views/toolkit.h"
 
 namespace morvak::robustness {
 namespace {

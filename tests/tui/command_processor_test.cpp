@@ -1,9 +1,9 @@
-#include "tui/command_processor.h"
+#include "tui/views/command_processor.h"
 
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
-#include "tui/key_sets.h"
+#include "tui/views/key_sets.h"
 
 namespace morvak::tui {
 namespace {

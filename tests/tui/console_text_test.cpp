@@ -1,4 +1,4 @@
-#include "tui/console_text.h"
+#include "tui/screen/console_text.h"
 
 #include <gtest/gtest.h>
 

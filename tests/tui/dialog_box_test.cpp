@@ -1,4 +1,4 @@
-#include "tui/dialog_box.h"
+#include "tui/views/dialog_box.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "screen_fixture.h"
-#include "tui/key_codes.h"
-#include "tui/toolkit_messages.h"
+#include "tui/screen/key_codes.h"
+#include "tui/views/toolkit_messages.h"
 
 namespace morvak::tui {
 namespace {

@@ -1,4 +1,4 @@
-#include "tui/edit_field.h"
+#include "tui/views/edit_field.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "screen_fixture.h"
-#include "tui/dialog_box.h"
-#include "tui/key_codes.h"
+#include "tui/screen/key_codes.h"
+#include "tui/views/dialog_box.h"
 
 namespace morvak::tui {
 namespace {

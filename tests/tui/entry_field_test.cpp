@@ -1,4 +1,4 @@
-#include "tui/entry_field.h"
+#include "tui/views/entry_field.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "screen_fixture.h"
-#include "tui/entry_screen.h"
-#include "tui/key_codes.h"
+#include "tui/screen/key_codes.h"
+#include "tui/views/entry_screen.h"
 
 namespace morvak::tui {
 namespace {

@@ -1,4 +1,4 @@
-#include "tui/entry_screen.h"
+#include "tui/views/entry_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screen_fixture.h"
-#include "tui/toolkit_messages.h"
+#include "tui/views/toolkit_messages.h"
 
 namespace morvak::tui {
 namespace {

@@ -1,4 +1,4 @@
-#include "tui/field_editor.h"
+#include "tui/views/field_editor.h"
 
 #include <gtest/gtest.h>
 

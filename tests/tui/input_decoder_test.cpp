@@ -1,4 +1,4 @@
-#include "tui/input_decoder.h"
+#include "tui/platform/input_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tui/picture.h"
+#include "tui/views/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tui/push_button.h"
+#include "tui/views/push_button.h"
 
 #include <gtest/gtest.h>
 

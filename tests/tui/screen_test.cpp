@@ -1,4 +1,4 @@
-#include "tui/screen.h"
+#include "tui/screen/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tui/terminal_style.h"
+#include "tui/platform/terminal_style.h"
 
 #include <gtest/gtest.h>
 

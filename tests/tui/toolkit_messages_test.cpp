@@ -1,4 +1,4 @@
-#include "tui/toolkit_messages.h"
+#include "tui/views/toolkit_messages.h"
 
 #include <gtest/gtest.h>
 

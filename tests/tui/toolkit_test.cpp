@@ -1,4 +1,4 @@
-#include "tui/toolkit.h"
+#include "tui/views/toolkit.h"
 
 #include <gtest/gtest.h>
 

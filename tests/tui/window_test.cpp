@@ -1,4 +1,4 @@
-#include "tui/window.h"
+#include "tui/views/window.h"
 
 #include <gtest/gtest.h>
 

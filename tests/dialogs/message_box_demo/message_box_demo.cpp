@@ -9,8 +9,8 @@
 #include "dialogs/dialog_commands.h"
 #include "dialogs/message_box.h"
 #include "support/interval_timer.h"
-#include "tui/open_backend.h"
-#include "tui/toolkit.h"
+#include "tui/platform/open_backend.h"
+#include "tui/views/toolkit.h"
 
 namespace {
 

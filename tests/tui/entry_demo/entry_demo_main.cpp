@@ -7,10 +7,10 @@
 
 #include "support/interval_timer.h"
 #include "support/text_helpers.h"
-#include "tui/entry_screen.h"
-#include "tui/key_codes.h"
-#include "tui/terminal_backend.h"
-#include "tui/toolkit.h"
+#include "tui/platform/terminal_backend.h"
+#include "tui/screen/key_codes.h"
+#include "tui/views/entry_screen.h"
+#include "tui/views/toolkit.h"
 
 namespace {
 

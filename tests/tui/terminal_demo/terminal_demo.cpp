@@ -9,10 +9,10 @@
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "support/text_helpers.h"
-#include "tui/key_sets.h"
-#include "tui/open_backend.h"
-#include "tui/toolkit.h"
-#include "tui/window.h"
+#include "tui/platform/open_backend.h"
+#include "tui/views/key_sets.h"
+#include "tui/views/toolkit.h"
+#include "tui/views/window.h"
 
 namespace {
 

@@ -1,0 +1,326 @@
+#include "tui/platform/terminal_backend.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "support/cp437.h"
+#include "tui/platform/terminal_signals.h"
+#include "tui/platform/terminal_style.h"
+#include "tui/screen/console_text.h"
+
+// Curses and terminfo last: term.h defines macros for every capability name.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace morvak::tui {
+namespace {
+
+// xterm mouse reporting: buttons, drags, any motion, in the SGR form.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// Until the terminal's own strings are known: mouse off, normal screen,
+// cursor shown, attributes reset.
+constexpr std::string_view kGenericReset = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1049l\x1b[?25h\x1b[0m";
+
+// The backend that owns the terminal, for the exit hook: exit() runs no
+// destructor of the caller's, but the terminal must still be given back.
+TerminalBackend* gOwner = nullptr;
+
+void CloseOwnerAtExit() {
+  if (gOwner) gOwner->Close();
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string Capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+// The terminal is driven in UTF-8: the environment's locale, or C.UTF-8
+// when that is not a UTF-8 one.
+void ChooseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& timer) {
+  return Open(timer, STDIN_FILENO, STDOUT_FILENO);
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& timer, int inFd, int outFd) {
+  if (gOwner != nullptr || !::isatty(inFd) || !::isatty(outFd)) return nullptr;
+  ChooseUtf8Locale();
+  // Curses writes into a pipe; Present passes what it wrote on in one write.
+  int relay[2];
+  if (::pipe2(relay, O_CLOEXEC) != 0) return nullptr;
+  ::fcntl(relay[1], F_SETPIPE_SZ, 1 << 20);
+  ::fcntl(relay[0], F_SETFL, ::fcntl(relay[0], F_GETFL) | O_NONBLOCK);
+  FILE* cursesOut = ::fdopen(relay[1], "w");
+  const int inCopy = ::dup(inFd);
+  FILE* cursesIn = inCopy >= 0 ? ::fdopen(inCopy, "r") : nullptr;
+  terminal_signals::SaveSettings(outFd);
+  terminal_signals::Arm(kGenericReset, CloseOwnerAtExit);
+  SCREEN* screen = cursesOut && cursesIn ? newterm(nullptr, cursesOut, cursesIn) : nullptr;
+  if (screen == nullptr) {
+    terminal_signals::Disarm();
+    if (cursesOut) std::fclose(cursesOut); else ::close(relay[1]);
+    if (cursesIn) std::fclose(cursesIn); else if (inCopy >= 0) ::close(inCopy);
+    ::close(relay[0]);
+    return nullptr;
+  }
+  std::unique_ptr<TerminalBackend> backend(
+      new TerminalBackend(timer, screen, {inFd, outFd, relay[0], cursesOut, cursesIn}));
+  gOwner = backend.get();
+  return backend;
+}
+
+TerminalBackend::TerminalBackend(support::IntervalTimer& timer, SCREEN* screen, const Channels& channels)
+    : timer_(timer), screen_(screen), channels_(channels), lastCount_(timer.ReadTimer()) {
+  pairs_.fill(-1);
+  Setup();
+}
+
+TerminalBackend::~TerminalBackend() { Close(); }
+
+void TerminalBackend::Setup() {
+  // Raw mode on the terminal itself (curses only sees the pipe): no line
+  // editing, no signals from keys, no output translation.
+  termios raw{};
+  if (::tcgetattr(channels_.In, &raw) == 0) {
+    ::cfmakeraw(&raw);
+    ::tcsetattr(channels_.In, TCSANOW, &raw);
+  }
+  set_term(screen_);
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);  // the raw bytes go to our own decoder
+  meta(stdscr, TRUE);
+  set_escdelay(static_cast<int>(InputDecoder::kEscDelayMs));
+  curs_set(0);
+  if (has_colors() && start_color() == OK) colors_ = COLORS >= 16 ? 16 : 8;
+  mouse_ = !Capability("kmous").empty();
+  ReadSize();
+  wclear(stdscr);
+  wrefresh(stdscr);
+  Relay();
+  if (mouse_) WriteAll(channels_.Out, kMouseOn);
+}
+
+std::string TerminalBackend::FullScreenRegion() const {
+  const std::string region = Capability("csr");
+  if (region.empty()) return {};
+  return tiparm(region.c_str(), 0, rows_ - 1);
+}
+
+void TerminalBackend::UpdateResetBytes() {
+  // Curses may leave a scrolling region set; without an alternate screen
+  // that would keep the shell's output on the last row after the run.
+  std::string reset = FullScreenRegion();
+  if (mouse_) reset += kMouseOff;
+  const std::string normalScreen = Capability("rmcup");
+  reset += normalScreen;
+  if (normalScreen.empty()) {
+    const std::string move = Capability("cup");
+    if (!move.empty()) reset += tiparm(move.c_str(), rows_ - 1, 0);
+  }
+  reset += Capability("cnorm") + Capability("sgr0");
+  terminal_signals::SetResetBytes(reset);
+}
+
+void TerminalBackend::Relay() {
+  std::fflush(channels_.CursesOut);
+  std::string bytes;
+  char chunk[16384];
+  for (;;) {
+    const ssize_t n = ::read(channels_.RelayIn, chunk, sizeof chunk);
+    if (n > 0) {
+      bytes.append(chunk, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  bytesWritten_ += bytes.size();
+  WriteAll(channels_.Out, bytes);
+}
+
+void TerminalBackend::Close() {
+  if (!open_) return;
+  open_ = false;
+  if (gOwner == this) gOwner = nullptr;
+  set_term(screen_);
+  if (mouse_) WriteAll(channels_.Out, kMouseOff);
+  curs_set(1);
+  const std::string region = FullScreenRegion();
+  if (!region.empty()) {
+    putp(region.c_str());
+    mvcur(-1, -1, rows_ - 1, 0);
+  }
+  endwin();
+  Relay();
+  delscreen(screen_);
+  std::fclose(channels_.CursesOut);
+  std::fclose(channels_.CursesIn);
+  ::close(channels_.RelayIn);
+  terminal_signals::RestoreSettings();
+  terminal_signals::Disarm();
+  std::fflush(stdout);
+  WriteAll(channels_.Out, ConsoleTextToUtf8(transcript_));
+}
+
+void TerminalBackend::ReadSize() {
+  winsize size{};
+  if (::ioctl(channels_.Out, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  getmaxyx(stdscr, rows_, columns_);
+  UpdateResetBytes();
+}
+
+short TerminalBackend::PairOf(int foreground, int background) {
+  const int key = foreground * 16 + background;
+  if (pairs_[static_cast<std::size_t>(key)] < 0) {
+    const int pair = alloc_pair(foreground, background);
+    pairs_[static_cast<std::size_t>(key)] = static_cast<short>(pair < 0 ? 0 : pair);
+  }
+  return pairs_[static_cast<std::size_t>(key)];
+}
+
+void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
+  if (column > columns_ || row > rows_) return;
+  const TerminalStyle style = StyleOf(cell.Attr, colors_);
+  const char32_t glyph = support::Cp437ToUnicode(cell.Char);
+  wchar_t text[2] = {style.Invisible || glyph == 0 ? L' ' : static_cast<wchar_t>(glyph), 0};
+  attr_t attrs = A_NORMAL;
+  if (style.Bold) attrs |= A_BOLD;
+  if (style.Blink) attrs |= A_BLINK;
+  if (style.Reverse) attrs |= A_REVERSE;
+  if (style.Underline) attrs |= A_UNDERLINE;
+  int pair = colors_ > 0 ? PairOf(style.Foreground, style.Background) : 0;
+  cchar_t shown;
+  setcchar(&shown, text, attrs, static_cast<short>(pair), &pair);
+  mvwadd_wch(stdscr, row - 1, column - 1, &shown);
+}
+
+void TerminalBackend::Present(std::span<const ScreenRow> rows, const CursorState& cursor) {
+  if (!open_) return;
+  set_term(screen_);
+  for (int row = 1; row <= kScreenRows && row <= static_cast<int>(rows.size()); ++row) {
+    const ScreenRow& next = rows[static_cast<std::size_t>(row - 1)];
+    ScreenRow& shown = shown_[static_cast<std::size_t>(row - 1)];
+    for (int column = 1; column <= kScreenWidth; ++column) {
+      const Cell& cell = next[static_cast<std::size_t>(column - 1)];
+      if (shownValid_ && shown[static_cast<std::size_t>(column - 1)] == cell) continue;
+      DrawCell(column, row, cell);
+      shown[static_cast<std::size_t>(column - 1)] = cell;
+    }
+  }
+  shownValid_ = true;
+  if (cursor.Shape != cursor_.Shape) {
+    curs_set(cursor.Shape == CursorShape::Hidden ? 0 : cursor.Shape == CursorShape::Block ? 2 : 1);
+  }
+  if (cursor.Shape != CursorShape::Hidden && cursor.Row <= rows_ && cursor.Column <= columns_) {
+    wmove(stdscr, cursor.Row - 1, cursor.Column - 1);
+  }
+  cursor_ = cursor;
+  wrefresh(stdscr);
+  Relay();
+}
+
+std::uint64_t TerminalBackend::NowMs() {
+  const std::uint32_t count = timer_.ReadTimer();
+  countRemainder_ += static_cast<std::uint64_t>(count - lastCount_) * 1000;
+  lastCount_ = count;
+  elapsedMs_ += countRemainder_ / support::IntervalTimer::kCountsPerSecond;
+  countRemainder_ %= support::IntervalTimer::kCountsPerSecond;
+  return elapsedMs_;
+}
+
+bool TerminalBackend::ReadInput(int timeoutMs) {
+  pollfd fds[2] = {{channels_.In, POLLIN, 0}, {terminal_signals::ResizeFd(), POLLIN, 0}};
+  const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
+  if (ready <= 0) return false;
+  if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
+    char drain[64];
+    while (::read(fds[1].fd, drain, sizeof drain) > 0) {
+    }
+    ReadSize();
+    clearok(curscr, TRUE);
+    shownValid_ = false;
+    events_.push_back(ResizeEvent{columns_, rows_});
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char bytes[512];
+    const ssize_t n = ::read(channels_.In, bytes, sizeof bytes);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), NowMs());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      inputEnded_ = true;
+    }
+  }
+  return true;
+}
+
+std::optional<Event> TerminalBackend::ReadEvent(int timeoutMs) {
+  const std::uint64_t start = NowMs();
+  for (;;) {
+    const auto decoded = decoder_.Take(NowMs());
+    for (int i = 0; i < decoded.Refused; ++i) Bell();
+    events_.insert(events_.end(), decoded.Events.begin(), decoded.Events.end());
+    if (!events_.empty()) {
+      Event event = events_.front();
+      events_.pop_front();
+      return event;
+    }
+    if (inputEnded_) return std::nullopt;
+    const std::uint64_t now = NowMs();
+    std::int64_t wait = timeoutMs < 0 ? -1 : static_cast<std::int64_t>(start + timeoutMs) - static_cast<std::int64_t>(now);
+    if (timeoutMs >= 0 && wait < 0) return std::nullopt;
+    if (const auto deadline = decoder_.Deadline()) {
+      const auto untilDeadline = static_cast<std::int64_t>(*deadline) - static_cast<std::int64_t>(now);
+      wait = wait < 0 ? std::max<std::int64_t>(untilDeadline, 0) : std::min(wait, std::max<std::int64_t>(untilDeadline, 0));
+    }
+    const bool got = ReadInput(static_cast<int>(wait));
+    if (!got && timeoutMs == 0 && !decoder_.HasPending()) return std::nullopt;
+  }
+}
+
+void TerminalBackend::DiscardInput() {
+  ::tcflush(channels_.In, TCIFLUSH);
+  while (ReadInput(0)) {
+    if (inputEnded_) break;
+  }
+  decoder_ = InputDecoder{};
+  events_.clear();
+}
+
+void TerminalBackend::Bell() {
+  if (!open_) return;
+  set_term(screen_);
+  beep();
+  Relay();
+}
+
+}  // namespace morvak::tui

@@ -1,0 +1,32 @@
+#include "tui/screen/event.h"
+
+#include <iomanip>
+#include <ostream>
+
+namespace morvak::tui {
+
+std::ostream& operator<<(std::ostream& out, const KeyEvent& event) {
+  const auto flags = out.flags();
+  out << "Key " << std::hex << std::uppercase << std::setfill('0') << std::setw(4) << event.Code
+      << "h";
+  out.flags(flags);
+  return out << (event.Shift ? " shift" : "");
+}
+
+std::ostream& operator<<(std::ostream& out, const MouseEvent& event) {
+  static constexpr const char* kActions[] = {"press", "release", "move"};
+  return out << "Mouse " << kActions[static_cast<int>(event.Action)] << " button "
+             << static_cast<int>(event.Button) << " at " << event.Column << "," << event.Row
+             << (event.Shift ? " shift" : "");
+}
+
+std::ostream& operator<<(std::ostream& out, const ResizeEvent& event) {
+  return out << "Resize " << event.Columns << "x" << event.Rows;
+}
+
+std::ostream& operator<<(std::ostream& out, const Event& event) {
+  std::visit([&out](const auto& e) { out << e; }, event);
+  return out;
+}
+
+}  // namespace morvak::tui

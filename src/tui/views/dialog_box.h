@@ -1,0 +1,161 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "tui/screen/cell.h"
+#include "tui/screen/color_set.h"
+#include "tui/views/command_processor.h"
+#include "tui/views/commands.h"
+#include "tui/views/edit_field.h"
+#include "tui/views/field_editor_binding.h"
+#include "tui/views/field_input.h"
+#include "tui/views/frame.h"
+#include "tui/views/picture.h"
+#include "tui/views/push_button.h"
+#include "tui/views/static_text.h"
+#include "tui/views/window.h"
+
+namespace morvak::tui {
+
+// One command read while a dialog box is processed; for a mouse click with
+// the box-relative cell.
+using DialogInput = FieldInput;
+
+// Control colour roles of a dialog box, the order of its 11-pair control
+// colour set.
+inline constexpr std::size_t kControlColorPairs = 11;
+using ControlColors = std::array<ColorPair, kControlColorPairs>;
+enum class ControlColor : std::uint8_t {
+  HotKeyText = 0,    // reserved for hot keys in static texts
+  Button = 1,
+  DefaultButton = 2,
+  ButtonHotKey = 3,
+  FocusedButton = 4,
+  ButtonShadow = 5,  // reserved
+  Disabled = 6,      // reserved
+  Field = 7,
+  FieldPrompt = 8,   // reserved
+  EditedField = 9,   // reserved
+  FocusedField = 10,
+};
+
+// A modal box of static texts, push buttons and at most one edit field, on
+// a window. The focus moves between the buttons and the field (Tab,
+// Shift-Tab, the cursor keys); Enter presses the focused button or else the
+// default one; a button's hot key presses it, with Alt always and as a plain
+// letter while no edit field has the focus. Processing ends on a pressed
+// button's command, on 3 (accept), 4 (cancel), 5, commands from 200 upward
+// and on mouse clicks that no control takes (6, 134); help (31) goes to the
+// command processor's help routine. Owned by the call that builds it;
+// erasing or destroying it puts back the screen under it (with the window
+// option kWinSaveUnder).
+//
+// Colours: the window's Text role for the static texts, the control colour
+// set (ControlColor) for buttons and the field.
+class DialogBox {
+ public:
+  // Builds the box on a window with the given inner rectangle (screen
+  // cells), window colour set, options, control colours and frame; the
+  // window's own status (8100) becomes ErrorStatus(). The command processor
+  // starts as the dialog key set with mouse input off.
+  // Pre: toolkit outlives the box.
+  DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors, std::uint32_t options,
+            const ControlColors& controlColors, const FrameChars& chars = kBoxFrame);
+  // Takes the window off the screen while the controls still exist.
+  ~DialogBox() { Erase(); }
+  DialogBox(const DialogBox&) = delete;
+  DialogBox& operator=(const DialogBox&) = delete;
+
+  // The window, for decorating, moving and its error routine (which gets
+  // the box's input errors, such as 27005); the command processor, for
+  // added keys, the help routine and mouse input.
+  Window& GetWindow() { return window_; }
+  CommandProcessor& Commands() { return commands_; }
+
+  // Coordinates are relative to the inner area, 1-based. Adding a control
+  // outside it records error 8301 in ErrorStatus() and adds nothing.
+  void AddStaticText(int row, int column, std::string_view text);
+  // Gives the button's number (0-based) or -1. A new default button takes
+  // the default from an earlier one.
+  int AddButton(std::string_view label, int column, int row, int width, std::uint16_t command,
+                std::uint16_t helpIndex = 0, bool isDefault = false);
+  // The box's one edit field; a second one records error 8300. `options`
+  // are the field's (kFieldReplaceFirst).
+  bool AddEditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
+                    std::uint16_t helpIndex = 0, std::uint32_t options = 0);
+
+  const std::vector<StaticText>& Texts() const { return texts_; }
+  const std::vector<PushButton>& Buttons() const { return buttons_; }
+  EditField* Field() { return field_.get(); }
+  const EditField* Field() const { return field_.get(); }
+
+  // Focus: a button number, or FieldFocus for the edit field; -1 when the
+  // box has no control.
+  static constexpr int kFieldFocus = -2;
+  int Focus() const { return focus_; }
+  void FocusField();
+  void FocusButton(int button);
+
+  // 0, or the toolkit error code of the last failure in building the box.
+  std::uint16_t ErrorStatus() const { return errorStatus_; }
+
+  // One processing pass: opens the window if it is not open, then reads
+  // commands until one ends the processing and gives it. Gives kCmdNone at
+  // once, with ErrorStatus() set, when the window cannot open.
+  std::uint16_t Run();
+  // The command that ended the last processing pass (kCmdNone before the
+  // first); a frame-click handler may clear it.
+  std::uint16_t LastCommand() const { return lastCommand_; }
+  void SetLastCommand(std::uint16_t command) { lastCommand_ = command; }
+  // Takes the box off the screen; the screen under it comes back.
+  void Erase();
+  // Draws the controls again.
+  void Redraw();
+
+  // The steps of Run: Start reads the bound text again; Process handles one
+  // command and gives the command that ends the processing, if any.
+  void Start();
+  std::optional<std::uint16_t> Process(const DialogInput& input);
+
+  // Commands the box binds to the Alt hot keys of its buttons, one for each
+  // button from here up; callers should not bind keys to them.
+  static constexpr std::uint16_t kHotKeyCommandBase = 0xFF00;
+
+ private:
+  bool Fits(int row, int column, int width) const;
+  std::vector<int> FocusOrder() const;
+  void MoveFocus(int direction);
+  std::optional<std::uint16_t> Press(int button);
+  std::optional<std::uint16_t> Enter();
+  std::optional<std::uint16_t> Click(const DialogInput& input);
+  std::optional<int> HotKeyButton(std::uint16_t key) const;
+  bool EditInField(const DialogInput& input);
+  // False (and the error reported) when the focused field holds a character
+  // its picture does not admit.
+  bool FieldMayBeLeft();
+  std::uint16_t FocusedHelpIndex() const;
+  void Bell() const;
+  void DrawControls(Window& window);
+  std::uint8_t ControlAttr(ControlColor role) const;
+  void PlaceCursor();
+
+  Toolkit& toolkit_;
+  Window window_;
+  CommandProcessor commands_;
+  ControlColors controlColors_;
+  std::vector<StaticText> texts_;
+  std::vector<PushButton> buttons_;
+  std::unique_ptr<EditField> field_;
+  int focus_ = -1;
+  std::uint16_t errorStatus_ = 0;
+  std::uint16_t lastCommand_ = kCmdNone;
+};
+
+}  // namespace morvak::tui

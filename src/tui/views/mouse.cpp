@@ -1,0 +1,44 @@
+#include "tui/views/mouse.h"
+
+#include <algorithm>
+
+namespace morvak::tui {
+
+MouseMotion Mouse::ReadMotion() {
+  const MouseMotion motion = motion_;
+  motion_ = {};
+  return motion;
+}
+
+void Mouse::Confine(const Rect& area) {
+  area_ = area.Intersected(kFullScreen);
+  if (area_.IsEmpty()) area_ = kFullScreen;
+  Place(column_, row_);
+}
+
+void Mouse::MoveTo(int column, int row) { Place(column, row); }
+
+void Mouse::Place(int column, int row) {
+  column_ = std::clamp(column, area_.X1, area_.X2);
+  row_ = std::clamp(row, area_.Y1, area_.Y2);
+}
+
+void Mouse::Apply(const MouseEvent& event) {
+  if (pointerKnown_) {
+    motion_.Horizontal += (event.Column - pointerColumn_) * kMickeysPerCell;
+    motion_.Vertical += (event.Row - pointerRow_) * kMickeysPerCell;
+  }
+  pointerColumn_ = event.Column;
+  pointerRow_ = event.Row;
+  pointerKnown_ = true;
+  Place(event.Column, event.Row);
+  switch (event.Action) {
+    case MouseAction::Press: buttons_ |= event.Button; break;
+    case MouseAction::Release:
+      buttons_ = event.Button == 0 ? 0 : static_cast<std::uint8_t>(buttons_ & ~event.Button);
+      break;
+    case MouseAction::Move: break;
+  }
+}
+
+}  // namespace morvak::tui

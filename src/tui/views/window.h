@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "tui/screen/cell.h"
+#include "tui/screen/color_set.h"
+#include "tui/screen/screen.h"
+#include "tui/views/frame.h"
+#include "tui/views/toolkit_errors.h"
+
+namespace morvak::tui {
+
+class Toolkit;
+
+// Window option bits. The entry screen's value 0Bh is framed, cleared and
+// restoring the screen under it.
+inline constexpr std::uint32_t kWinFramed = 0x01;     // a frame one cell outside the inner area
+inline constexpr std::uint32_t kWinClear = 0x02;      // the inner area is cleared when drawn
+inline constexpr std::uint32_t kWinExplode = 0x04;    // opens and closes with a growing/shrinking outline
+inline constexpr std::uint32_t kWinSaveUnder = 0x08;  // erasing puts back the screen it covered
+inline constexpr std::uint32_t kWinResizable = 0x10;  // the user may size it
+inline constexpr std::uint32_t kWinZoomable = 0x20;   // it may be zoomed to the limits
+inline constexpr std::uint32_t kWinAltFrame = 0x40;   // its own frame look while not active
+
+// Where a window's outer rectangle (its frame, or the inner area of a
+// window without one) may lie, and how small and large it may be.
+struct WindowLimits {
+  int MinX = 1;
+  int MinY = 1;
+  int MaxX = kScreenWidth;
+  int MaxY = kScreenRows;
+  int MinWidth = 1;
+  int MinHeight = 1;
+  int MaxWidth = kScreenWidth;
+  int MaxHeight = kScreenRows;
+
+  friend bool operator==(const WindowLimits&, const WindowLimits&) = default;
+};
+
+// A text window on the toolkit's screen: an inner rectangle, an optional
+// frame with its texts, hot spots, scroll bars and shadow, a colour set,
+// the screen it covers (put back when it is erased), and an error code with
+// an error routine. Owned by the component built on it (entry screen,
+// dialog box), which draws the inner area through SetContentDrawer.
+// Coordinates are 1-based screen cells; inner-relative ones start at 1, 1.
+class Window {
+ public:
+  // Gets the window's unit code, its error code (the routine may change
+  // it, say to 0 after showing it) and the error's own text, if any.
+  using ErrorRoutine = std::function<void(std::uint8_t unitCode, std::uint16_t& code, std::string_view text)>;
+  using ContentDrawer = std::function<void(Window&)>;
+
+  static constexpr unsigned kExplodeStepMs = 2;
+
+  // Pre: toolkit outlives the window. InitStatus() is kErrBadCoordinates
+  // when the outer rectangle does not lie on the screen, the inner one is
+  // empty, or the terminal cannot show windows (smaller than 80 x 25).
+  Window(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
+         std::uint32_t options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  std::uint16_t InitStatus() const { return initStatus_; }
+
+  const Rect& Inner() const { return inner_; }
+  // The frame's rectangle; the inner one for a window without frame.
+  Rect Outer() const { return OuterOf(inner_); }
+  std::uint32_t Options() const { return options_; }
+  bool HasOption(std::uint32_t option) const { return (options_ & option) == option; }
+  void SetOptions(std::uint32_t options) { options_ = options; }
+  ColorSet& Colors() { return colors_; }
+  const ColorSet& Colors() const { return colors_; }
+  // The attribute of a colour role on this terminal (colour or monochrome).
+  std::uint8_t Attr(ColorRole role) const;
+
+  // The frame looks: the inactive one is a copy of the active one made at
+  // construction and is used only with kWinAltFrame while not active.
+  Frame& ActiveFrame() { return activeFrame_; }
+  Frame& InactiveFrame() { return inactiveFrame_; }
+  const Frame& CurrentFrame() const;
+  bool IsActive() const { return active_; }
+  void SetActive(bool active);
+
+  const WindowLimits& Limits() const { return limits_; }
+  void SetLimits(const WindowLimits& limits) { limits_ = limits; }
+  // Whether the window may take `inner` under its limits. Changes nothing.
+  bool CanTake(const Rect& inner) const;
+
+  // Moves the whole window, or moves its lower-right corner, by DX, DY.
+  // A rectangle the limits refuse is not taken: false, error 8100.
+  bool MoveBy(int dx, int dy);
+  bool ResizeBy(int dx, int dy);
+  bool SetInner(const Rect& inner);
+
+  // Zoom: the outer rectangle becomes the whole area the limits allow (no
+  // larger than the maximum size); Unzoom brings the former one back.
+  // Zooming a zoomed window fails with 8105, one without kWinZoomable with
+  // 8107; unzooming a window that is not zoomed does nothing.
+  bool Zoom();
+  bool Unzoom();
+  bool IsZoomed() const { return zoomed_; }
+
+  // Saves the screen it covers and draws it (with the growing outline
+  // under kWinExplode). False, with the error reported, when the window is
+  // invalid, the terminal cannot show windows (8100) or memory runs out (8).
+  bool Open();
+  // Takes it off the screen: under kWinSaveUnder the covered screen comes
+  // back (after the shrinking outline under kWinExplode).
+  void Erase();
+  bool IsOpen() const { return open_; }
+  // Draws frame, inner area and shadow again where it stands.
+  void Redraw();
+  void SetContentDrawer(ContentDrawer drawer) { drawer_ = std::move(drawer); }
+
+  // Writing into the inner area, cut at its edges.
+  void WriteText(int column, int row, std::string_view text, std::uint8_t attr);
+  void FillInner(std::uint8_t ch, std::uint8_t attr);
+  // Screen cell of an inner-relative one.
+  int ScreenColumn(int column) const { return inner_.X1 + column - 1; }
+  int ScreenRow(int row) const { return inner_.Y1 + row - 1; }
+
+  // The code of a screen cell: a hot spot or scroll-bar part of the current
+  // frame, kHitFrame elsewhere on it, kHitInner inside, kHitOutside off the
+  // window (its shadow included).
+  std::uint8_t HitTest(int column, int row) const;
+
+  std::uint16_t LastError() const { return lastError_; }
+  void ClearError() { lastError_ = 0; }
+  // Records the error and, when its number (code modulo 10000) is not 0,
+  // calls the error routine.
+  void ReportError(std::uint16_t code, std::string_view text = {});
+  void SetErrorRoutine(ErrorRoutine routine) { errorRoutine_ = std::move(routine); }
+  std::uint8_t UnitCode() const { return unitCode_; }
+  void SetUnitCode(std::uint8_t code) { unitCode_ = code; }
+
+  Toolkit& GetToolkit() { return toolkit_; }
+
+ private:
+  Rect OuterOf(const Rect& inner) const { return HasOption(kWinFramed) ? inner.Grown(1) : inner; }
+  // The screen the window covers: outer rectangle and shadow.
+  Rect Covered() const;
+  void Draw();
+  void DrawShadow(const Rect& outer);
+  void Animate(bool growing);
+  bool Apply(const Rect& inner);
+
+  Toolkit& toolkit_;
+  Rect inner_;
+  std::uint32_t options_;
+  ColorSet colors_;
+  Frame activeFrame_;
+  Frame inactiveFrame_;
+  WindowLimits limits_;
+  std::uint16_t initStatus_ = 0;
+  std::uint16_t lastError_ = 0;
+  std::uint8_t unitCode_ = 20;
+  ErrorRoutine errorRoutine_;
+  ContentDrawer drawer_;
+  std::optional<SavedArea> under_;
+  bool open_ = false;
+  bool active_ = true;
+  bool zoomed_ = false;
+  Rect unzoomed_;
+};
+
+}  // namespace morvak::tui
