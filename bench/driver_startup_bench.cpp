@@ -11,11 +11,11 @@
 
 #include "bench_common.h"
 
+#include "common/scripted_backend.h"
 #include "driver/hatch_run.h"
 #include "msgbase/msg_header.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
-#include "tui/platform/headless_backend.h"
 #include "tui/views/toolkit.h"
 
 namespace {
@@ -76,7 +76,7 @@ Sample& TheSample() {
 void BM_StartToEntryScreen(benchmark::State& state) {
   Sample& sample = TheSample();
   for (auto _ : state) {
-    morvak::tui::HeadlessBackend backend;
+    morvak::test::ScriptedBackend backend;
     morvak::support::ManualTimer timer;
     morvak::support::FixedClock clock;
     morvak::tui::Toolkit toolkit(backend, timer);

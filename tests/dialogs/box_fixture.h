@@ -6,50 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "common/scripted_backend.h"
 #include "dialogs/frame_click.h"
 #include "support/interval_timer.h"
-#include "tui/platform/headless_backend.h"
 #include "tui/views/toolkit.h"
 
 namespace morvak::dialogs::testing {
 
-// The screen as the operator saw it while a box waited for input.
-struct Snapshot {
-  std::string Text;        // rows of UTF-8 glyphs, '\n' after each
-  std::string Attributes;  // two hex digits per cell, '\n' after each row
-};
-
-// A headless backend that keeps a snapshot of the screen each time the
-// toolkit waits for an event, so a test can look at a box while it runs.
-// Its events arrive only when the toolkit waits for one, as an operator
-// acts on what the screen shows: nothing is waiting ahead, so discarding
-// the queued mouse events never drops a later step of the script.
-class RecordingBackend final : public tui::Backend {
- public:
-  tui::HeadlessBackend& Inner() { return inner_; }
-  const std::vector<Snapshot>& Snapshots() const { return snapshots_; }
-
-  int Columns() const override { return inner_.Columns(); }
-  int Rows() const override { return inner_.Rows(); }
-  bool HasColors() const override { return inner_.HasColors(); }
-  bool HasMouse() const override { return inner_.HasMouse(); }
-  void Present(std::span<const tui::ScreenRow> rows, const tui::CursorState& cursor) override {
-    inner_.Present(rows, cursor);
-  }
-  std::optional<tui::Event> ReadEvent(int timeoutMs) override {
-    if (timeoutMs >= 0) return std::nullopt;
-    snapshots_.push_back({inner_.Text(), inner_.Attributes()});
-    return inner_.ReadEvent(timeoutMs);
-  }
-  void DiscardInput() override { inner_.DiscardInput(); }
-  bool IsInputEnded() const override { return inner_.IsInputEnded(); }
-  void Bell() override { inner_.Bell(); }
-  void EchoConsoleText(std::string_view text) override { inner_.EchoConsoleText(text); }
-
- private:
-  tui::HeadlessBackend inner_;
-  std::vector<Snapshot> snapshots_;
-};
+using test::Snapshot;
 
 // Rows y1..y2, columns x1..x2 of a snapshot's text, each row padded with
 // blanks and ended by '\n'.
@@ -64,7 +28,7 @@ tui::MouseEvent Release(int column, int row);
 tui::MouseEvent MoveTo(int column, int row);
 tui::KeyEvent Key(tui::KeyCode code, bool shift = false);
 
-// A toolkit on a recording headless backend with a manual interval timer and
+// A toolkit on a recording scripted backend with a manual interval timer and
 // no animation delay; the screen starts filled with '.' so that what a box
 // puts back is visible.
 class BoxTest : public ::testing::Test {
@@ -75,12 +39,14 @@ class BoxTest : public ::testing::Test {
     LastClickTime = 0;
   }
 
-  void Script(std::initializer_list<tui::Event> events) { backend.Inner().Script(events); }
+  void Script(std::initializer_list<tui::Event> events) { backend.Script(events); }
   const std::vector<Snapshot>& Shots() const { return backend.Snapshots(); }
   // The screen after everything ran.
   std::string FinalText() const;
 
-  RecordingBackend backend;
+  // Events come only when the box waits for one, as an operator acts on
+  // what the screen shows, and each wait keeps a snapshot of the screen.
+  test::ScriptedBackend backend{{.TypeAhead = false, .SnapshotWaits = true}};
   support::ManualTimer timer{1000};
   tui::Toolkit toolkit{backend, timer};
 };

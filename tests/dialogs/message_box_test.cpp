@@ -162,9 +162,9 @@ TEST_F(MessageBoxTest, EndsOnEnterEscAndClicks) {
        CancelCommand, "right button"},
   };
   for (const Case& c : cases) {
-    for (const tui::Event& event : c.events) backend.Inner().Push(event);
+    for (const tui::Event& event : c.events) backend.Push(event);
     EXPECT_EQ(RunMessage("Fehlermeldung", "Datei fehlt !"), c.command) << c.what;
-    EXPECT_TRUE(backend.Inner().IsScriptDone()) << c.what;
+    EXPECT_TRUE(backend.IsScriptDone()) << c.what;
     EXPECT_TRUE(ScreenIsBackground()) << c.what;
   }
 }
@@ -178,7 +178,7 @@ TEST_F(MessageBoxTest, HelpKeyShowsNoHelpAndTheBoxHasNoHelpButton) {
 }
 
 TEST_F(MessageBoxTest, NoBoxOnATerminalSmallerThanTheScreen) {
-  tui::HeadlessBackend small(tui::HeadlessBackend::Options{70, 20, true, true});
+  test::ScriptedBackend small(test::ScriptedBackend::Options{70, 20, true, true});
   support::ManualTimer clock;
   tui::Toolkit smallToolkit(small, clock);
   BoxRequest request;

@@ -59,8 +59,8 @@ TEST_F(MoveResizeTest, CursorKeysMoveAndShiftedOnesSize) {
   for (const Case& c : cases) {
     auto box = MakeBox();
     ASSERT_NE(box, nullptr);
-    backend.Inner().Push(kMoveKey);
-    for (const tui::KeyEvent& key : c.keys) backend.Inner().Push(key);
+    backend.Push(kMoveKey);
+    for (const tui::KeyEvent& key : c.keys) backend.Push(key);
     std::uint16_t command = 0;
     RunDialogBox(box.get(), command);
     EXPECT_EQ(box->GetWindow().Outer(), c.frame) << c.what;

@@ -20,8 +20,8 @@ using testing::Release;
 
 class PromptNumberTest : public BoxTest {
  protected:
-  void Type(std::string_view text) { backend.Inner().Type(text); }
-  void Push(const tui::Event& event) { backend.Inner().Push(event); }
+  void Type(std::string_view text) { backend.Type(text); }
+  void Push(const tui::Event& event) { backend.Push(event); }
 };
 
 TEST_F(PromptNumberTest, ShowsThePromptWithItsRangeAndACentredField) {
@@ -49,7 +49,7 @@ TEST_F(PromptNumberTest, ShowsThePromptWithItsRangeAndACentredField) {
   EXPECT_EQ(AttrAt(shot, 39, 13), 0x3F);
   EXPECT_EQ(AttrAt(shot, 41, 13), 0x3F);
   EXPECT_EQ(AttrAt(shot, 42, 13), 0x70);
-  EXPECT_EQ(backend.Inner().Cursor().Row, 13);
+  EXPECT_EQ(backend.Cursor().Row, 13);
   EXPECT_EQ(toolkit.GetScreen().RowText(13), std::string(80, '.'));
 }
 
@@ -78,7 +78,7 @@ TEST_F(PromptNumberTest, AcceptsATypedNumberWithinTheRange) {
   EXPECT_TRUE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 250, value));
   EXPECT_FALSE(cancelled);
   EXPECT_EQ(value, 42);
-  EXPECT_TRUE(backend.Inner().IsScriptDone());
+  EXPECT_TRUE(backend.IsScriptDone());
 }
 
 TEST_F(PromptNumberTest, RefusesTextsThatAreNoNumberInRangeAndKeepsTheBoxOpen) {
@@ -149,8 +149,8 @@ TEST_F(PromptNumberTest, AbbruchEscCloseBoxAndRightButtonCancel) {
     EXPECT_FALSE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 250, value))
         << c.what;
     EXPECT_TRUE(cancelled) << c.what;
-    EXPECT_FALSE(backend.Inner().IsScriptDone()) << c.what;
-    backend.Inner().DiscardInput();
+    EXPECT_FALSE(backend.IsScriptDone()) << c.what;
+    backend.DiscardInput();
   }
 }
 
@@ -162,7 +162,7 @@ TEST_F(PromptNumberTest, ShowsNothingForAnUnknownKindOrWithoutRoom) {
   EXPECT_TRUE(cancelled);
   EXPECT_TRUE(Shots().empty());
 
-  tui::HeadlessBackend small(tui::HeadlessBackend::Options{80, 24, true, true});
+  test::ScriptedBackend small(test::ScriptedBackend::Options{80, 24, true, true});
   support::ManualTimer clock;
   tui::Toolkit smallToolkit(small, clock);
   cancelled = false;

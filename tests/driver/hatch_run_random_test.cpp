@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
+#include "common/scripted_backend.h"
 #include "common/temp_dir.h"
-#include "driver/acting_backend.h"
 #include "driver/hatch_run.h"
 #include "driver/netmail_folder.h"
 #include "driver/reader_inputs.h"
@@ -58,7 +58,7 @@ TEST(HatchRunOnRandomInput, EveryRunEndsCleanly) {
         dir.Write("exported.txt", fixtures::RandomBytes(engine, 200) + "\n\x01MSGID: x 0000000" +
                                       std::to_string(1 + round % 4) + "\n" + fixtures::RandomBytes(engine, 200));
 
-    fixtures::ActingBackend backend;
+    test::ScriptedBackend backend;
     backend.Key(tui::kKeyEnter).Key(tui::kKeyEnter).Key(tui::kKeyTab).Type(fixtures::RandomBytes(engine, 20));
     backend.Key(tui::kKeyEnter).Key(tui::kKeyEnter).Key(tui::kKeyEnter);
     support::ManualTimer timer;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/scripted_backend.h"
 #include "common/temp_dir.h"
-#include "driver/acting_backend.h"
 #include "driver/netmail_folder.h"
 #include "driver/run_texts.h"
 #include "support/clock.h"
@@ -84,14 +84,14 @@ class HatchRunTest : public ::testing::Test {
   }
   // Records the row of the text cursor when the script reaches this point.
   void NoteCursorRow() {
-    backend_.Do([this] { cursorRows_.push_back(backend_.Shown().Cursor().Row); });
+    backend_.Do([this] { cursorRows_.push_back(backend_.Cursor().Row); });
   }
 
   test::TempDir dir_;
   std::string file_;
   support::FixedClock clock_;
   support::ManualTimer timer_;
-  fixtures::ActingBackend backend_;
+  test::ScriptedBackend backend_{{.KeepScreens = true}};
   tic::HatchForm form_;
   std::vector<int> cursorRows_;
 };
@@ -212,7 +212,7 @@ TEST_F(HatchRunTest, EnterHatchesTheNetmailTheSerialNames) {
   EXPECT_NE(tic.find("Pw GEHEIM\r\n"), std::string::npos);
   EXPECT_EQ(Console().find("GEHEIM"), std::string::npos);
   // The end clears the screen.
-  EXPECT_EQ(backend_.Shown().Text(), std::string(25, '\n'));
+  EXPECT_EQ(backend_.Text(), std::string(25, '\n'));
 }
 
 TEST_F(HatchRunTest, EscapeInTheEntryScreenWritesNothing) {
@@ -227,13 +227,13 @@ TEST_F(HatchRunTest, EscapeInTheEntryScreenWritesNothing) {
 TEST_F(HatchRunTest, MouseCursorIsADiamondInTheLastColourPair) {
   WriteNetmails(3, 2);
   std::vector<tui::Cell> corner;
-  backend_.Do([&] { corner.push_back(backend_.Shown().At(1, 1)); });
+  backend_.Do([&] { corner.push_back(backend_.At(1, 1)); });
   backend_.Key(kKeyEsc);
   EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
   EXPECT_EQ(corner, (std::vector<tui::Cell>{{0x04, 0x4F}}));
 
-  fixtures::ActingBackend noMouse({.Mouse = false});
-  noMouse.Do([&] { corner.push_back(noMouse.Shown().At(1, 1)); });
+  test::ScriptedBackend noMouse({.Mouse = false, .KeepScreens = true});
+  noMouse.Do([&] { corner.push_back(noMouse.At(1, 1)); });
   tui::Toolkit toolkit(noMouse, timer_);
   HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
   EXPECT_EQ(run.Run(), kExitDone);
@@ -315,7 +315,7 @@ TEST_F(HatchRunTest, AfterAFailedHatchTheNetmailIsRewrittenWithTheCorrectedValue
 
 TEST_F(HatchRunTest, WithoutATerminalTheScreensCannotOpen) {
   WriteNetmails(3, 2);
-  fixtures::ActingBackend none({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false});
+  test::ScriptedBackend none({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false, .KeepScreens = true});
   {
     tui::Toolkit toolkit(none, timer_);
     HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
@@ -323,7 +323,7 @@ TEST_F(HatchRunTest, WithoutATerminalTheScreensCannotOpen) {
   }
   EXPECT_TRUE(tui::ConsoleTextToUtf8(none.ConsoleTranscript())
                   .ends_with("Error initializing entry screen: 8100\n\nBeliebige Taste drücken...\n"));
-  fixtures::ActingBackend none2({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false});
+  test::ScriptedBackend none2({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false, .KeepScreens = true});
   tui::Toolkit toolkit(none2, timer_);
   HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), std::nullopt});
   EXPECT_EQ(run.Run(), kExitDone);

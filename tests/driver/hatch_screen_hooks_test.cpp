@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/scripted_backend.h"
 #include "common/temp_dir.h"
 #include "driver/hatch_entry_fields.h"
 #include "driver/hatch_screen.h"
 #include "driver/hatch_screen_layout.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
-#include "tui/platform/headless_backend.h"
 #include "tui/views/commands.h"
 #include "tui/views/toolkit.h"
 
@@ -51,7 +51,7 @@ class HatchScreenHooksTest : public ::testing::Test {
   test::TempDir dir_;
   std::string file_;
   tic::HatchForm form_;
-  tui::HeadlessBackend backend_;
+  test::ScriptedBackend backend_;
   support::ManualTimer timer_;
   tui::Toolkit toolkit_{backend_, timer_};
   std::unique_ptr<tui::EntryScreen> built_;

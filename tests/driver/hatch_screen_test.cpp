@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/scripted_backend.h"
 #include "driver/hatch_entry_fields.h"
 #include "driver/hatch_screen_layout.h"
 #include "driver/run_texts.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "support/text_helpers.h"
-#include "tui/platform/headless_backend.h"
 #include "tui/views/toolkit.h"
 
 namespace morvak::driver {
@@ -53,7 +53,7 @@ class HatchScreenLayout : public ::testing::Test {
   std::uint8_t AttrAt(int column, int row) const { return backend_.At(column, row).Attr; }
 
   tic::HatchForm form_;
-  tui::HeadlessBackend backend_;
+  test::ScriptedBackend backend_;
   support::ManualTimer timer_;
   tui::Toolkit toolkit_{backend_, timer_};
   std::unique_ptr<tui::EntryScreen> screen_;
@@ -138,7 +138,7 @@ TEST_F(HatchScreenLayout, LongValuesScrollInsideTheirVisibleWidth) {
 }
 
 TEST_F(HatchScreenLayout, TooSmallATerminalCannotShowTheScreen) {
-  tui::HeadlessBackend small({.Columns = 79, .Rows = 25});
+  test::ScriptedBackend small({.Columns = 79, .Rows = 25});
   tui::Toolkit toolkit(small, timer_);
   std::unique_ptr<tui::EntryScreen> screen;
   EXPECT_EQ(BuildEntryScreen(screen, toolkit, form_, HatchScreenColors()), 8100);

@@ -1,5 +1,5 @@
 // Thousands of random keys and mouse gestures, seeded and reproducible,
-// into every box and into the hatch entry screen on the headless backend.
+// into every box and into the hatch entry screen on the scripted backend.
 // Nothing crashes, every box and the screen end once input ends, each puts
 // back exactly what was under it, and the fields the operator may not
 // change stay as they were.
@@ -23,7 +23,7 @@
 #include "driver/hatch_screen_hooks.h"
 #include "driver/hatch_screen_layout.h"
 #include "robustness/hatch_scene.h"
-#include "robustness/monkey_backend.h"
+#include "robustness/monkey.h"
 #include "robustness/watchdog.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
@@ -72,19 +72,20 @@ void PaintRandomly(tui::Screen& screen, std::uint32_t seed) {
   }
 }
 
-// One toolkit on a monkey backend for one session.
+// One toolkit on a backend fed by a monkey for one session.
 struct MonkeySession {
   MonkeySession(std::uint32_t seed, int budget, MonkeyArea area)
-      : backend(seed, budget, area), timer(0, 1193182 / 50), toolkit(backend, timer) {
+      : monkey(backend, seed, budget, area), timer(0, 1193182 / 50), toolkit(backend, timer) {
     toolkit.SetDelay({});
     dialogs::LastClickTime = 0;
   }
 
   std::string Name(std::string_view what) const {
-    return std::string(what) + " with monkey seed " + std::to_string(backend.Seed());
+    return std::string(what) + " with monkey seed " + std::to_string(monkey.Seed());
   }
 
-  MonkeyBackend backend;
+  test::ScriptedBackend backend;
+  Monkey monkey;
   support::ManualTimer timer;
   tui::Toolkit toolkit;
 };
@@ -164,7 +165,7 @@ TEST(MonkeyOnBoxes, EveryBoxEndsAndPutsBackTheScreen) {
       const Cells before = CellsOf(screen);
       RunBox(session, box, seed);
       ASSERT_EQ(FirstDifference(before, CellsOf(screen)), "");
-      events += session.backend.Delivered();
+      events += session.monkey.Delivered();
     }
   }
 }
@@ -212,7 +213,7 @@ TEST(MonkeyOnEntryScreen, EndsAndKeepsTheProtectedFieldsAndTheScreen) {
     // The confirmation loop of a run; a complete form takes the screen off
     // and brings it back, as after a failed hatch.
     for (int runs = 0;; ++runs) {
-      ASSERT_LE(runs, session.backend.Budget() + 1) << "the screen ends without reading input";
+      ASSERT_LE(runs, session.monkey.Budget() + 1) << "the screen ends without reading input";
       toolkit.GetMouse().Show();
       const std::uint16_t command = screen->Run();
       toolkit.GetMouse().Hide();
@@ -238,7 +239,7 @@ TEST(MonkeyOnEntryScreen, EndsAndKeepsTheProtectedFieldsAndTheScreen) {
     if (imported) {
       EXPECT_EQ(form.Description, original.Description);
     }
-    events += session.backend.Delivered();
+    events += session.monkey.Delivered();
   }
 }
 

@@ -16,7 +16,7 @@
 #include "driver/hatch_run.h"
 #include "msgbase/msg_header.h"
 #include "robustness/hatch_scene.h"
-#include "robustness/monkey_backend.h"
+#include "robustness/monkey.h"
 #include "robustness/watchdog.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
@@ -112,12 +112,13 @@ TEST(MonkeyOnWholeRuns, EveryRunEndsAndLeavesSoundFolders) {
   long events = 0;
   for (std::uint32_t seed = 1; events < kEvents; ++seed) {
     RunFolders folders;
-    MonkeyBackend backend(5000 + seed, 60 + static_cast<int>(seed * 29 % 300), {4, 3, 76, 21}, 1);
-    const std::string name = "whole run with monkey seed " + std::to_string(backend.Seed());
+    test::ScriptedBackend backend;
+    Monkey monkey(backend, 5000 + seed, 60 + static_cast<int>(seed * 29 % 300), {4, 3, 76, 21}, 1);
+    const std::string name = "whole run with monkey seed " + std::to_string(monkey.Seed());
     SCOPED_TRACE(name);
     Watchdog watchdog(180, name);
     if (seed % 3 == 0) {
-      backend.At(1 + static_cast<int>(seed * 17 % 40), [&] { fs::remove(folders.FileToHatch()); });
+      backend.DoBefore(1 + static_cast<int>(seed * 17 % 40), [&] { fs::remove(folders.FileToHatch()); });
     }
     const FolderFiles netmailBefore = FilesIn(folders.Netmail().string());
 
@@ -135,7 +136,7 @@ TEST(MonkeyOnWholeRuns, EveryRunEndsAndLeavesSoundFolders) {
 
     ExpectSoundNetmailFolder(folders, netmailBefore);
     ExpectSoundOutbound(folders);
-    events += backend.Delivered();
+    events += monkey.Delivered();
   }
 }
 

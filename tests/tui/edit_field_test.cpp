@@ -58,7 +58,7 @@ TEST(FieldEditorReplace, AnyOtherEditingCallEndsIt) {
 Event Key(KeyCode code) { return KeyEvent{code, false}; }
 Event Char(char c) { return KeyEvent{CharKey(static_cast<std::uint8_t>(c)), false}; }
 
-// A number prompt's box on the headless backend: a "#" field, as wide as
+// A number prompt's box on the scripted backend: a "#" field, as wide as
 // the range's bounds, replacing its text on the first character, then
 // "&Ok" (accept, default) and "&Abbruch". Inner area columns 24-57, rows
 // 9-16; the field starts at column 39 of row 12.

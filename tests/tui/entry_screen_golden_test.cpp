@@ -195,7 +195,7 @@ TEST_F(EntryScreenGolden, MouseClickOnAFieldMovesThere) {
 }
 
 TEST(EntryScreenWindow, AWindowThatCannotOpenEndsTheRunWithItsError) {
-  testing::ScreenFixture small(HeadlessBackend::Options{79, 25, true, true});
+  testing::ScreenFixture small(test::ScriptedBackend::Options{79, 25, true, true});
   std::string text;
   EntryScreen screen(small.toolkit, Rect{5, 4, 75, 20}, kSingleFrame, HatchColors(), 0x0B);
   screen.AddField({"Name", 1, 1, 2, 1, 10, Picture::AnyText(10), 1}, TextBinding::To(text));

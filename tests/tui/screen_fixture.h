@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "common/scripted_backend.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "support/text_helpers.h"
-#include "tui/platform/headless_backend.h"
 #include "tui/views/toolkit.h"
 
 namespace morvak::tui::testing {
 
-// A toolkit on a headless backend whose animation delays are recorded
+// A toolkit on the scripted backend whose animation delays are recorded
 // instead of slept.
 struct ScreenFixture {
-  explicit ScreenFixture(HeadlessBackend::Options options = {}) : backend(options), toolkit(backend, timer) {
+  explicit ScreenFixture(test::ScriptedBackend::Options options = {}) : backend(options), toolkit(backend, timer) {
     toolkit.SetDelay([this](unsigned ms) { delays.push_back(ms); });
   }
 
@@ -62,7 +62,7 @@ struct ScreenFixture {
   }
 
   support::ManualTimer timer;
-  HeadlessBackend backend;
+  test::ScriptedBackend backend;
   Toolkit toolkit;
   std::vector<unsigned> delays;
 };

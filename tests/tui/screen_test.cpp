@@ -94,14 +94,14 @@ TEST(ScreenFlush, MouseCursorReplacesTheCellUnderTheMouseOnlyWhileShown) {
 }
 
 TEST(ScreenFlush, NoMouseCursorWithoutAMouse) {
-  ScreenFixture f(HeadlessBackend::Options{80, 25, true, false});
+  ScreenFixture f(test::ScriptedBackend::Options{80, 25, true, false});
   f.toolkit.GetMouse().Show();
   f.toolkit.Flush();
   EXPECT_EQ(f.backend.At(1, 1), (Cell{' ', 0x07}));
   EXPECT_FALSE(f.toolkit.GetMouse().IsPresent());
 }
 
-TEST(HeadlessBackend, DumpsTextAndAttributesOfThePresentedScreen) {
+TEST(ScriptedBackend, DumpsTextAndAttributesOfThePresentedScreen) {
   ScreenFixture f;
   f.toolkit.GetScreen().WriteText(1, 1, "Größe ☺"_cp437, 0x4F);
   f.toolkit.Flush();

@@ -255,7 +255,7 @@ TEST(WindowCreation, FailsWithBadCoordinatesOffScreenOrOnASmallTerminal) {
       {"empty inner area", 80, 25, {5, 4, 4, 20}},
   };
   for (const auto& c : cases) {
-    ScreenFixture f(HeadlessBackend::Options{c.Columns, c.Rows, true, true});
+    ScreenFixture f(test::ScriptedBackend::Options{c.Columns, c.Rows, true, true});
     Window window(f.toolkit, c.Inner, kSingleFrame, TestColors(), kWinFramed | kWinSaveUnder);
     std::uint16_t reported = 0;
     window.SetErrorRoutine([&](std::uint8_t, std::uint16_t& code, std::string_view) { reported = code; });
@@ -303,7 +303,7 @@ TEST(WindowFrames, InactiveLookHasItsOwnDecorationsAndHotSpots) {
 }
 
 TEST(WindowColors, MonochromeTerminalUsesTheMonochromeAttributes) {
-  ScreenFixture f(HeadlessBackend::Options{80, 25, false, true});
+  ScreenFixture f(test::ScriptedBackend::Options{80, 25, false, true});
   Window window(f.toolkit, {10, 5, 29, 8}, kBoxFrame, TestColors(), kBoxOptions);
   Decorate(window);
   ASSERT_TRUE(window.Open());

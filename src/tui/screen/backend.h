@@ -26,7 +26,7 @@ using ScreenRow = std::array<Cell, kScreenWidth>;
 
 // The platform under the toolkit: shows finished screens and gives events.
 // The terminal backend, the backend for runs without a terminal and the
-// headless backend of the tests implement it; the Toolkit owns the screen
+// scripted backend of the tests implement it; the Toolkit owns the screen
 // and uses one backend by reference.
 class Backend {
  public:

@@ -1,4 +1,4 @@
-#include "robustness/monkey_backend.h"
+#include "robustness/monkey.h"
 
 #include <algorithm>
 #include <array>
@@ -30,30 +30,27 @@ constexpr std::array<std::uint8_t, 7> kUmlauts = {0x84, 0x94, 0x81, 0x8E, 0x99, 
 
 }  // namespace
 
-MonkeyBackend::MonkeyBackend(std::uint32_t seed, int budget, MonkeyArea area, int escapePercent)
-    : seed_(seed), budget_(budget), area_(area), escapePercent_(escapePercent), random_(seed) {}
+Monkey::Monkey(test::ScriptedBackend& backend, std::uint32_t seed, int budget, MonkeyArea area, int escapePercent)
+    : backend_(backend), seed_(seed), budget_(budget), area_(area), escapePercent_(escapePercent), random_(seed) {
+  backend.FeedFrom(*this);
+}
 
-int MonkeyBackend::Pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
+int Monkey::Pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random_); }
 
-std::string MonkeyBackend::LastScreenText() const {
+std::string Monkey::LastScreenText() const {
   std::string text;
-  for (const auto& row : rows_) {
-    for (const auto& cell : row) {
-      text += cell.Char >= 0x20 && cell.Char < 0x7F ? static_cast<char>(cell.Char) : '?';
+  for (int row = 1; row <= tui::kScreenRows; ++row) {
+    for (int column = 1; column <= tui::kScreenWidth; ++column) {
+      const std::uint8_t ch = backend_.At(column, row).Char;
+      text += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?';
     }
     text += '\n';
   }
   return text;
 }
 
-void MonkeyBackend::Present(std::span<const tui::ScreenRow> rows, const tui::CursorState&) {
-  for (std::size_t i = 0; i < rows.size() && i < rows_.size(); ++i) {
-    rows_[i] = rows[i];
-  }
-}
-
-std::optional<tui::Event> MonkeyBackend::ReadEvent(int timeoutMs) {
-  if (IsInputEnded()) {
+std::optional<tui::Event> Monkey::Next(int timeoutMs) {
+  if (IsEnded()) {
     if (++readsAfterEnd_ > kReadsAfterEndAllowed) {
       std::fprintf(stderr, "monkey seed %u: input ended after %d events and the program still reads; screen:\n%s",
                    static_cast<unsigned>(seed_), budget_, LastScreenText().c_str());
@@ -66,20 +63,17 @@ std::optional<tui::Event> MonkeyBackend::ReadEvent(int timeoutMs) {
     return std::nullopt;
   }
   ++delivered_;
-  if (delivered_ == actionAt_ && action_) {
-    action_();
-  }
   return NextEvent();
 }
 
-tui::Event MonkeyBackend::NextEvent() {
+tui::Event Monkey::NextEvent() {
   if (heldButton_ != 0) {
     return NextMouse();  // a gesture goes on until its button is released
   }
   return Chance(70) ? NextKey() : NextMouse();
 }
 
-tui::Event MonkeyBackend::NextKey() {
+tui::Event Monkey::NextKey() {
   tui::KeyEvent key;
   if (Chance(escapePercent_)) {
     key.Code = Chance(80) ? tui::kKeyEsc : tui::kKeyCtrlBreak;
@@ -115,7 +109,7 @@ tui::Event MonkeyBackend::NextKey() {
   return key;
 }
 
-tui::Event MonkeyBackend::NextMouse() {
+tui::Event Monkey::NextMouse() {
   tui::MouseEvent mouse;
   if (heldButton_ != 0 && Chance(75)) {
     mouseColumn_ = std::clamp(mouseColumn_ + Pick(-3, 3), 1, tui::kScreenWidth);
