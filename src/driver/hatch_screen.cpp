@@ -1,9 +1,80 @@
 #include "driver/hatch_screen.h"
 
-#include "driver/hatch_entry_fields.h"
-#include "driver/hatch_screen_layout.h"
+#include <array>
+#include <string>
+
+#include "support/cp437.h"
+#include "support/file_services.h"
+#include "tui/views/commands.h"
+#include "tui/views/field_editor_binding.h"
+#include "tui/views/picture.h"
 
 namespace morvak::driver {
+
+using tic::HatchField;
+using tic::HatchForm;
+
+namespace {
+
+std::array<tui::TextBinding, 10> Bindings(tic::HatchForm& form) {
+  using tui::TextBinding;
+  return {TextBinding::To(form.FileName),         TextBinding::To(form.Replaces),
+          TextBinding::To(form.Description),      TextBinding::To(form.RecipientName),
+          TextBinding::To(form.RecipientAddress), TextBinding::To(form.FileArea),
+          TextBinding::To(form.SenderName),       TextBinding::To(form.SenderAddress),
+          TextBinding::To(form.TicPassword),      TextBinding::To(form.OutboundDir)};
+}
+
+int Index(HatchField field) { return static_cast<int>(field); }
+
+struct RequiredField {
+  std::string_view (*Text)(const HatchForm&);
+  MissingField Missing;
+};
+
+// The order of this table is the order in which the operator is told.
+constexpr std::array<RequiredField, 7> kRequired{{
+    {[](const HatchForm& f) { return f.FileName.View(); },
+     {"Es muss ein Dateiname angegeben werden"_cp437, HatchField::FileName}},
+    {[](const HatchForm& f) { return f.Description.View(); },
+     {"Es muss eine Beschreibung angegeben werden"_cp437, HatchField::Description}},
+    {[](const HatchForm& f) { return f.RecipientName.View(); },
+     {"Es muss eine Empfängername angegeben werden"_cp437, HatchField::RecipientName}},
+    {[](const HatchForm& f) { return f.RecipientAddress.View(); },
+     {"Es muss eine Zieladresse angegeben werden"_cp437, HatchField::RecipientAddress}},
+    {[](const HatchForm& f) { return f.FileArea.View(); },
+     {"Es muss eine FileArea angegeben werden"_cp437, HatchField::FileArea}},
+    {[](const HatchForm& f) { return f.SenderAddress.View(); },
+     {"Es muss eine Senderadresse angegeben werden"_cp437, HatchField::SenderAddress}},
+    {[](const HatchForm& f) { return f.TicPassword.View(); },
+     {"Es muss ein TIC-Passwort angegeben werden"_cp437, HatchField::TicPassword}},
+}};
+
+}  // namespace
+
+tui::ColorSet HatchScreenColors() {
+  using tui::ColorRole;
+  tui::ColorSet set;
+  // Pairs this screen does not show keep a quiet grey on blue.
+  set.Pairs.fill({0x17, 0x07});
+  set[ColorRole::Text] = {0x0B, 0x0F};
+  set[ColorRole::Control] = {0x1E, 0x0F};
+  set[ColorRole::Frame] = {0x07, 0x07};
+  set[ColorRole::Header] = {0x0F, 0x70};
+  set[ColorRole::Shadow] = {0x08, 0x0F};
+  set[ColorRole::Highlight] = {0x4F, 0x70};
+  set[ColorRole::Prompt] = {0x03, 0x07};
+  set[ColorRole::SelectedPrompt] = {0x0E, 0x07};
+  set[ColorRole::ProtectedPrompt] = {0x08, 0x07};
+  set[ColorRole::Field] = {0x1B, 0x07};
+  set[ColorRole::SelectedField] = {0x1F, 0x0F};
+  set[ColorRole::ProtectedField] = {0x0B, 0x07};
+  set[ColorRole::ScrollBar] = {0x13, 0x07};
+  set[ColorRole::Slider] = {0x1F, 0x0F};
+  set[ColorRole::HotSpot] = {0x71, 0x0F};
+  set[ColorRole::MouseCursor] = {0x4F, 0x70};
+  return set;
+}
 
 std::uint16_t BuildEntryScreen(std::unique_ptr<tui::EntryScreen>& screen, tui::Toolkit& toolkit,
                                tic::HatchForm& form, const tui::ColorSet& colors) {
@@ -18,6 +89,90 @@ std::uint16_t BuildEntryScreen(std::unique_ptr<tui::EntryScreen>& screen, tui::T
   screen->SetWrapMode(true);
   AddHatchFields(*screen, form);
   return screen->ErrorStatus();
+}
+
+bool AddHatchFields(tui::EntryScreen& screen, tic::HatchForm& form) {
+  auto bindings = Bindings(form);
+  for (std::size_t i = 0; i < kHatchFields.size(); ++i) {
+    const HatchFieldPlace& place = kHatchFields[i];
+    tui::EntryFieldLayout layout;
+    layout.Prompt = std::string(place.Prompt);
+    layout.PromptRow = place.PromptRow;
+    layout.PromptColumn = place.PromptColumn;
+    layout.FieldRow = place.FieldRow;
+    layout.FieldColumn = place.FieldColumn;
+    layout.Width = place.Width;
+    layout.FieldPicture = tui::Picture::AnyText(place.MaxLength);
+    layout.HelpNumber = static_cast<std::uint16_t>(i + 1);
+    if (screen.AddField(std::move(layout), std::move(bindings[i])) < 0) {
+      return false;
+    }
+  }
+  screen.Field(Index(HatchField::TicPassword)).SetMasked(true);
+  return true;
+}
+
+void ProtectHatchFields(tui::EntryScreen& screen, bool descriptionImported) {
+  for (HatchField field : {HatchField::RecipientAddress, HatchField::SenderName, HatchField::SenderAddress}) {
+    screen.SetReadOnly(Index(field), true);
+  }
+  if (descriptionImported) {
+    screen.SetReadOnly(Index(HatchField::Description), true);
+    screen.SetReadOnlyPromptColor(Index(HatchField::Description), tui::ColorPair{0x00, 0x00});
+  }
+}
+
+void HatchScreenHooks::InstallOn(tui::EntryScreen& screen) {
+  screen.SetPreEditHook([this](tui::EntryScreen& s) { PreEdit(s); });
+  screen.SetPostEditHook([this](tui::EntryScreen& s) { PostEdit(s); });
+  screen.SetErrorHook([this](std::uint8_t unit, std::uint16_t code, std::string_view text) {
+    FieldError(unit, code, text);
+  });
+  screen.Commands().SetHelpRoutine([this](std::uint8_t unit, std::uint16_t field, std::uint16_t helpNumber) {
+    Help(unit, field, helpNumber);
+  });
+}
+
+void HatchScreenHooks::PreEdit(tui::EntryScreen&) {}
+
+void HatchScreenHooks::PostEdit(tui::EntryScreen& screen) {
+  if (screen.LastCommand() == tui::kCmdCancel) {
+    return;
+  }
+  switch (static_cast<HatchField>(screen.CurrentField())) {
+    case HatchField::FileName:
+      if (!support::FileExists(form_.FileName)) {
+        Refuse(screen, HatchField::FileName,
+               "Kann " + form_.FileName.Str() + std::string(" nicht finden"_cp437));
+      }
+      break;
+    case HatchField::OutboundDir:
+      if (!support::DirExists(form_.OutboundDir)) {
+        Refuse(screen, HatchField::OutboundDir, form_.OutboundDir.Str() + " existiert nicht");
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void HatchScreenHooks::Refuse(tui::EntryScreen& screen, HatchField field, std::string_view text) {
+  showError_(text);
+  screen.SetNextField(static_cast<int>(field));
+  screen.SetLastCommand(tui::kCmdNone);
+}
+
+void HatchScreenHooks::FieldError(std::uint8_t, std::uint16_t, std::string_view) { beep_(); }
+
+void HatchScreenHooks::Help(std::uint8_t, std::uint16_t, std::uint16_t) {}
+
+std::optional<MissingField> FindMissingField(const HatchForm& form) {
+  for (const RequiredField& required : kRequired) {
+    if (required.Text(form).empty()) {
+      return required.Missing;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace morvak::driver

@@ -6,8 +6,7 @@
 #include "driver/hatch_run.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
-#include "tui/platform/plain_backend.h"
-#include "tui/platform/terminal_backend.h"
+#include "tui/platform/open_backend.h"
 #include "tui/views/toolkit.h"
 
 // Starts one hatch run on the terminal, or on standard output when there is
@@ -18,8 +17,7 @@ int main(int argc, char** argv) {
   support::MonotonicTimer timer;
   support::SystemClock clock;
 
-  std::unique_ptr<tui::Backend> backend = tui::TerminalBackend::Open(timer);
-  if (!backend) backend = std::make_unique<tui::PlainBackend>();
+  std::unique_ptr<tui::Backend> backend = tui::OpenBackend(timer);
   int exitCode = driver::kExitFatal;
   {
     tui::Toolkit toolkit(*backend, timer);

@@ -1,4 +1,4 @@
-#include "driver/form_validation.h"
+#include "driver/hatch_screen.h"
 
 #include <gtest/gtest.h>
 

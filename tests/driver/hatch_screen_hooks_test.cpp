@@ -1,4 +1,4 @@
-#include "driver/hatch_screen_hooks.h"
+#include "driver/hatch_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,6 @@
 
 #include "common/scripted_backend.h"
 #include "common/temp_dir.h"
-#include "driver/hatch_entry_fields.h"
-#include "driver/hatch_screen.h"
-#include "driver/hatch_screen_layout.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "tui/views/commands.h"

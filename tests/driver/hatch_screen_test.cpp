@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "common/scripted_backend.h"
-#include "driver/hatch_entry_fields.h"
-#include "driver/hatch_screen_layout.h"
 #include "driver/run_texts.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
