@@ -1,4 +1,4 @@
-#include "tui/views/edit_field.h"
+#include "tui/views/dialog_box.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 
 #include "screen_fixture.h"
 #include "tui/screen/key_codes.h"
-#include "tui/views/dialog_box.h"
 
 namespace morvak::tui {
 namespace {

@@ -1,4 +1,4 @@
-#include "tui/views/entry_field.h"
+#include "tui/views/entry_screen.h"
 
 #include <gtest/gtest.h>
 

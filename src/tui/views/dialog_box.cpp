@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "tui/screen/key_codes.h"
 #include "tui/views/key_sets.h"
@@ -9,6 +10,33 @@
 #include "tui/views/toolkit_messages.h"
 
 namespace morvak::tui {
+
+EditField::EditField(int row, int column, std::size_t width, Picture picture,
+                     TextBinding binding, std::uint16_t helpIndex, std::uint32_t options)
+    : row_(row),
+      column_(column),
+      helpIndex_(helpIndex),
+      options_(options),
+      binding_(std::move(binding)),
+      text_(binding_.Load ? binding_.Load() : std::string()),
+      editor_(text_, std::move(picture), width) {
+  initial_ = text_;
+}
+
+void EditField::Load() {
+  if (binding_.Load) text_ = binding_.Load();
+  editor_.Reload();
+  if (!changed_) initial_ = text_;
+}
+
+void EditField::Store() {
+  if (text_ != initial_) changed_ = true;
+  if (binding_.Store) binding_.Store(text_);
+}
+
+void EditField::GotFocus() {
+  if ((options_ & kFieldReplaceFirst) != 0 && !changed_) editor_.StartReplace();
+}
 
 DialogBox::DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors,
                      std::uint32_t options, const ControlColors& controlColors,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,16 +14,71 @@
 #include "tui/screen/color_set.h"
 #include "tui/views/command_processor.h"
 #include "tui/views/commands.h"
-#include "tui/views/edit_field.h"
+#include "tui/views/field_editor.h"
 #include "tui/views/field_editor_binding.h"
 #include "tui/views/field_input.h"
 #include "tui/views/frame.h"
 #include "tui/views/picture.h"
 #include "tui/views/push_button.h"
-#include "tui/views/static_text.h"
 #include "tui/views/window.h"
 
 namespace morvak::tui {
+
+// A line of text in a dialog box at a box-relative row and column (1-based),
+// drawn in the box's text colour. It takes no focus and no input.
+struct StaticText {
+  int Row = 1;
+  int Column = 1;
+  std::string Text;
+};
+
+// Options of an edit field, combined with |.
+// kFieldReplaceFirst: when the field gets the focus with its initial text,
+// the first character typed replaces that text instead of being added to it.
+inline constexpr std::uint32_t kFieldReplaceFirst = 0x0001;
+
+// The edit field of a dialog box: a text edited in place under a picture, at
+// a box-relative row and column (1-based), Width cells wide. Owned by the
+// box; not movable, since its editor points into it.
+class EditField {
+ public:
+  EditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
+            std::uint16_t helpIndex, std::uint32_t options = 0);
+  EditField(const EditField&) = delete;
+  EditField& operator=(const EditField&) = delete;
+
+  int Row() const { return row_; }
+  int Column() const { return column_; }
+  std::size_t Width() const { return editor_.Width(); }
+  std::uint16_t HelpIndex() const { return helpIndex_; }
+  std::uint32_t Options() const { return options_; }
+  FieldEditor& Editor() { return editor_; }
+  const FieldEditor& Editor() const { return editor_; }
+
+  void Load();
+  // Writes the text back after an edit; a changed text is the initial one
+  // no longer, even when a later Load reads it back.
+  void Store();
+  // The field has just got the focus: with kFieldReplaceFirst, while the
+  // operator has not changed the initial text, replace mode begins (the
+  // cursor at the start). Otherwise nothing changes.
+  void GotFocus();
+
+  bool Contains(int column, int row) const {
+    return row == row_ && column >= column_ && column < column_ + static_cast<int>(Width());
+  }
+
+ private:
+  int row_;
+  int column_;
+  std::uint16_t helpIndex_;
+  std::uint32_t options_;
+  TextBinding binding_;
+  std::string text_;
+  std::string initial_;
+  bool changed_ = false;
+  FieldEditor editor_;
+};
 
 // One command read while a dialog box is processed; for a mouse click with
 // the box-relative cell.
