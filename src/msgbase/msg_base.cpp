@@ -24,6 +24,10 @@ std::unique_ptr<MsgBase> MsgBase::Init(support::Clock& clock) {
   if (!file) {
     return nullptr;
   }
+  // The folder is shared: while a message is open, a tosser may set its
+  // Sent bit or a reader its reply links. Writing back only what this
+  // object wrote keeps their changes.
+  file->SetWriteBackChangedOnly(true);
   std::unique_ptr<MsgBaseWork> work(new (std::nothrow) MsgBaseWork(std::move(file)));
   if (!work) {
     return nullptr;
