@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "msgbase/msg_header.h"
 #include "support/cp437.h"
 
 namespace morvak::driver {
@@ -33,7 +34,17 @@ constexpr std::array<RequiredField, 7> kRequired{{
      {"Es muss ein TIC-Passwort angegeben werden"_cp437, HatchField::TicPassword}},
 }};
 
+constexpr MissingField kFileNameTooLong{"Der Dateiname darf höchstens 71 Zeichen lang sein"_cp437,
+                                        HatchField::FileName};
+
 }  // namespace
+
+std::optional<MissingField> FindFileNameTooLong(const HatchForm& form) {
+  if (form.FileName.View().size() > msgbase::kSubjectLength) {
+    return kFileNameTooLong;
+  }
+  return std::nullopt;
+}
 
 std::optional<MissingField> FindMissingField(const HatchForm& form) {
   for (const RequiredField& required : kRequired) {
