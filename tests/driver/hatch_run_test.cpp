@@ -314,6 +314,36 @@ TEST_F(HatchRunTest, AfterAFailedHatchTheNetmailIsRewrittenWithTheCorrectedValue
   EXPECT_EQ(fixtures::ReadBytes(files[0]), "^" + files[1].string() + "\r\n");
 }
 
+// From the point 2:240/5.7 to 1:105/42: the outbound is zone 2's, so the
+// flow file goes beside it into zone 1's; the TIC file stays in the outbound.
+TEST_F(HatchRunTest, AHatchIntoAnotherZoneIsEnteredInThatZonesOutbound) {
+  dir_.Write("MORVAK.CFG", "NETMAIL " + Netmails().string() + "\r\nOUTBOUND " + Outbound().string() +
+                               "\r\n[BOSS]\r\nNAME Jim Doe\r\nADRESSE 1:105/42\r\nPASSWORT GEHEIM\r\n"
+                               "FILEAREA NODEDIFF\r\n");
+  Netmail mail;
+  mail.ToName = "Jim";
+  mail.DestNet = 105;
+  mail.DestNode = 42;
+  mail.Kludges = "\x01INTL 1:105/42 2:240/5\r\x01" "FMPT 7\r";
+  mail.Serial = "1a2b3c02";
+  mail.Subject = file_;
+  fixtures::WriteNetmail(Netmails(), 2, mail);
+  backend_.Key(kKeyEnter);
+  EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
+  EXPECT_EQ(form_.SenderAddress, "2:240/5.7");
+  EXPECT_EQ(form_.RecipientAddress, "1:105/42");
+
+  const auto files = OutboundFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), "MO71CC95.TIC");
+  const fs::path zoneOne = dir_.Path() / "outbound.001";
+  std::vector<fs::path> zoneFiles;
+  for (const auto& entry : fs::directory_iterator(zoneOne)) zoneFiles.push_back(entry.path().filename());
+  EXPECT_EQ(zoneFiles, std::vector<fs::path>{"0069002A.CLO"});
+  EXPECT_EQ(fixtures::ReadBytes(zoneOne / "0069002A.CLO"), "^" + files[0].string() + "\r\n");
+  EXPECT_NE(fixtures::ReadBytes(files[0]).find("\r\nTo 1:105/42\r\n"), std::string::npos);
+}
+
 // The netmail was replaced between the first confirmation and the second
 // (Termail renumbered the folder): the other netmail is not written to, and
 // no TIC file is made for a netmail that does not name its file.
