@@ -14,13 +14,13 @@ namespace morvak::driver {
 
 // The netmail's message file `path` could not be written.
 inline std::string RewriteFailedText(std::string_view path) {
-  return std::string("Fehler beim Schreiben von ").append(path);
+  return std::string("Fehler beim Schreiben von "_cp437).append(path);
 }
 
 // Message `number`, the netmail taken, is gone or another netmail now, and
 // its serial finds it nowhere else.
 inline std::string NetmailLostText(std::int32_t number) {
-  return "Kann " + support::LongToStr(number) + ".MSG nicht wiederfinden";
+  return std::string("Kann "_cp437).append(support::LongToStr(number)).append(".MSG nicht wiederfinden"_cp437);
 }
 
 }  // namespace morvak::driver
