@@ -69,7 +69,8 @@ std::optional<int> HatchRun::OpenNetmailFolder() {
 
 std::optional<int> HatchRun::ImportChosenNetmail() {
   if (TakeNetmail(*base_, wantedSerial_, chosenNumber_)) {
-    taken_ = DescribeTaken(*base_);
+    // A message that did not open gives an empty form and no netmail to rewrite.
+    if (base_->Work()->MsgOpen) taken_ = DescribeTaken(*base_);
     if (!ImportNetmail(*base_, form_, descriptions_)) return FatalMessage(kNoMemory);
   }
   CompleteFromBoss(config_.BossList, form_);
