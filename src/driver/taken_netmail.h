@@ -21,7 +21,7 @@ struct NetmailTexts {
 
 // The netmail the import took, as a later rewrite must find it again: the
 // folder may have been renumbered or the file replaced meanwhile (Termail
-// works on it). Attributes are no part of it: a tosser or mailer may change
+// works on it). Attributes do not count: a tosser or mailer may change
 // them. Owned by the run.
 struct TakenNetmail {
   std::int32_t Number = 0;   // 0: no netmail was taken
