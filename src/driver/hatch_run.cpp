@@ -5,6 +5,7 @@
 
 #include "dialogs/message_box.h"
 #include "dialogs/prompt_number.h"
+#include "driver/commit_texts.h"
 #include "driver/exported_serial.h"
 #include "driver/hatch_screen.h"
 #include "driver/netmail_import.h"
@@ -64,7 +65,8 @@ std::optional<int> HatchRun::OpenNetmailFolder() {
 
 std::optional<int> HatchRun::ImportChosenNetmail() {
   if (TakeNetmail(*base_, wantedSerial_, chosenNumber_)) {
-    takenNumber_ = base_->GetCurrentNumber();
+    // A message that did not open gives an empty form and no netmail to rewrite.
+    if (base_->Work()->MsgOpen) taken_ = DescribeTaken(*base_);
     if (!ImportNetmail(*base_, form_, descriptions_)) return FatalMessage(kNoMemory);
   }
   CompleteFromBoss(config_.BossList, form_);
@@ -112,8 +114,18 @@ int HatchRun::EditAndCommit() {
       screen_->SetNextField(static_cast<int>(missing->Field));
       continue;
     }
+    if (const auto refused = FindFileNameTooLong(form_)) {
+      ShowError(refused->Message);
+      screen_->SetNextField(static_cast<int>(refused->Field));
+      continue;
+    }
     screen_->Erase();
-    CommitNetmail();
+    // The netmail that attaches the file and the TIC file never disagree:
+    // without the rewrite no TIC file is made.
+    if (!CommitNetmail()) {
+      screen_->SetNextField(static_cast<int>(tic::HatchField::FileName));
+      continue;
+    }
     const std::int16_t result =
         tic::WriteTic(form_, descriptions_, clock_, [this](std::string_view text) { ShowError(text); });
     if (result == tic::kTicWritten) break;
@@ -125,15 +137,35 @@ int HatchRun::EditAndCommit() {
   return kExitDone;
 }
 
-void HatchRun::CommitNetmail() {
+bool HatchRun::CommitNetmail() {
+  if (taken_.Number == 0) {
+    // No netmail was taken: there is none to rewrite.
+    base_.reset();
+    return true;
+  }
+  RewriteResult result;
   if (base_) {
-    RewriteNetmail(*base_, form_);
+    result = RewriteNetmail(*base_, form_);
     base_.reset();
   } else {
     // The base is gone after the first rewrite: a confirmation after a
     // failed hatch opens the folder and the same netmail once more.
-    RewriteNetmailAgain(clock_, config_.NetmailDir, takenNumber_, form_);
+    result = RewriteNetmailAgain(clock_, config_.NetmailDir, taken_, form_);
   }
+  switch (result.Status) {
+    case RewriteStatus::Written:
+      NoteRewritten(taken_, form_);
+      return true;
+    case RewriteStatus::Failed:
+      // What reached the disk is not known: either texts may stand there now.
+      NoteRewritten(taken_, form_);
+      ShowError(RewriteFailedText(result.Path));
+      return false;
+    case RewriteStatus::NotFound:
+      break;
+  }
+  ShowError(NetmailLostText(taken_.Number));
+  return false;
 }
 
 void HatchRun::ShowError(std::string_view text) { dialogs::ErrorBox(toolkit_, text); }

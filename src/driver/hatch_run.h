@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/configuration.h"
+#include "driver/taken_netmail.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "tic/hatch_form.h"
@@ -55,8 +56,9 @@ class HatchRun {
   // Console text, an empty line and "Beliebige Taste drücken..."; waits
   // for a key and gives kExitFatal. Only while no window is shown.
   int FatalMessage(std::string_view text);
-  // Rewrites the taken netmail with the form's values.
-  void CommitNetmail();
+  // Rewrites the taken netmail with the form's values; false, after an
+  // error box, when it could not be written or found again.
+  bool CommitNetmail();
   // An error box over whatever is shown.
   void ShowError(std::string_view text);
 
@@ -71,8 +73,8 @@ class HatchRun {
   std::int32_t wantedSerial_ = 0;
   std::int32_t chosenNumber_ = 0;
   bool escaped_ = false;
-  // The number of the netmail taken (0: none), to rewrite it once more.
-  std::int32_t takenNumber_ = 0;
+  // The netmail taken (number 0: none), to rewrite it once more.
+  TakenNetmail taken_;
   std::unique_ptr<tui::EntryScreen> screen_;
 };
 

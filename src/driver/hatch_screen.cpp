@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "msgbase/msg_header.h"
 #include "support/cp437.h"
 #include "support/file_services.h"
 #include "tui/views/commands.h"
@@ -49,6 +50,9 @@ constexpr std::array<RequiredField, 7> kRequired{{
     {[](const HatchForm& f) { return f.TicPassword.View(); },
      {"Es muss ein TIC-Passwort angegeben werden"_cp437, HatchField::TicPassword}},
 }};
+
+constexpr MissingField kFileNameTooLong{"Der Dateiname darf höchstens 71 Zeichen lang sein"_cp437,
+                                        HatchField::FileName};
 
 }  // namespace
 
@@ -171,6 +175,13 @@ std::optional<MissingField> FindMissingField(const HatchForm& form) {
     if (required.Text(form).empty()) {
       return required.Missing;
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<MissingField> FindFileNameTooLong(const HatchForm& form) {
+  if (form.FileName.View().size() > msgbase::kSubjectLength) {
+    return kFileNameTooLong;
   }
   return std::nullopt;
 }

@@ -129,8 +129,9 @@ class HatchScreenHooks {
   Beep beep_;
 };
 
-// A required field of the form that is empty: the message that refuses the
-// confirmation and the field the entry screen continues on.
+// A field of the form that refuses the confirmation (an empty required
+// one, or a value that does not fit): the message that refuses it and the
+// field the entry screen continues on.
 struct MissingField {
   std::string_view Message;  // code page 437
   tic::HatchField Field;
@@ -144,5 +145,10 @@ struct MissingField {
 // OutboundDir are not required here (the outbound is checked when its field
 // is left).
 std::optional<MissingField> FindMissingField(const tic::HatchForm& form);
+
+// The netmail's subject holds 71 characters: a longer FileName would be cut
+// there while the TIC file names all of it. Its refusal, on the file name
+// field, or nothing when the name fits.
+std::optional<MissingField> FindFileNameTooLong(const tic::HatchForm& form);
 
 }  // namespace morvak::driver

@@ -3,38 +3,58 @@
 #include "driver/netmail_import.h"
 
 namespace morvak::driver {
+namespace {
 
-void RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form) {
+// Opens message `number` of `base` and keeps it open when it is `taken`.
+bool OpenIfTaken(msgbase::MsgBase& base, std::int32_t number, const TakenNetmail& taken) {
+  if (!base.MessageExists(number)) {
+    return false;
+  }
+  base.SeekNumber(number);
+  base.OpenMessage();
+  return base.Work()->OpenError == msgbase::outcome::kOk && IsTakenNetmail(base, taken);
+}
+
+}  // namespace
+
+RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form) {
+  RewriteResult result;
+  if (base.Work() == nullptr || !base.Work()->MsgOpen) {
+    base.Destroy();
+    return result;
+  }
+  result.Path = base.Work()->File->GetFileName();
   base.SetToName(form.RecipientName);
   base.SetFromName(form.SenderName);
   base.SetSubject(form.FileName);
-  base.SaveMessage();
+  const std::uint16_t saved = base.SaveMessage();
   base.Destroy();
+  result.Status = saved == support::kIoOk ? RewriteStatus::Written : RewriteStatus::Failed;
+  return result;
 }
 
-bool RewriteNetmailAgain(support::Clock& clock, std::string_view folder, std::int32_t number,
-                         const tic::HatchForm& form) {
-  if (number <= 0) {
-    return false;
+RewriteResult RewriteNetmailAgain(support::Clock& clock, std::string_view folder, TakenNetmail& taken,
+                                  const tic::HatchForm& form) {
+  if (taken.Number <= 0) {
+    return {};
   }
   const auto base = msgbase::MsgBase::Init(clock);
   if (!base) {
-    return false;
+    return {};
   }
   base->SetFolder(folder);
-  if (base->OpenFolder() != msgbase::outcome::kOk || !base->MessageExists(number)) {
-    base->Destroy();
-    return false;
+  bool found = base->OpenFolder() == msgbase::outcome::kOk && OpenIfTaken(*base, taken.Number, taken);
+  // Renumbered: the serial finds it elsewhere. Without a serial nothing does.
+  if (!found && taken.Serial != 0) {
+    found = TakeNetmail(*base, taken.Serial, 0);
   }
-  base->SeekNumber(number);
-  base->OpenMessage();
-  if (base->Work()->OpenError != msgbase::outcome::kOk) {
+  if (!found) {
     base->Destroy();
-    return false;
+    return {};
   }
+  taken.Number = base->GetCurrentNumber();
   ReadTextToTearLine(*base, [](std::string_view) {});
-  RewriteNetmail(*base, form);
-  return true;
+  return RewriteNetmail(*base, form);
 }
 
 }  // namespace morvak::driver

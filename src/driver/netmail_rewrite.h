@@ -1,27 +1,43 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "driver/taken_netmail.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "tic/hatch_form.h"
 
 namespace morvak::driver {
 
+// How a rewrite of the netmail ended.
+enum class RewriteStatus {
+  Written,   // the form's values are stored
+  Failed,    // a write failed (read-only folder or file, full disk)
+  NotFound,  // the netmail taken is no longer in the folder: nothing written
+};
+
+struct RewriteResult {
+  RewriteStatus Status = RewriteStatus::NotFound;
+  std::string Path;  // the message file, when one was opened
+};
+
 // Writes the form's recipient name, sender name and file name (as subject)
 // into the netmail open in `base`, saves it (its text now ends where the
 // import stopped reading, its stamps are renewed) and destroys the base.
-// The save's result is not looked at. Without an open netmail nothing is
-// written. Pre: afterwards `base` is only destroyed.
-void RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form);
+// Failed when the save reports a failed write; NotFound (nothing written)
+// without an open netmail. Pre: afterwards `base` is only destroyed.
+RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form);
 
-// Rewrites netmail `number` of `folder` once more after a failed hatch, so
-// that its subject names the file the next TIC file describes: opens a new
-// message base on the folder and the message, reads its text to the tear
-// line as the import did, and rewrites it as above. False (nothing written)
-// when there is no such message any more or memory runs out.
-bool RewriteNetmailAgain(support::Clock& clock, std::string_view folder, std::int32_t number,
-                         const tic::HatchForm& form);
+// Rewrites the netmail `taken` in `folder` once more after a failed hatch,
+// so that its subject names the file the next TIC file describes: opens a
+// new message base on the folder, takes message `taken.Number` when it is
+// still the netmail taken (IsTakenNetmail), otherwise the message with its
+// serial (`taken.Number` follows it), reads its text to the tear line as
+// the import did, and rewrites it as above. NotFound, with nothing written,
+// when neither is there or memory runs out.
+RewriteResult RewriteNetmailAgain(support::Clock& clock, std::string_view folder, TakenNetmail& taken,
+                                  const tic::HatchForm& form);
 
 }  // namespace morvak::driver

@@ -24,6 +24,10 @@ std::unique_ptr<MsgBase> MsgBase::Init(support::Clock& clock) {
   if (!file) {
     return nullptr;
   }
+  // The folder is shared: while a message is open, a tosser may set its
+  // Sent bit or a reader its reply links. Writing back only what this
+  // object wrote keeps their changes.
+  file->SetWriteBackChangedOnly(true);
   std::unique_ptr<MsgBaseWork> work(new (std::nothrow) MsgBaseWork(std::move(file)));
   if (!work) {
     return nullptr;
@@ -86,12 +90,29 @@ bool MsgBase::OpenUsualMessageFile(std::int32_t number) {
   std::string path;
   path.reserve(folder.size() + name.size());
   path.append(folder).append(name);
-  std::uint16_t code = work_->File->OpenExisting(path, support::kOpenReadWrite);
+  std::uint16_t code = OpenMessageFile(path);
   if (code == support::kIoFileNotFound) {
     path.replace(folder.size(), std::string::npos, support::UpperStr(name));
-    code = work_->File->OpenExisting(path, support::kOpenReadWrite);
+    code = OpenMessageFile(path);
   }
   return code == support::kIoOk;
+}
+
+namespace {
+
+// The codes of an open refused for writing only: a read-only file system,
+// or a file or folder this process may not change.
+bool RefusesWriting(std::uint16_t code) {
+  return code == support::kIoAccessDenied || code == support::kIoWriteProtected;
+}
+
+}  // namespace
+
+// A message this process may only read is still read: it is opened read
+// only, and a later write-back reports its failure.
+std::uint16_t MsgBase::OpenMessageFile(std::string_view path) {
+  const std::uint16_t code = work_->File->OpenExisting(path, support::kOpenReadWrite);
+  return RefusesWriting(code) ? work_->File->OpenExisting(path, support::kOpenReadOnly) : code;
 }
 
 // Reads stop at the end of the known bytes (the file, or the window when it

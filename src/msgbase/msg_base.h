@@ -142,8 +142,9 @@ class MsgBase final : public MsgAreaBase {
   // Reading the current message.
   // Opens the current message, reads its addresses (header nets and nodes,
   // DefaultZone, then the kludge lines), MSGID serial, date and the end of
-  // its text. A missing file gives OpenError 200, an open failure 1000;
-  // the text is then empty.
+  // its text. A file this process may only read is opened read only (a
+  // save then reports the failed write). A missing file gives OpenError
+  // 200, an open failure 1000; the text is then empty.
   void OpenMessage() override;
   std::uint16_t CloseMessage() override;
   void RewindText() override;
@@ -274,6 +275,9 @@ class MsgBase final : public MsgAreaBase {
   // name, as FindMessageFile then Open would; false when that needs the
   // search (the caller then takes FindMessageFile's way).
   bool OpenUsualMessageFile(std::int32_t number);
+  // Opens the existing message file `path` read/write at one try, or read
+  // only when writing is refused; the code of the open that counts.
+  std::uint16_t OpenMessageFile(std::string_view path);
   std::string LastReadPath() const;
   void ScanText();
   // The two halves of ReadLine over a window of `got` bytes read at the

@@ -40,7 +40,8 @@ void MsgBase::OpenMessage() {
   }
   work.OpenError = opened || path ? outcome::kOk : outcome::kMessageMissing;
   if (work.OpenError == outcome::kOk) {
-    if (opened || work.File->Open(*path, support::kOpenReadWrite)) {
+    if (opened || work.File->Open(*path, support::kOpenReadWrite) ||
+        OpenMessageFile(*path) == support::kIoOk) {
       work.MsgOpen = true;
       ReadFileByte(0);  // loads the window from the start: header and text in one read
     } else {

@@ -1,6 +1,8 @@
 #include "support/buffered_file.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <typeinfo>
@@ -67,6 +69,7 @@ void BufferedFile::StartAtTheBeginning() {
   bufStart_ = 0;
   bufCount_ = 0;
   dirty_ = false;
+  changed_.clear();
   // The open has just taken the length; asking the system again would tell
   // the same. A replaced Size is asked all the same.
   fileEnd_ = HasOwnSize() ? LastKnownFileSize(file_).value_or(0) : Size();
@@ -120,6 +123,7 @@ bool BufferedFile::Write(const void* buf, std::uint16_t count) {
     n = std::min(n, bufCount_ - offset);
     if (n > 0) {
       std::memcpy(buffer_.get() + offset, in + done, static_cast<std::size_t>(n));
+      if (changedOnly_) NoteChanged(offset, offset + n);
       done += n;
       dirty_ = true;
     }
@@ -168,11 +172,13 @@ bool BufferedFile::SeekOutsideWindow(std::int32_t newPos) {
     bufStart_ = newPos;
     pos_ = newPos;
     bufCount_ = 0;
+    changed_.clear();
   }
   return ok;
 }
 
 bool BufferedFile::Flush() {
+  if (changedOnly_) return FlushChanged();
   bool ok = SeekFile(file_, bufStart_);
   if (ok) ok = BlockWriteRetry(file_, buffer_.get(), bufCount_);
   if (std::int64_t{bufStart_} + bufCount_ > fileEnd_) {
@@ -184,6 +190,7 @@ bool BufferedFile::Flush() {
 
 bool BufferedFile::Fill() {
   if (dirty_) Flush();
+  changed_.clear();  // the window is loaded anew: nothing in it is changed
   bool ok = SeekFile(file_, bufStart_);
   if (ok && bufStart_ < fileEnd_ && HasOwnSize()) return FillBeforeTheEnd();
   if (ok) {
@@ -199,6 +206,43 @@ bool BufferedFile::Fill() {
     if (ok && bufCount_ == 0 && bufStart_ < fileEnd_) fileEnd_ = Size();
   }
   return ok;
+}
+
+// The runs go out in file order; the ones written are forgotten at once, so
+// that after a failure the next write-back starts with the one that failed.
+bool BufferedFile::FlushChanged() {
+  std::size_t written = 0;
+  bool ok = true;
+  for (; written < changed_.size(); ++written) {
+    const auto [begin, end] = changed_[written];
+    ok = SeekFile(file_, bufStart_ + begin) &&
+         BlockWriteRetry(file_, buffer_.get() + begin, static_cast<std::uint16_t>(end - begin));
+    if (!ok) break;
+    fileEnd_ = std::max(fileEnd_, bufStart_ + end);
+  }
+  changed_.erase(changed_.begin(), changed_.begin() + static_cast<std::ptrdiff_t>(written));
+  if (ok) dirty_ = false;
+  return ok;
+}
+
+// Writing on at the end of the last run, as text is written byte by byte,
+// only grows that run; other writes are merged in where they fall.
+void BufferedFile::NoteChanged(std::int32_t begin, std::int32_t end) {
+  if (!changed_.empty() && begin >= changed_.back().first && begin <= changed_.back().second) {
+    changed_.back().second = std::max(changed_.back().second, end);
+    return;
+  }
+  auto at = std::lower_bound(changed_.begin(), changed_.end(), std::pair{begin, end});
+  at = changed_.insert(at, {begin, end});
+  if (at != changed_.begin() && std::prev(at)->second >= at->first) {
+    std::prev(at)->second = std::max(std::prev(at)->second, at->second);
+    at = std::prev(changed_.erase(at));
+  }
+  auto next = std::next(at);
+  while (next != changed_.end() && next->first <= at->second) {
+    at->second = std::max(at->second, next->second);
+    next = changed_.erase(next);
+  }
 }
 
 // Fill where the file is known to reach past the window's start: the read

@@ -6,6 +6,8 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/file_services.h"
 
@@ -98,6 +100,14 @@ class BufferedFile {
   // Slot 9.
   virtual std::int32_t GetPos() const { return pos_; }
 
+  // Not a slot: with `on`, a write-back writes only the bytes written into
+  // the window since it was loaded, each run of them at its offset, and
+  // leaves every other byte of the file as it is on disk at that moment:
+  // another program may have changed those since the window was read (a
+  // shared message file). Off, the whole window is written back.
+  // Pre: the window holds no changed bytes.
+  void SetWriteBackChangedOnly(bool on) { changedOnly_ = on; }
+
   bool HasBuffer() const { return buffer_ != nullptr; }
   bool IsOpen() const { return isOpen_; }
   bool IsDirty() const { return dirty_; }
@@ -125,6 +135,9 @@ class BufferedFile {
   bool FillBeforeTheEnd();
   // Size is this class's own, not a derived one.
   bool HasOwnSize() const;
+  // Records that window bytes [begin, end) were written.
+  void NoteChanged(std::int32_t begin, std::int32_t end);
+  bool FlushChanged();
 
   FileVar file_;
   std::unique_ptr<std::uint8_t[]> buffer_;
@@ -135,6 +148,10 @@ class BufferedFile {
   bool dirty_ = false;
   bool isOpen_ = false;
   std::int32_t pos_ = 0;
+  bool changedOnly_ = false;
+  // Invariant: sorted runs of window offsets [first, second), apart from
+  // one another; kept only while changedOnly_, and only while dirty_.
+  std::vector<std::pair<std::int32_t, std::int32_t>> changed_;
 };
 
 }  // namespace morvak::support

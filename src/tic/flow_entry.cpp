@@ -7,6 +7,7 @@
 #include "support/text_helpers.h"
 #include "tic/flow_file_append.h"
 #include "tic/outbound_names.h"
+#include "tic/zone_outbound.h"
 
 namespace morvak::tic {
 
@@ -77,7 +78,9 @@ bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const Show
     showError("Fehler in der Adresse des Emfängers"_cp437);
     return false;
   }
-  const std::string outboundDir = form.OutboundDir.Str();
+  // Another zone's flow files lie beside the outbound, in a directory of
+  // their own that may not exist yet.
+  const std::string outboundDir = FlowDirectory(form);
   const std::string base = FlowBaseName(*node);
   const std::string flowName = base + ".CLO";
   auto fail = [&](const std::string& flowPath) {
@@ -85,6 +88,10 @@ bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const Show
     return false;
   };
 
+  if (outboundDir != form.OutboundDir.View() && !support::DirExists(outboundDir) &&
+      !support::MakePath(outboundDir)) {
+    return fail(JoinPath(outboundDir, flowName));
+  }
   // Resolved against the current directory, nothing else changed: the
   // mailer resolves a relative line against its own directory.
   auto absoluteTic = support::AbsolutePath(ticPath);

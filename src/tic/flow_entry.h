@@ -12,7 +12,8 @@
 namespace morvak::tic {
 
 // Net and node of a recipient: they name its flow files. Zone and point do
-// not, so all zones share the outbound and a point's files go to its node.
+// not: another zone's flow files lie in a directory of their own (see
+// FlowDirectory), and a point's files go to its node.
 struct FlowNode {
   std::uint16_t Net = 0;
   std::uint16_t Node = 0;
@@ -30,7 +31,9 @@ std::optional<FlowNode> ParseFlowNode(std::string_view addressText);
 std::string FlowBaseName(FlowNode node);
 
 // Enters the TIC file at `ticPath` in the recipient's crash flow file
-// ("<digits>.CLO" in OutboundDir, an existing one in any letter case) as the
+// ("<digits>.CLO" in OutboundDir, or for a recipient of another zone in that
+// zone's directory beside it, made when missing; an existing one in any
+// letter case) as the
 // line "^" + its absolute path, so that the mailer sends it and deletes it
 // afterwards. Holds the node's busy file meanwhile. On failure shows
 // "Fehler in der Adresse des Emfängers" or "Kann <flow path> nicht erstellen"

@@ -13,6 +13,7 @@
 #include "support/clock.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
+#include "support/text_helpers.h"
 #include "tui/screen/console_text.h"
 #include "tui/screen/key_codes.h"
 #include "tui/views/toolkit.h"
@@ -311,6 +312,108 @@ TEST_F(HatchRunTest, AfterAFailedHatchTheNetmailIsRewrittenWithTheCorrectedValue
   ASSERT_EQ(files.size(), 2u);
   EXPECT_NE(fixtures::ReadBytes(files[1]).find("File NODEDIFF.A13\r\n"), std::string::npos);
   EXPECT_EQ(fixtures::ReadBytes(files[0]), "^" + files[1].string() + "\r\n");
+}
+
+// From the point 2:240/5.7 to 1:105/42: the outbound is zone 2's, so the
+// flow file goes beside it into zone 1's; the TIC file stays in the outbound.
+TEST_F(HatchRunTest, AHatchIntoAnotherZoneIsEnteredInThatZonesOutbound) {
+  dir_.Write("MORVAK.CFG", "NETMAIL " + Netmails().string() + "\r\nOUTBOUND " + Outbound().string() +
+                               "\r\n[BOSS]\r\nNAME Jim Doe\r\nADRESSE 1:105/42\r\nPASSWORT GEHEIM\r\n"
+                               "FILEAREA NODEDIFF\r\n");
+  Netmail mail;
+  mail.ToName = "Jim";
+  mail.DestNet = 105;
+  mail.DestNode = 42;
+  mail.Kludges = "\x01INTL 1:105/42 2:240/5\r\x01" "FMPT 7\r";
+  mail.Serial = "1a2b3c02";
+  mail.Subject = file_;
+  fixtures::WriteNetmail(Netmails(), 2, mail);
+  backend_.Key(kKeyEnter);
+  EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
+  EXPECT_EQ(form_.SenderAddress, "2:240/5.7");
+  EXPECT_EQ(form_.RecipientAddress, "1:105/42");
+
+  const auto files = OutboundFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), "MO71CC95.TIC");
+  const fs::path zoneOne = dir_.Path() / "outbound.001";
+  std::vector<fs::path> zoneFiles;
+  for (const auto& entry : fs::directory_iterator(zoneOne)) zoneFiles.push_back(entry.path().filename());
+  EXPECT_EQ(zoneFiles, std::vector<fs::path>{"0069002A.CLO"});
+  EXPECT_EQ(fixtures::ReadBytes(zoneOne / "0069002A.CLO"), "^" + files[0].string() + "\r\n");
+  EXPECT_NE(fixtures::ReadBytes(files[0]).find("\r\nTo 1:105/42\r\n"), std::string::npos);
+}
+
+// The netmail was replaced between the first confirmation and the second
+// (Termail renumbered the folder): the other netmail is not written to, and
+// no TIC file is made for a netmail that does not name its file.
+TEST_F(HatchRunTest, RepeatedConfirmationAfterTheNetmailWasReplacedWritesNothing) {
+  WriteNetmails(3, 2);
+  Netmail unrelated;
+  unrelated.FromName = "Petra Probe";
+  unrelated.Subject = "Treffen am Freitag";
+  unrelated.Serial = "00000777";
+  const std::string unrelatedBytes = fixtures::NetmailBytes(unrelated);
+  backend_.Do([this] { fs::remove(Outbound()); });
+  backend_.Key(kKeyEnter).Key(kKeyEnter);  // the TIC file cannot be made; box closed
+  backend_.Do([&] {
+    fs::create_directory(Outbound());
+    fixtures::WriteBytes(Netmails() / "2.MSG", unrelatedBytes);
+  });
+  backend_.Key(kKeyEnter).Key(kKeyEnter);
+  NoteCursorRow();
+  backend_.Key(kKeyEsc);
+  EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
+  EXPECT_TRUE(backend_.EverShown("Kann 2.MSG nicht wiederfinden !"));
+  EXPECT_EQ(cursorRows_, (std::vector<int>{6}));
+  EXPECT_EQ(fixtures::ReadBytes(Netmails() / "2.MSG"), unrelatedBytes);
+  EXPECT_TRUE(OutboundFiles().empty());
+}
+
+// The subject holds 71 characters: a longer file name is refused on its
+// field before anything is written; one of 71 is hatched and stored whole.
+TEST_F(HatchRunTest, FileNameLongerThanTheSubjectIsRefusedOnItsField) {
+  WriteNetmails(3, 2);
+  const std::string netmail = fixtures::ReadBytes(Netmails() / "2.MSG");
+  for (const std::size_t length : {72u, 71u}) {
+    SCOPED_TRACE(length);
+    const std::size_t prefix = dir_.Path().string().size() + 1;
+    ASSERT_LT(prefix + 4, length) << "the scratch directory's path is too long";
+    const std::string name = dir_.Write(std::string(length - prefix - 4, 'n') + ".a12", "Nodediff\r\n");
+    ASSERT_EQ(name.size(), length);
+    fixtures::WriteBytes(Netmails() / "2.MSG", netmail);
+    for (const auto& entry : fs::directory_iterator(Outbound())) fs::remove(entry);
+    const bool refused = length > 71;
+
+    test::ScriptedBackend backend{{.KeepScreens = true}};
+    std::vector<int> rows;
+    backend.Key(tui::CtrlKey('Y')).Type(name).Key(kKeyEnter);
+    if (refused) {
+      backend.Key(kKeyEnter);
+      backend.Do([&] { rows.push_back(backend.Cursor().Row); });
+      backend.Key(kKeyEsc);
+    }
+    tui::Toolkit toolkit(backend, timer_);
+    toolkit.SetDelay([](unsigned) {});
+    HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+    EXPECT_EQ(run.Run(), kExitDone);
+
+    const bool shown = backend.EverShown(Utf8("Der Dateiname darf höchstens 71 Zeichen lang sein !"_cp437));
+    const std::string mail = fixtures::ReadBytes(Netmails() / "2.MSG");
+    if (refused) {
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(rows, (std::vector<int>{6}));
+      EXPECT_EQ(mail, netmail);
+      EXPECT_TRUE(OutboundFiles().empty());
+    } else {
+      EXPECT_FALSE(shown);
+      EXPECT_EQ(fixtures::HeaderField(mail, 72, 72), name);
+      const auto files = OutboundFiles();
+      ASSERT_EQ(files.size(), 2u);
+      EXPECT_NE(fixtures::ReadBytes(files[1]).find("File " + support::UpperStr(fs::path(name).filename().string())),
+                std::string::npos);
+    }
+  }
 }
 
 TEST_F(HatchRunTest, WithoutATerminalTheScreensCannotOpen) {

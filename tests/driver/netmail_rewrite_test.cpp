@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include "common/temp_dir.h"
@@ -62,7 +64,7 @@ class NetmailRewrite : public ::testing::Test {
 
 TEST_F(NetmailRewrite, FormNamesAndSubjectAreStoredAndTheTextEndsAfterTheTearLine) {
   auto base = Imported();
-  RewriteNetmail(*base, form_);
+  EXPECT_EQ(RewriteNetmail(*base, form_).Status, RewriteStatus::Written);
   EXPECT_EQ(base->Work(), nullptr);
   ExpectRewritten(fixtures::ReadBytes(path_), form_);
   EXPECT_EQ(fixtures::ReadBytes(dir_.Path() / "7.MSG"), fixtures::NetmailBytes(Netmail{}));
@@ -70,22 +72,131 @@ TEST_F(NetmailRewrite, FormNamesAndSubjectAreStoredAndTheTextEndsAfterTheTearLin
 
 TEST_F(NetmailRewrite, RepeatedRewriteStoresTheCorrectedValues) {
   auto base = Imported();
+  TakenNetmail taken = DescribeTaken(*base);
+  EXPECT_EQ(taken.Number, 3);
   RewriteNetmail(*base, form_);
+  NoteRewritten(taken, form_);
   form_.FileName = "/srv/files/NODEDIFF.A13";
   form_.RecipientName = "Hans";
-  ASSERT_TRUE(RewriteNetmailAgain(clock_, dir_.Path().string(), 3, form_));
+  const RewriteResult again = RewriteNetmailAgain(clock_, dir_.Path().string(), taken, form_);
+  ASSERT_EQ(again.Status, RewriteStatus::Written);
+  EXPECT_EQ(again.Path, path_.string());
   ExpectRewritten(fixtures::ReadBytes(path_), form_);
 }
 
 TEST_F(NetmailRewrite, RepeatedRewriteOfAVanishedMessageWritesNothing) {
   auto base = Imported();
+  TakenNetmail taken = DescribeTaken(*base);
   RewriteNetmail(*base, form_);
+  NoteRewritten(taken, form_);
   std::filesystem::remove(path_);
-  EXPECT_FALSE(RewriteNetmailAgain(clock_, dir_.Path().string(), 3, form_));
-  EXPECT_FALSE(RewriteNetmailAgain(clock_, (dir_.Path() / "gone").string(), 7, form_));
-  EXPECT_FALSE(RewriteNetmailAgain(clock_, dir_.Path().string(), 0, form_));
+  EXPECT_EQ(RewriteNetmailAgain(clock_, dir_.Path().string(), taken, form_).Status, RewriteStatus::NotFound);
+  TakenNetmail seven = taken;
+  seven.Number = 7;
+  EXPECT_EQ(RewriteNetmailAgain(clock_, (dir_.Path() / "gone").string(), seven, form_).Status,
+            RewriteStatus::NotFound);
+  TakenNetmail none;
+  EXPECT_EQ(RewriteNetmailAgain(clock_, dir_.Path().string(), none, form_).Status, RewriteStatus::NotFound);
   EXPECT_FALSE(std::filesystem::exists(path_));
   EXPECT_EQ(fixtures::ReadBytes(dir_.Path() / "7.MSG"), fixtures::NetmailBytes(Netmail{}));
+}
+
+// Between the first rewrite and a repeated one, Termail renumbers or
+// replaces messages, or a tosser marks the netmail sent. The repeated
+// rewrite goes to the netmail taken, wherever it now is, or writes nothing;
+// an unrelated netmail never gets the form's values.
+TEST_F(NetmailRewrite, RepeatedRewriteFindsTheNetmailTakenOrWritesNothing) {
+  Netmail unrelated;
+  unrelated.FromName = "Petra Probe";
+  unrelated.ToName = "Otto";
+  unrelated.Subject = "Treffen am Freitag";
+  unrelated.Text = "Hallo Otto,\r--- Termail\r";
+  const auto moveTo = [this](int number) {
+    std::filesystem::rename(path_, dir_.Path() / (std::to_string(number) + ".MSG"));
+  };
+  const struct Case {
+    const char* what;
+    const char* serial;  // of message 3 at the import; "" for none
+    std::function<void()> change;
+    int rewritten;  // the number rewritten again; 0: none
+  } cases[] = {
+      {"unchanged, with serial", "1a2b3c03", [] {}, 3},
+      {"unchanged, without serial", "", [] {}, 3},
+      {"marked sent by a tosser, without serial", "",
+       [this] {
+         std::string bytes = fixtures::ReadBytes(path_);
+         bytes[msgbase::offset::kAttributes] = 0x09;
+         fixtures::WriteBytes(path_, bytes);
+       },
+       3},
+      {"renumbered, with serial", "1a2b3c03",
+       [&] {
+         moveTo(9);
+         unrelated.Serial = "00000777";
+         fixtures::WriteNetmail(dir_.Path(), 3, unrelated);
+       },
+       9},
+      {"replaced, with serial", "1a2b3c03",
+       [&] {
+         unrelated.Serial = "00000777";
+         fixtures::WriteNetmail(dir_.Path(), 3, unrelated);
+       },
+       0},
+      {"replaced by one with the same texts but another serial", "1a2b3c03",
+       [this] {
+         std::string bytes = fixtures::ReadBytes(path_);
+         bytes.replace(bytes.find("1a2b3c03"), 8, "1a2b3c04");
+         fixtures::WriteBytes(path_, bytes);
+       },
+       0},
+      {"replaced, without serial", "",
+       [&] {
+         unrelated.Serial.clear();
+         fixtures::WriteNetmail(dir_.Path(), 3, unrelated);
+       },
+       0},
+      {"renumbered, without serial", "", [&] { moveTo(9); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) std::filesystem::remove(entry);
+    Netmail mail;
+    mail.Kludges = "\x01INTL 2:240/100 2:240/5\r";
+    mail.Serial = c.serial;
+    mail.Text = "Hallo,\r\rNODEDIFF ist neu\r--- Termail\r * Origin: Test (2:240/5.7)\r";
+    fixtures::WriteNetmail(dir_.Path(), 3, mail);
+    fixtures::WriteNetmail(dir_.Path(), 7, Netmail{});
+    original_ = fixtures::ReadBytes(path_);
+
+    auto base = Imported();
+    TakenNetmail taken = DescribeTaken(*base);
+    ASSERT_EQ(RewriteNetmail(*base, form_).Status, RewriteStatus::Written);
+    NoteRewritten(taken, form_);
+    c.change();
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      before[entry.path().filename().string()] = fixtures::ReadBytes(entry.path());
+    }
+
+    form_.FileName = "/srv/files/NODEDIFF.A13";
+    const RewriteResult again = RewriteNetmailAgain(clock_, dir_.Path().string(), taken, form_);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      after[entry.path().filename().string()] = fixtures::ReadBytes(entry.path());
+    }
+    if (c.rewritten == 0) {
+      EXPECT_EQ(again.Status, RewriteStatus::NotFound);
+      EXPECT_EQ(after, before);
+    } else {
+      EXPECT_EQ(again.Status, RewriteStatus::Written);
+      EXPECT_EQ(taken.Number, c.rewritten);
+      const std::string name = std::to_string(c.rewritten) + ".MSG";
+      EXPECT_EQ(fixtures::HeaderField(after[name], msgbase::offset::kSubject, 72), form_.FileName.View());
+      after[name] = before[name];
+      EXPECT_EQ(after, before);  // nothing else touched
+    }
+    form_.FileName = "/srv/files/NODEDIFF.A12";
+  }
 }
 
 }  // namespace

@@ -369,5 +369,63 @@ TEST_F(SavingExisting, CutsTheTextWhereReadingStoppedAndRenewsTheStamps) {
   EXPECT_FALSE(fs::exists(folder_ / "6.msg"));
 }
 
+// A tosser scans the folder while the message is open and sets its Sent
+// bit; a reader links a reply and counts a reading; a mailer changes what
+// follows the tear line. The save writes only its own bytes (names,
+// subject, stamps and the NUL where reading stopped), so each of those
+// changes is as the other program left it.
+TEST_F(SavingExisting, KeepsEveryByteAnotherProgramChangedWhileItWasOpen) {
+  const std::string tearLine = "--- Termail\r";
+  const struct {
+    const char* what;
+    std::string before;  // text before the tear line
+  } cases[] = {
+      {"short text", "Description line\r"},
+      {"tear line beyond the first window", std::string(6000, 'x') + "\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MsgHeader header = SampleHeader();
+    header.Attributes = 0x0101;
+    const std::string text = "\x01MSGID: 2:240/100.5 12ab\r" + c.before + tearLine + " * Origin: far away\r";
+    Write("5.msg", text, header);
+    Open(5);
+    std::string line;
+    do {
+      base_->ReadLine(line, 79);
+    } while (!base_->AtEndOfText() && line.rfind("---", 0) != 0);
+    ASSERT_EQ(line, "--- Termail");
+
+    std::string changed = ReadFile(folder_ / "5.msg");
+    const std::size_t cut = 190 + text.find(" * Origin");
+    changed[186] = 0x09;                 // Sent set: 0101h -> 0109h
+    changed[184] = 0x07;                 // ReplyTo 7
+    changed[188] = 0x09;                 // NextReply 9
+    changed[164] = 0x02;                 // TimesRead 2
+    changed[cut + 3] = 'F';              // a byte after the cut
+    ASSERT_TRUE(WriteFile(folder_ / "5.msg", changed));
+
+    base_->SetToName("Allfix");
+    base_->SetFromName("Klaus");
+    base_->SetSubject("/srv/files/new.zip");
+    EXPECT_EQ(base_->SaveMessage(), 0);
+    base_->Destroy();
+    base_ = MsgBase::Init(clock_);
+    base_->SetFolder(FolderText());
+
+    std::string expected = changed;
+    expected.replace(0, 6, std::string("Klaus\0", 6));
+    expected.replace(36, 7, std::string("Allfix\0", 7));
+    expected.replace(72, 19, std::string("/srv/files/new.zip\0", 19));
+    const std::uint32_t saved = support::PackDosDateTime(clock_.Now());
+    for (int i = 0; i < 4; ++i) {
+      expected[176 + i] = static_cast<char>(kSep6th1989At1930 >> (8 * i));
+      expected[180 + i] = static_cast<char>(saved >> (8 * i));
+    }
+    expected[cut] = '\0';
+    EXPECT_EQ(ReadFile(folder_ / "5.msg"), expected);
+  }
+}
+
 }  // namespace
 }  // namespace morvak::msgbase::testing

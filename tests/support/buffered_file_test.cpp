@@ -222,6 +222,69 @@ TEST_F(BufferedFileTest, FailedWriteBackOnAWindowMoveDropsTheWindow) {
   EXPECT_EQ(ReadAt(*file, 10, 1), Pattern(300).substr(10, 1));
 }
 
+// Another program changes bytes of the file while it is open here, after
+// they came into the window. Writing back only the changed bytes keeps the
+// other program's; writing back the whole window undoes them.
+TEST_F(BufferedFileTest, WriteBackOfChangedBytesOnlyKeepsAnotherProgramsChanges) {
+  const std::string content = Pattern(300);
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<std::int32_t, std::string>> writes;  // offset, bytes
+  } cases[] = {
+      {"one byte", {{10, "A"}}},
+      {"runs apart, written out of order", {{150, "BB"}, {10, "A"}, {60, "CCC"}}},
+      {"adjacent and overlapping runs", {{20, "DDDD"}, {24, "EE"}, {18, "FFF"}, {30, "G"}, {26, "HHHH"}}},
+      {"a text byte by byte", {{40, "t"}, {41, "e"}, {42, "x"}, {43, "t"}}},
+      {"one run covering others", {{50, "a"}, {55, "b"}, {48, "0123456789"}}},
+      {"appended past the end", {{298, "end of it"}}},
+  };
+  // Offsets the writes leave alone; the other program changes them.
+  const std::int32_t untouched[] = {0, 9, 11, 17, 32, 47, 100, 186, 187, 297};
+  for (const bool changedOnly : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (changedOnly ? ", changed bytes only" : ", whole window"));
+      auto file = OpenOn("f", content, 400);
+      file->SetWriteBackChangedOnly(changedOnly);
+      ASSERT_EQ(ReadAt(*file, 0, 299), content.substr(0, 299));  // all of it into the window
+      ASSERT_EQ(file->GetBufCount(), 300);
+      std::string expected = content;
+      {
+        std::fstream other(dir_.Join("f"), std::ios::in | std::ios::out | std::ios::binary);
+        for (const std::int32_t at : untouched) {
+          other.seekp(at);
+          other.put('#');
+          expected[static_cast<std::size_t>(at)] = '#';
+        }
+      }
+      for (const auto& [at, bytes] : c.writes) {
+        ASSERT_TRUE(file->Seek(at));
+        ASSERT_TRUE(file->Write(bytes.data(), static_cast<std::uint16_t>(bytes.size())));
+        expected.replace(static_cast<std::size_t>(at), std::min(bytes.size(), expected.size() - at), bytes);
+      }
+      ASSERT_TRUE(file->Close());
+      const std::string after = dir_.Read("f");
+      if (changedOnly) {
+        EXPECT_EQ(after, expected);
+      } else {
+        EXPECT_NE(after, expected);
+      }
+    }
+  }
+}
+
+TEST_F(BufferedFileTest, FailedWriteBackOfChangedBytesKeepsThemForTheNextTry) {
+  auto file = OpenOn("f", Pattern(100), 100, kOpenReadOnly);
+  file->SetWriteBackChangedOnly(true);
+  ASSERT_TRUE(file->Seek(10));
+  ASSERT_TRUE(file->Write("XY", 2));
+  EXPECT_FALSE(file->Flush());
+  EXPECT_TRUE(file->IsDirty());
+  EXPECT_EQ(ReadAt(*file, 10, 2), "XY");
+  EXPECT_FALSE(file->Close());
+  EXPECT_TRUE(file->IsOpen());
+  EXPECT_EQ(dir_.Read("f"), Pattern(100));
+}
+
 TEST_F(BufferedFileTest, OpenOfAnotherFileClosesTheFirst) {
   auto file = OpenOn("a", "", 100);
   ASSERT_TRUE(file->Write("first", 5));
@@ -352,9 +415,12 @@ TEST_F(BufferedFileTest, OperationsCallEachOtherThroughTheSlots) {
 // a plain byte string would. Small windows put many boundaries in the way;
 // positions near the end of the file, where the window grows, come often.
 TEST_F(BufferedFileTest, BehavesLikeAByteStringUnderRandomAccess) {
+  for (const bool changedOnly : {false, true})
   for (const std::uint16_t window : {1, 2, 7, 16, 64, 512}) {
+    SCOPED_TRACE(changedOnly ? "changed bytes only" : "whole window");
     std::string model = Pattern(30, window);
     auto file = OpenOn("f", model, window);
+    file->SetWriteBackChangedOnly(changedOnly);
     std::mt19937 random(window);
     for (int step = 0; step < 3000; ++step) {
       const std::size_t size = model.size();

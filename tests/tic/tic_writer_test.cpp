@@ -234,8 +234,10 @@ TEST_F(WriteTicTest, FlowFileEntries) {
   const Case cases[] = {
       {"node", "2:240/100", "00F00064.CLO", "", "@"},
       {"point of the node", "2:240/100.7", "00F00064.CLO", "", "@"},
-      {"three lines after two", "1:1/1", "00010001.CLO", "^/a.tic\r\n^/b.tic\r\n", "^/a.tic\r\n^/b.tic\r\n@"},
-      {"end-of-file character replaced", "1:1/1", "00010001.CLO", "^/a.tic\r\n\x1A", "^/a.tic\r\n@"},
+      // In the sender's zone 2: another zone's flow files lie beside the
+      // outbound (zone_outbound_test).
+      {"three lines after two", "2:1/1", "00010001.CLO", "^/a.tic\r\n^/b.tic\r\n", "^/a.tic\r\n^/b.tic\r\n@"},
+      {"end-of-file character replaced", "2:1/1", "00010001.CLO", "^/a.tic\r\n\x1A", "^/a.tic\r\n@"},
       {"existing lower-case name", "2:240/100", "00f00064.clo", "^/a.tic\n", "^/a.tic\n@"},
   };
   for (const auto& c : cases) {
