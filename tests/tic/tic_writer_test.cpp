@@ -68,7 +68,7 @@ class WriteTicTest : public ::testing::Test {
   }
 
   std::int16_t Hatch() {
-    BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}};
+    BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}, {}};
     return WriteTic(form, descriptions, clock, [this](std::string_view text) { errors.emplace_back(text); },
                     wait);
   }
@@ -312,7 +312,7 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
        0, {"00F00064.CLO", "MO71CC95.TIC"}, wholeTic},
       {"node busy with another program",
        [](WriteTicTest& t) { test::WriteFile(t.outbound + "/00f00064.bsy", std::to_string(::getpid())); },
-       [](const WriteTicTest& t) { return "Kann " + t.outbound + "/00F00064.CLO nicht erstellen"; },
+       [](const WriteTicTest& t) { return "Node 2:240/100 ist belegt (" + t.outbound + "/00f00064.bsy)"; },
        0, {"00f00064.bsy", "MO71CC95.TIC"}, wholeTic},
   };
   for (const auto& c : cases) {
