@@ -5,7 +5,9 @@
 
 #include "dialogs/message_box.h"
 #include "dialogs/prompt_number.h"
+#include "driver/busy_wait_notice.h"
 #include "driver/exported_serial.h"
+#include "driver/file_name_refusal.h"
 #include "driver/form_validation.h"
 #include "driver/hatch_entry_fields.h"
 #include "driver/hatch_screen.h"
@@ -21,8 +23,9 @@
 
 namespace morvak::driver {
 
-HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments)
-    : toolkit_(toolkit), clock_(clock), arguments_(std::move(arguments)) {}
+HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments,
+                   tic::BusyWait busyWait)
+    : toolkit_(toolkit), clock_(clock), arguments_(std::move(arguments)), busyWait_(std::move(busyWait)) {}
 
 HatchRun::~HatchRun() = default;
 
@@ -111,15 +114,16 @@ int HatchRun::EditAndCommit() {
     const std::uint16_t command = screen_->Run();
     mouse.Hide();
     if (command != kConfirmCommand) break;
-    if (const auto missing = FindMissingField(form_)) {
-      ShowError(missing->Message);
-      screen_->SetNextField(static_cast<int>(missing->Field));
+    auto refusal = FindMissingField(form_);
+    if (!refusal) refusal = FindUnsendableFileName(form_);
+    if (refusal) {
+      ShowError(refusal->Message);
+      screen_->SetNextField(static_cast<int>(refusal->Field));
       continue;
     }
     screen_->Erase();
     CommitNetmail();
-    const std::int16_t result =
-        tic::WriteTic(form_, descriptions_, clock_, [this](std::string_view text) { ShowError(text); });
+    const std::int16_t result = HatchFile();
     if (result == tic::kTicWritten) break;
     screen_->SetNextField(result);
   }
@@ -138,6 +142,21 @@ void HatchRun::CommitNetmail() {
     // failed hatch opens the folder and the same netmail once more.
     RewriteNetmailAgain(clock_, config_.NetmailDir, takenNumber_, form_);
   }
+}
+
+std::int16_t HatchRun::HatchFile() {
+  BusyWaitNotice notice(toolkit_, form_.RecipientAddress);
+  tic::BusyWait wait = busyWait_;
+  wait.waiting = [&notice](const std::string&, std::chrono::milliseconds left) { notice.Update(left); };
+  // The wait's box goes before an error box comes up, and before the run
+  // clears the screen.
+  return tic::WriteTic(
+      form_, descriptions_, clock_,
+      [&](std::string_view text) {
+        notice.Close();
+        ShowError(text);
+      },
+      wait);
 }
 
 void HatchRun::ShowError(std::string_view text) { dialogs::ErrorBox(toolkit_, text); }

@@ -10,6 +10,7 @@
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "tic/hatch_form.h"
+#include "tic/node_busy_lock.h"
 #include "tui/entry_screen.h"
 #include "tui/toolkit.h"
 
@@ -31,8 +32,10 @@ struct RunArguments {
 // toolkit it is given. Used once: Run() is called one time.
 class HatchRun {
  public:
-  // Pre: toolkit and clock outlive the run.
-  HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments);
+  // Pre: toolkit and clock outlive the run. `busyWait` is how long and in
+  // which steps a hatch waits for another program's busy file.
+  HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments,
+           tic::BusyWait busyWait = {});
   ~HatchRun();
   HatchRun(const HatchRun&) = delete;
   HatchRun& operator=(const HatchRun&) = delete;
@@ -57,12 +60,15 @@ class HatchRun {
   int FatalMessage(std::string_view text);
   // Rewrites the taken netmail with the form's values.
   void CommitNetmail();
+  // WriteTic, showing the operator any wait for a busy node.
+  std::int16_t HatchFile();
   // An error box over whatever is shown.
   void ShowError(std::string_view text);
 
   tui::Toolkit& toolkit_;
   support::Clock& clock_;
   RunArguments arguments_;
+  tic::BusyWait busyWait_;
 
   Configuration config_;
   tic::HatchForm form_;
