@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "dialogs/box_colors.h"
-#include "dialogs/window_decoration.h"
 
 namespace morvak::dialogs {
 
@@ -50,7 +49,6 @@ WaitingBox::WaitingBox(tui::Toolkit& toolkit, std::string_view title, WrappedTex
       status_(status),
       window_(toolkit, CentredInner(Width(text.Longest, title, status), static_cast<int>(lines_.size())),
               tui::kBoxFrame, BoxColors, kWaitingBoxOptions) {
-  window_.SetLimits(BoxPositionLimits(window_.Limits()));
   tui::Frame& frame = window_.ActiveFrame();
   frame.SetShadow(true, tui::ColorRole::Shadow);
   if (!title.empty()) {
