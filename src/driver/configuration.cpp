@@ -10,6 +10,7 @@
 #include "driver/line_words.h"
 #include "driver/text_line_reader.h"
 #include "support/cp437.h"
+#include "support/text_breaks.h"
 #include "support/text_helpers.h"
 
 namespace morvak::driver {
@@ -76,9 +77,10 @@ void SetSectionField(BossEntry& entry, SectionKey key, std::string_view value) {
 }
 
 // Applies one line. `inSection` tells whether a "[BOSS]" line came before;
-// the current section is always the last entry of the list.
+// the current section is always the last entry of the list. A line ends at
+// its first CR, LF, NUL or 1Ah, so that no value holds one.
 void ApplyLine(std::string_view rawLine, Configuration& config, bool& inSection) {
-  const std::string_view line = Significant(rawLine);
+  const std::string_view line = Significant(support::CutAtTextBreak(rawLine));
   if (line.empty()) {
     return;
   }

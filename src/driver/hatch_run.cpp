@@ -5,6 +5,7 @@
 
 #include "dialogs/message_box.h"
 #include "dialogs/prompt_number.h"
+#include "driver/busy_wait_notice.h"
 #include "driver/commit_texts.h"
 #include "driver/exported_serial.h"
 #include "driver/hatch_screen.h"
@@ -18,8 +19,9 @@
 
 namespace morvak::driver {
 
-HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments)
-    : toolkit_(toolkit), clock_(clock), arguments_(std::move(arguments)) {}
+HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments,
+                   tic::BusyWait busyWait)
+    : toolkit_(toolkit), clock_(clock), arguments_(std::move(arguments)), busyWait_(std::move(busyWait)) {}
 
 HatchRun::~HatchRun() = default;
 
@@ -109,14 +111,12 @@ int HatchRun::EditAndCommit() {
     const std::uint16_t command = screen_->Run();
     mouse.Hide();
     if (command != kConfirmCommand) break;
-    if (const auto missing = FindMissingField(form_)) {
-      ShowError(missing->Message);
-      screen_->SetNextField(static_cast<int>(missing->Field));
-      continue;
-    }
-    if (const auto refused = FindFileNameTooLong(form_)) {
-      ShowError(refused->Message);
-      screen_->SetNextField(static_cast<int>(refused->Field));
+    auto refusal = FindMissingField(form_);
+    if (!refusal) refusal = FindUnsendableFileName(form_);
+    if (!refusal) refusal = FindFileNameTooLong(form_);
+    if (refusal) {
+      ShowError(refusal->Message);
+      screen_->SetNextField(static_cast<int>(refusal->Field));
       continue;
     }
     screen_->Erase();
@@ -126,8 +126,7 @@ int HatchRun::EditAndCommit() {
       screen_->SetNextField(static_cast<int>(tic::HatchField::FileName));
       continue;
     }
-    const std::int16_t result =
-        tic::WriteTic(form_, descriptions_, clock_, [this](std::string_view text) { ShowError(text); });
+    const std::int16_t result = HatchFile();
     if (result == tic::kTicWritten) break;
     screen_->SetNextField(result);
   }
@@ -166,6 +165,21 @@ bool HatchRun::CommitNetmail() {
   }
   ShowError(NetmailLostText(taken_.Number));
   return false;
+}
+
+std::int16_t HatchRun::HatchFile() {
+  BusyWaitNotice notice(toolkit_, form_.RecipientAddress);
+  tic::BusyWait wait = busyWait_;
+  wait.waiting = [&notice](const std::string&, std::chrono::milliseconds left) { notice.Update(left); };
+  // The wait's box goes before an error box comes up, and before the run
+  // clears the screen.
+  return tic::WriteTic(
+      form_, descriptions_, clock_,
+      [&](std::string_view text) {
+        notice.Close();
+        ShowError(text);
+      },
+      wait);
 }
 
 void HatchRun::ShowError(std::string_view text) { dialogs::ErrorBox(toolkit_, text); }

@@ -11,6 +11,7 @@
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "tic/hatch_form.h"
+#include "tic/node_busy_lock.h"
 #include "tui/views/entry_screen.h"
 #include "tui/views/toolkit.h"
 
@@ -32,8 +33,10 @@ struct RunArguments {
 // toolkit it is given. Used once: Run() is called one time.
 class HatchRun {
  public:
-  // Pre: toolkit and clock outlive the run.
-  HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments);
+  // Pre: toolkit and clock outlive the run. `busyWait` is how long and in
+  // which steps a hatch waits for another program's busy file.
+  HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments,
+           tic::BusyWait busyWait = {});
   ~HatchRun();
   HatchRun(const HatchRun&) = delete;
   HatchRun& operator=(const HatchRun&) = delete;
@@ -59,12 +62,15 @@ class HatchRun {
   // Rewrites the taken netmail with the form's values; false, after an
   // error box, when it could not be written or found again.
   bool CommitNetmail();
+  // WriteTic, showing the operator any wait for a busy node.
+  std::int16_t HatchFile();
   // An error box over whatever is shown.
   void ShowError(std::string_view text);
 
   tui::Toolkit& toolkit_;
   support::Clock& clock_;
   RunArguments arguments_;
+  tic::BusyWait busyWait_;
 
   Configuration config_;
   tic::HatchForm form_;

@@ -6,6 +6,7 @@
 #include "msgbase/msg_header.h"
 #include "support/cp437.h"
 #include "support/file_services.h"
+#include "tic/sendable_form.h"
 #include "tui/views/commands.h"
 #include "tui/views/field_editor_binding.h"
 #include "tui/views/picture.h"
@@ -184,6 +185,13 @@ std::optional<MissingField> FindFileNameTooLong(const HatchForm& form) {
     return kFileNameTooLong;
   }
   return std::nullopt;
+}
+
+std::optional<MissingField> FindUnsendableFileName(const HatchForm& form) {
+  if (tic::IsSendableFileName(form)) {
+    return std::nullopt;
+  }
+  return MissingField{tic::kFileNameHoldsControls, HatchField::FileName};
 }
 
 }  // namespace morvak::driver

@@ -50,4 +50,8 @@ inline constexpr std::string_view kPressAnyKey = "Beliebige Taste drücken..."_c
 inline constexpr std::string_view kNoMemory = "Nicht genügend Speicher"_cp437;
 inline constexpr std::string_view kNoNetmails = "Kann keine Netmails finden"_cp437;
 
+// The title of the box shown while a hatch waits for a busy node; its text
+// is "Node <node> ist belegt" over "Warte noch <n> Sekunden...".
+inline constexpr std::string_view kBusyWaitTitle = "Bitte warten"_cp437;
+
 }  // namespace morvak::driver

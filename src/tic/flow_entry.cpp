@@ -4,6 +4,7 @@
 
 #include "support/cp437.h"
 #include "support/file_services.h"
+#include "support/text_breaks.h"
 #include "support/text_helpers.h"
 #include "tic/flow_file_append.h"
 #include "tic/outbound_names.h"
@@ -71,6 +72,22 @@ std::string FlowBaseName(FlowNode node) {
   return support::HexWord(node.Net) + support::HexWord(node.Node);
 }
 
+std::string FlowNodeName(std::string_view addressText) {
+  auto node = ParseFlowNode(addressText);
+  if (!node) {
+    return {};
+  }
+  std::string name = std::to_string(node->Net) + "/" + std::to_string(node->Node);
+  if (auto zone = ParseWord(AddressWords(addressText).front())) {
+    name = std::to_string(*zone) + ":" + name;
+  }
+  return name;
+}
+
+std::string BusyNodeMessage(std::string_view addressText, std::string_view busyPath) {
+  return "Node " + FlowNodeName(addressText) + " ist belegt (" + std::string(busyPath) + ")";
+}
+
 bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const ShowError& showError,
                      const BusyWait& busyWait) {
   auto node = ParseFlowNode(form.RecipientAddress);
@@ -95,11 +112,20 @@ bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const Show
   // Resolved against the current directory, nothing else changed: the
   // mailer resolves a relative line against its own directory.
   auto absoluteTic = support::AbsolutePath(ticPath);
-  auto lock = NodeBusyLock::Acquire(outboundDir, base, busyWait);
+  std::optional<NodeBusyLock> lock;
+  std::string busyPath;  // another program's, when it outlasted the wait
+  // A line holding a text break would name another file than the TIC file.
+  if (absoluteTic && !support::HoldsTextBreak(*absoluteTic)) {
+    lock = NodeBusyLock::Acquire(outboundDir, base, busyWait, &busyPath);
+  }
+  if (!busyPath.empty()) {
+    showError(BusyNodeMessage(form.RecipientAddress, busyPath));
+    return false;
+  }
   // Looked up only under the lock: the mailer may delete or create it.
   std::string existing = support::FindFileIgnoreCase(outboundDir, flowName).value_or(flowName);
   std::string flowPath = JoinPath(outboundDir, existing);
-  if (!absoluteTic || !lock) {
+  if (!lock) {
     return fail(flowPath);
   }
   bool appended = AppendFlowLine(flowPath, "^" + *absoluteTic + "\r\n");

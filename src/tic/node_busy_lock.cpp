@@ -65,18 +65,25 @@ bool Erased(const std::string& path) {
 enum class Attempt { Taken, Busy, Failed };
 
 // One try: clears a stale busy file, or creates ours and checks that no other
-// program made one in another letter case at the same moment.
-Attempt TryOnce(const std::string& dir, const std::string& ourName, const std::string& ourPath) {
+// program made one in another letter case at the same moment. When busy,
+// `holder` is the path of the busy file in the way.
+Attempt TryOnce(const std::string& dir, const std::string& ourName, const std::string& ourPath,
+                std::string& holder) {
   for (const std::string& name : FindNamesIgnoringCase(dir, ourName)) {
     std::string path = JoinPath(dir, name);
     if (!IsStale(path) || !Erased(path)) {
+      holder = path;
       return Attempt::Busy;
     }
   }
   support::RawFile file;
   std::uint16_t created = file.CreateExclusive(ourPath);
+  if (created == support::kIoFileExists) {
+    holder = ourPath;
+    return Attempt::Busy;
+  }
   if (created != support::kIoOk) {
-    return created == support::kIoFileExists ? Attempt::Busy : Attempt::Failed;
+    return Attempt::Failed;
   }
   bool written = WriteOwnId(file);
   if (file.Close() != support::kIoOk || !written) {
@@ -84,10 +91,11 @@ Attempt TryOnce(const std::string& dir, const std::string& ourName, const std::s
     return Attempt::Failed;
   }
   auto holders = FindNamesIgnoringCase(dir, ourName);
-  bool shared = std::any_of(holders.begin(), holders.end(),
+  auto other = std::find_if(holders.begin(), holders.end(),
                             [&](const std::string& name) { return name != ourName; });
-  if (shared) {
+  if (other != holders.end()) {
     support::EraseFile(ourPath);
+    holder = JoinPath(dir, *other);
     return Attempt::Busy;
   }
   return Attempt::Taken;
@@ -97,13 +105,14 @@ Attempt TryOnce(const std::string& dir, const std::string& ourName, const std::s
 
 std::optional<NodeBusyLock> NodeBusyLock::Acquire(const std::string& outboundDir,
                                                   std::string_view flowBase,
-                                                  const BusyWait& wait) {
+                                                  const BusyWait& wait, std::string* busyPath) {
   const std::string ourName = LowerAscii(flowBase) + ".bsy";
   const std::string ourPath = JoinPath(outboundDir, ourName);
   const auto pause = std::max(wait.pause, std::chrono::milliseconds(1));
   const long long pauses = std::max<long long>(wait.timeout / pause, 0);
+  std::string holder;
   for (long long paused = 0;; ++paused) {
-    switch (TryOnce(outboundDir, ourName, ourPath)) {
+    switch (TryOnce(outboundDir, ourName, ourPath, holder)) {
       case Attempt::Taken:
         return NodeBusyLock(ourPath);
       case Attempt::Failed:
@@ -112,7 +121,13 @@ std::optional<NodeBusyLock> NodeBusyLock::Acquire(const std::string& outboundDir
         break;
     }
     if (paused >= pauses) {
+      if (busyPath != nullptr) {
+        *busyPath = holder;
+      }
       return std::nullopt;
+    }
+    if (wait.waiting) {
+      wait.waiting(holder, (pauses - paused) * pause);
     }
     if (wait.sleep) {
       wait.sleep(pause);

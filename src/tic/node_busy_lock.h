@@ -14,6 +14,9 @@ struct BusyWait {
   std::chrono::milliseconds pause{100};
   // Sleeps for the given time; tests pass their own.
   std::function<void(std::chrono::milliseconds)> sleep;
+  // Told before each pause: the busy file in the way and how long the wait
+  // may still last, so that the operator sees what the program waits for.
+  std::function<void(const std::string& busyPath, std::chrono::milliseconds left)> waiting;
 };
 
 // The busy file of one node in a BinkleyTerm-style outbound: while it exists
@@ -26,9 +29,11 @@ class NodeBusyLock {
   // `flowBase` (its eight hexadecimal digits) in `outboundDir`. Waits while
   // another program's busy file exists, in any letter case; takes over one
   // whose process no longer runs. Empty when the wait ran out or the file
-  // could not be created.
+  // could not be created; `busyPath`, when given, then holds the path of
+  // the busy file that was in the way, or nothing for a file not created.
   static std::optional<NodeBusyLock> Acquire(const std::string& outboundDir,
-                                             std::string_view flowBase, const BusyWait& wait);
+                                             std::string_view flowBase, const BusyWait& wait,
+                                             std::string* busyPath = nullptr);
 
   NodeBusyLock(NodeBusyLock&& other) noexcept;
   NodeBusyLock& operator=(NodeBusyLock&& other) noexcept;

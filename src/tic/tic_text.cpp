@@ -1,5 +1,6 @@
 #include "tic/tic_text.h"
 
+#include "support/text_breaks.h"
 #include "support/text_helpers.h"
 
 namespace morvak::tic {
@@ -9,10 +10,12 @@ namespace {
 constexpr std::size_t kMaxNamePart = 64;
 constexpr std::size_t kMaxDescLine = 80;
 
+// A value ends at its first text break: nothing it holds can end the line
+// early or add a line of its own.
 void AppendLine(std::string& text, std::string_view keyword, std::string_view value) {
   text += keyword;
   text += ' ';
-  text += value;
+  text += support::CutAtTextBreak(value);
   text += "\r\n";
 }
 

@@ -20,7 +20,8 @@ namespace morvak::tic {
 //   [Replaces <NAME PART>]            Created by MOrvak v1.0 by Tarvelin
 //                                     Path <SenderAddress>
 //
-// Values are written as the form holds them, nothing trimmed or added.
+// Values are written as the form holds them, nothing trimmed or added, up
+// to a first CR, LF, NUL or 1Ah: a value is cut there.
 
 // The name part of a path (after its last "/"), at most 64 characters, in
 // upper case, as the "File" and "Replaces" lines carry it.

@@ -11,6 +11,7 @@
 #include "tic/file_crc.h"
 #include "tic/flow_entry.h"
 #include "tic/new_tic_file.h"
+#include "tic/sendable_form.h"
 #include "tic/tic_name.h"
 #include "tic/tic_text.h"
 
@@ -54,8 +55,13 @@ std::optional<std::string> DescriptionText(const HatchForm& form, const Descript
 
 }  // namespace
 
-std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions,
+std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descriptions,
                       support::Clock& clock, const ShowError& showError, const BusyWait& busyWait) {
+  if (!IsSendableFileName(entered)) {
+    showError(kFileNameHoldsControls);
+    return kFileNameField;
+  }
+  const HatchForm form = SendableForm(entered);
   FileCrcResult crc = ComputeFileCrc(form.FileName.Str().c_str());
   if (crc.status == FileCrcStatus::CannotOpen) {
     showError(CannotOpen(form.FileName));

@@ -21,6 +21,8 @@ inline constexpr std::int16_t kTicWritten = -1;
 // Failures are shown through `showError` (code page 437 texts); the TIC file
 // stays behind, unentered, when the description file cannot be read or the
 // flow file step fails. Reads the form and the list and changes neither.
+// A file name holding CR, LF, NUL or 1Ah is refused; every other value, and
+// every description line, is taken up to such a byte.
 std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions,
                       support::Clock& clock, const ShowError& showError,
                       const BusyWait& busyWait = {});

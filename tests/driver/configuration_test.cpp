@@ -60,6 +60,8 @@ TEST_P(ConfigurationReads, SettingsAndSections) {
   EXPECT_EQ(config.BossList, c.bosses);
 }
 
+using namespace std::string_literals;
+
 const std::string kLong(100, 'L');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "",
                    {Boss("Hans", "", "", "")}},
-        ConfigCase{"LastLineWithoutLineEnd", "NETMAIL /n", "/n", "", {}}),
+        ConfigCase{"LastLineWithoutLineEnd", "NETMAIL /n", "/n", "", {}},
+        // No value holds CR, LF, NUL or 1Ah, so none can carry a line of its
+        // own into a TIC file; what follows such a byte is no key.
+        ConfigCase{"ValuesEndAtTheirFirstTextBreak",
+                   "NETMAIL /n\0 NETMAIL /evil\nOUTBOUND /o\rArea EVIL\n[BOSS]\nNAME Hans\rArea EVIL\n"
+                   "ADRESSE 2:240/100\0Area EVIL\nPASSWORT GEHEIM\x1A"
+                   "Area EVIL\n"s,
+                   "/n",
+                   "/o",
+                   {Boss("Hans", "2:240/100", "GEHEIM", "")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadConfigurationLines, EmptiesTheListButKeepsUnsetDirectories) {

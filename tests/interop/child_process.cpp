@@ -4,8 +4,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -47,6 +45,29 @@ int DecodeStatus(int status) {
 
 }  // namespace
 
+std::string ReadProcFile(int fd) {
+  if (fd < 0) {
+    return {};
+  }
+  std::string bytes;
+  char block[512];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      bytes.clear();
+    }
+    if (got <= 0) {
+      break;
+    }
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
 bool ProcessGroupEnded(pid_t group) {
   if (::kill(-group, 0) != 0 && errno == ESRCH) {
     return true;
@@ -58,8 +79,7 @@ bool ProcessGroupEnded(pid_t group) {
     if (name.find_first_not_of("0123456789") != std::string::npos) {
       continue;
     }
-    std::ifstream in(it->path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = ReadProcFile(::open((it->path() / "stat").c_str(), O_RDONLY | O_CLOEXEC));
     // After the command name in parentheses: state, parent, process group.
     std::size_t close = stat.rfind(')');
     char state = 0;

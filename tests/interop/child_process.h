@@ -54,6 +54,12 @@ class ChildProcess {
   ProcessReaper* reaper_ = nullptr;
 };
 
+// The bytes of an open file under /proc, read to its end; closes `fd`. Empty
+// when `fd` is not open or a read fails, as reading the file of a process
+// that has ended since the open does (ESRCH): a process may end at any
+// moment while it is being watched.
+std::string ReadProcFile(int fd);
+
 // True when no process of the group is left but zombies: an ended process
 // whose parent has not collected it still holds its id, which is therefore
 // not reused meanwhile.

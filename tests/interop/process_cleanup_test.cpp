@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,27 @@ TEST(ChildProcessStop, EndsTheWholeGroupEvenWhenItIgnoresTerm) {
   ASSERT_FALSE(ProcessGroupEnded(group));
   child->Stop(300ms);
   EXPECT_TRUE(WaitUntilGroupEnded(group, 2s));
+}
+
+// A watched process may end between the open of its /proc file and the
+// read, which then fails with ESRCH: that is an ended process, no error.
+TEST(ReadProcFile, TheFileOfAProcessThatEndedSinceItsOpenReadsAsNothing) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const std::string stat = "/proc/" + std::to_string(child) + "/stat";
+  EXPECT_TRUE(ReadProcFile(::open(stat.c_str(), O_RDONLY)).starts_with(std::to_string(child) + " ("));
+  const int opened = ::open(stat.c_str(), O_RDONLY);
+  ASSERT_GE(opened, 0);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(ReadProcFile(opened), "");
+  EXPECT_EQ(ReadProcFile(-1), "");
+  EXPECT_TRUE(ProcessGroupEnded(child));
 }
 
 // The test process may die at any point (a crash, a time-out kill): the

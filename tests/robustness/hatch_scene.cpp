@@ -206,13 +206,16 @@ void HatchScene::FillOutbound(std::string_view flow) const { WriteBytes(InOutbou
 
 std::string HatchScene::FlowLine() const { return "^" + InOutbound(kTicName) + "\r\n"; }
 
-HatchOutcome HatchScene::Hatch(int busyWaitMs) const {
+HatchOutcome HatchScene::Hatch(int busyWaitMs, const std::function<void()>& onPause) const {
   HatchOutcome outcome;
   outcome.Before = FilesIn(outbound_);
   support::FixedClock clock(kHatchTime);
   tic::BusyWait wait;
   wait.timeout = std::chrono::milliseconds(busyWaitMs);
   wait.pause = std::chrono::milliseconds(20);
+  if (onPause) {
+    wait.sleep = [&](std::chrono::milliseconds) { onPause(); };
+  }
   outcome.Result = tic::WriteTic(form_, {}, clock, [&](std::string_view text) { outcome.Shown.emplace_back(text); },
                                  wait);
   outcome.After = FilesIn(outbound_);

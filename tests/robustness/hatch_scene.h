@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -88,8 +89,9 @@ class HatchScene {
   // Puts the outbound's content in place: the flow file with `flow`.
   void FillOutbound(std::string_view flow) const;
   // Runs WriteTic on the form and records what it did. Another program's
-  // busy file is waited for `busyWaitMs` milliseconds.
-  HatchOutcome Hatch(int busyWaitMs = 300) const;
+  // busy file is waited for `busyWaitMs` milliseconds; given `onPause`, it
+  // runs at each pause of that wait instead of the pause.
+  HatchOutcome Hatch(int busyWaitMs = 300, const std::function<void()>& onPause = {}) const;
 
   // The flow line the hatch adds.
   std::string FlowLine() const;

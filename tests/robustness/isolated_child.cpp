@@ -113,13 +113,9 @@ void LimitFileSize(std::size_t bytes) {
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-OtherProcess::OtherProcess(const std::string& releasePath, int afterMs) {
+OtherProcess::OtherProcess() {
   pid_ = ::fork();
   if (pid_ == 0) {
-    if (!releasePath.empty()) {
-      ::usleep(static_cast<useconds_t>(afterMs) * 1000);
-      ::unlink(releasePath.c_str());
-    }
     for (;;) {
       ::pause();
     }

@@ -41,12 +41,10 @@ bool BecomeNobody();
 void LimitFileSize(std::size_t bytes);
 
 // A process that lives until it is stopped: another program that holds
-// something, by its process id. Given a path, it removes that file after
-// `afterMs` milliseconds, as a program that lets go.
+// something, by its process id.
 class OtherProcess {
  public:
-  OtherProcess() : OtherProcess(std::string(), 0) {}
-  OtherProcess(const std::string& releasePath, int afterMs);
+  OtherProcess();
   ~OtherProcess();
   OtherProcess(const OtherProcess&) = delete;
   OtherProcess& operator=(const OtherProcess&) = delete;

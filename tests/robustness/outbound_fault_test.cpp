@@ -3,6 +3,7 @@
 // every earlier file of the outbound byte for byte, and never leaves part of
 // a flow line or our busy file behind.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -226,13 +227,22 @@ TEST(BusyFlowFile, IsHonouredWhileItsHolderLives) {
     HatchScene scene;
     scene.FillOutbound(EarlierFlowLines(2));
     const std::string busyPath = scene.InOutbound(c.busyName);
-    OtherProcess holder(c.holder == Holder::ReleasesSoon ? busyPath : std::string(), 150);
+    OtherProcess holder;
     WriteBytes(busyPath, c.holder == Holder::WritesNoId ? "" : std::to_string(holder.Id()) + "\n");
     if (c.holder == Holder::Ended) {
       holder.Stop();
     }
+    // The holder lets go at the third pause of the wait, as it would at any
+    // moment; the hatch takes the node at its next try.
+    int pauses = 0;
+    auto release = [&] {
+      if (++pauses == 3) {
+        std::filesystem::remove(busyPath);
+      }
+    };
 
-    HatchOutcome outcome = scene.Hatch(c.holder == Holder::ReleasesSoon ? 5000 : 300);
+    HatchOutcome outcome =
+        c.holder == Holder::ReleasesSoon ? scene.Hatch(300, release) : scene.Hatch();
     FolderFiles expected = outcome.Before;
     if (c.written) {
       expected.erase(c.busyName);
@@ -241,7 +251,7 @@ TEST(BusyFlowFile, IsHonouredWhileItsHolderLives) {
       EXPECT_EQ(outcome.After, WithFlowLine(expected, scene));
     } else {
       EXPECT_EQ(outcome.Result, 0);
-      EXPECT_EQ(outcome.Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kFlowName))});
+      EXPECT_EQ(outcome.Shown, std::vector<std::string>{"Node 2:240/100 ist belegt (" + busyPath + ")"});
       EXPECT_EQ(outcome.After, WithTicFile(expected));
     }
   }

@@ -55,6 +55,25 @@ TEST(FlowBaseName, IsNetAndNodeInUpperCaseHex) {
   EXPECT_EQ(FlowBaseName({0, 0}), "00000000");
 }
 
+TEST(FlowNodeName, IsZoneNetAndNodeOfTheFlowFiles) {
+  struct Case {
+    const char* text;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"2:240/100", "2:240/100"},
+      {"2:240/100.7", "2:240/100"},  // a point's files are its node's
+      {" 2 : 240 / 100 ", "2:240/100"},
+      {"2::240//100", "2:240/100"},
+      {"x:240/100", "240/100"},      // a zone that is no number is left out
+      {"240/100", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FlowNodeName(c.text), c.name) << '"' << c.text << '"';
+  }
+}
+
 class EnterInFlowFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,7 +84,10 @@ class EnterInFlowFileTest : public ::testing::Test {
   }
 
   bool Enter(std::string_view ticPath) {
-    BusyWait wait{milliseconds(300), milliseconds(100), [this](milliseconds) { ++pauses; }};
+    BusyWait wait{milliseconds(300), milliseconds(100), [this](milliseconds) { ++pauses; },
+                  [this](const std::string& busyPath, milliseconds left) {
+                    notices.push_back(busyPath + " " + std::to_string(left.count()));
+                  }};
     return EnterInFlowFile(form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
                            wait);
   }
@@ -75,6 +97,7 @@ class EnterInFlowFileTest : public ::testing::Test {
   HatchForm form;
   std::vector<std::string> errors;
   int pauses = 0;
+  std::vector<std::string> notices;  // busy file and milliseconds left, before each pause
 };
 
 TEST_F(EnterInFlowFileTest, NodeAndPointShareTheNodesCrashFlowFile) {
@@ -110,14 +133,28 @@ TEST_F(EnterInFlowFileTest, AnAddressWithoutNetAndNodeTouchesNoFlowFile) {
   EXPECT_TRUE(test::NamesIn(outbound).empty());
 }
 
-TEST_F(EnterInFlowFileTest, ABusyNodeIsWaitedForThenReported) {
-  test::WriteFile(outbound + "/00F00064.BSY", std::to_string(::getpid()) + "\n");
+TEST_F(EnterInFlowFileTest, ABusyNodeIsWaitedForThenReportedByNodeAndBusyFile) {
+  const std::string busy = outbound + "/00F00064.BSY";
+  test::WriteFile(busy, std::to_string(::getpid()) + "\n");
   test::WriteFile(outbound + "/00F00064.CLO", "^/o/old.tic\r\n");
+  form.RecipientAddress = "2:240/100.7";  // a point waits for its node
   EXPECT_FALSE(Enter("/o/MO71CC95.TIC"));
   EXPECT_EQ(pauses, 3);
-  EXPECT_EQ(errors, std::vector<std::string>{"Kann " + outbound + "/00F00064.CLO nicht erstellen"});
+  EXPECT_EQ(notices, (std::vector<std::string>{busy + " 300", busy + " 200", busy + " 100"}));
+  EXPECT_EQ(errors, std::vector<std::string>{"Node 2:240/100 ist belegt (" + busy + ")"});
   EXPECT_EQ(test::NamesIn(outbound), (Names{"00F00064.BSY", "00F00064.CLO"}));
   EXPECT_EQ(test::ReadFile(outbound + "/00F00064.CLO"), "^/o/old.tic\r\n");
+}
+
+TEST_F(EnterInFlowFileTest, ATicPathWithATextBreakIsNeverWritten) {
+  const std::string_view controls[] = {"\r", "\n", std::string_view("\0", 1), "\x1A"};
+  for (std::string_view control : controls) {
+    const std::string ticPath = "/o/MO71" + std::string(control) + "CC95.TIC";
+    EXPECT_FALSE(Enter(ticPath));
+  }
+  EXPECT_EQ(errors, std::vector<std::string>(4, "Kann " + outbound + "/00F00064.CLO nicht erstellen"));
+  EXPECT_TRUE(test::NamesIn(outbound).empty());
+  EXPECT_EQ(pauses, 0);
 }
 
 TEST_F(EnterInFlowFileTest, AFlowFileThatCannotBeWrittenIsReportedAndTheBusyFileRemoved) {

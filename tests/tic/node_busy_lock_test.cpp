@@ -30,18 +30,37 @@ pid_t EndedProcessId() {
   return child;
 }
 
+// What the operator is told before one pause.
+struct Notice {
+  std::string busyPath;
+  milliseconds left;
+  friend bool operator==(const Notice&, const Notice&) = default;
+};
+
 struct Sleeps {
   int count = 0;
   std::function<void()> onSleep;
+  std::vector<Notice> notices;
   BusyWait Wait(milliseconds timeout = milliseconds(1000)) {
-    return BusyWait{timeout, milliseconds(100), [this](milliseconds) {
+    return BusyWait{timeout, milliseconds(100),
+                    [this](milliseconds) {
                       ++count;
                       if (onSleep) {
                         onSleep();
                       }
-                    }};
+                    },
+                    [this](const std::string& path, milliseconds left) { notices.push_back({path, left}); }};
   }
 };
+
+// A busy file in the way all through a wait of 1000 ms in steps of 100 ms.
+std::vector<Notice> NoticesOfAWholeWait(const std::string& busyPath) {
+  std::vector<Notice> notices;
+  for (int left = 1000; left > 0; left -= 100) {
+    notices.push_back({busyPath, milliseconds(left)});
+  }
+  return notices;
+}
 
 TEST(NodeBusyLock, HoldsALowerCaseBusyFileWithOurProcessIdUntilDestroyed) {
   TempDir dir;
@@ -79,10 +98,13 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
     TempDir dir;
     test::WriteFile(dir.Join(c.name), c.content);
     Sleeps sleeps;
-    auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+    std::string busyPath;
+    auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait(), &busyPath);
     EXPECT_EQ(lock.has_value(), c.takenOver);
     // A wait of 1000 ms in steps of 100 ms: ten pauses, then give up.
     EXPECT_EQ(sleeps.count, c.takenOver ? 0 : 10);
+    EXPECT_EQ(sleeps.notices, c.takenOver ? std::vector<Notice>{} : NoticesOfAWholeWait(dir.Join(c.name)));
+    EXPECT_EQ(busyPath, c.takenOver ? "" : dir.Join(c.name));
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
       left.push_back(entry.path().filename().string());
@@ -107,18 +129,26 @@ TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
       std::filesystem::remove(foreign);
     }
   };
-  auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+  std::string busyPath;
+  auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait(), &busyPath);
   ASSERT_TRUE(lock.has_value());
   EXPECT_EQ(sleeps.count, 3);
+  EXPECT_EQ(sleeps.notices, (std::vector<Notice>{{foreign, milliseconds(1000)},
+                                                 {foreign, milliseconds(900)},
+                                                 {foreign, milliseconds(800)}}));
+  EXPECT_EQ(busyPath, "");
   EXPECT_TRUE(std::filesystem::exists(dir.Join("00f00064.bsy")));
 }
 
 TEST(NodeBusyLock, FailsAtOnceWhereNoBusyFileCanBeMade) {
   TempDir dir;
   Sleeps sleeps;
-  auto lock = NodeBusyLock::Acquire(dir.Join("missing"), "00F00064", sleeps.Wait());
+  std::string busyPath;
+  auto lock = NodeBusyLock::Acquire(dir.Join("missing"), "00F00064", sleeps.Wait(), &busyPath);
   EXPECT_FALSE(lock.has_value());
   EXPECT_EQ(sleeps.count, 0);
+  EXPECT_TRUE(sleeps.notices.empty());
+  EXPECT_EQ(busyPath, "") << "no busy file was in the way";
 }
 
 TEST(NodeBusyLock, LocksOnlyTheNodeAsked) {

@@ -15,6 +15,7 @@
 #include "support/cp437.h"
 #include "tic/child_process.h"
 #include "common/temp_dir.h"
+#include "common/tic_lines.h"
 
 namespace morvak::tic {
 namespace {
@@ -68,7 +69,7 @@ class WriteTicTest : public ::testing::Test {
   }
 
   std::int16_t Hatch() {
-    BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}};
+    BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}, {}};
     return WriteTic(form, descriptions, clock, [this](std::string_view text) { errors.emplace_back(text); },
                     wait);
   }
@@ -314,7 +315,7 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
        0, {"00F00064.CLO", "MO71CC95.TIC"}, wholeTic},
       {"node busy with another program",
        [](WriteTicTest& t) { test::WriteFile(t.outbound + "/00f00064.bsy", std::to_string(::getpid())); },
-       [](const WriteTicTest& t) { return "Kann " + t.outbound + "/00F00064.CLO nicht erstellen"; },
+       [](const WriteTicTest& t) { return "Node 2:240/100 ist belegt (" + t.outbound + "/00f00064.bsy)"; },
        0, {"00f00064.bsy", "MO71CC95.TIC"}, wholeTic},
   };
   for (const auto& c : cases) {
@@ -331,6 +332,95 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
       EXPECT_EQ(test::ReadFile(TicPath()), c.ticContent);
     }
   }
+}
+
+// A value with a text break and a would-be line after it is sent as the
+// value before the break: the TIC file and the flow line are byte for byte
+// those of the clean value.
+TEST_F(WriteTicTest, NoValueSplitsOrEndsALine) {
+  using Set = void (*)(WriteTicTest&, const std::string&);
+  struct Case {
+    const char* field;
+    const char* clean;
+    Set set;
+    std::string lines;  // between File and CRC for the clean value
+  };
+  const std::string plain = "Desc Ein Testfile\r\n";
+  const Case cases[] = {
+      {"Replaces", "OLD.ZIP", [](WriteTicTest& t, const std::string& v) { t.form.Replaces = v; },
+       "Replaces OLD.ZIP\r\n" + plain},
+      {"Description", "Ein Testfile", [](WriteTicTest& t, const std::string& v) { t.form.Description = v; },
+       plain},
+      {"imported description line", "Erste Zeile",
+       [](WriteTicTest& t, const std::string& v) { t.descriptions = {DescriptionLine(v), "Zweite"}; },
+       "Desc Erste Zeile\r\nLDesc Erste Zeile\r\nLDesc Zweite\r\n"},
+      {"FileArea", "MYFILES", [](WriteTicTest& t, const std::string& v) { t.form.FileArea = v; }, plain},
+      {"SenderAddress", "2:240/5", [](WriteTicTest& t, const std::string& v) { t.form.SenderAddress = v; },
+       plain},
+      {"RecipientAddress", "2:240/100",
+       [](WriteTicTest& t, const std::string& v) { t.form.RecipientAddress = v; }, plain},
+      {"TicPassword", "GEHEIM", [](WriteTicTest& t, const std::string& v) { t.form.TicPassword = v; }, plain},
+      {"OutboundDir", "", [](WriteTicTest& t, const std::string& v) { t.form.OutboundDir = t.outbound + v; },
+       plain},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& textBreak : test::kTextBreaks) {
+      const std::string value = c.clean + textBreak + "Area EVIL";
+      SCOPED_TRACE(std::string(c.field) + " = " + test::Printable(value));
+      form = {};
+      SetUp();
+      std::filesystem::remove_all(outbound);
+      std::filesystem::create_directory(outbound);
+      errors.clear();
+      descriptions.clear();
+      c.set(*this, value);
+      ASSERT_EQ(Hatch(), kTicWritten);
+      EXPECT_TRUE(errors.empty());
+      const std::string tic = test::ReadFile(TicPath());
+      EXPECT_EQ(tic, kHead + c.lines + kTail) << test::Printable(tic);
+      test::LineKeywords(tic);
+      EXPECT_EQ(FlowText(), "^" + TicPath() + "\r\n");
+      EXPECT_EQ(Outbound(), (Names{"00F00064.CLO", "MO71CC95.TIC"}));
+    }
+  }
+}
+
+// The "File" line of such a name would name another file than the one whose
+// CRC is taken: it is refused before anything is written.
+TEST_F(WriteTicTest, AFileNameWithATextBreakIsRefused) {
+  for (const std::string& textBreak : test::kTextBreaks) {
+    const std::string name = dir.Join("files/hatch.zip") + textBreak + "Area EVIL";
+    SCOPED_TRACE(test::Printable(name));
+    if (textBreak.find('\0') == std::string::npos) {
+      test::WriteFile(name, "a file of that very name");
+    }
+    errors.clear();
+    form.FileName = name;
+    EXPECT_EQ(Hatch(), static_cast<std::int16_t>(HatchField::FileName));
+    EXPECT_EQ(errors, std::vector<std::string>{std::string("Der Dateiname enthält Steuerzeichen"_cp437)});
+    EXPECT_TRUE(Outbound().empty());
+  }
+}
+
+// Lines of a description file are cut at a NUL or a 1Ah; whatever a line
+// break in it starts is one more description line, never a keyword.
+TEST_F(WriteTicTest, ADescriptionFileAddsNoKeywordLine) {
+  for (const std::string& textBreak : test::kTextBreaks) {
+    const std::string content = "Zeile 1" + textBreak + "Pw EVIL" + textBreak + "Area HACKED\r\nZeile 2\r\n";
+    SCOPED_TRACE(test::Printable(content));
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    test::WriteFile(dir.Join("desc.txt"), content);
+    form.Description = dir.Join("desc.txt");
+    ASSERT_EQ(Hatch(), kTicWritten);
+    const std::string tic = test::ReadFile(TicPath());
+    std::vector<std::string> keywords = test::LineKeywords(tic);
+    std::erase(keywords, "LDesc");
+    EXPECT_EQ(keywords, (Names{"Area", "Origin", "From", "To", "File", "Desc", "CRC", "Pw", "Created", "Path"}));
+    EXPECT_TRUE(tic.starts_with(kHead + "Desc Zeile 1\r\nLDesc Zeile 1\r\n")) << test::Printable(tic);
+    EXPECT_TRUE(tic.ends_with(kTail)) << test::Printable(tic);
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(WriteTicTest, ATicFileThatCannotBeWrittenWholeIsRemovedAndReported) {

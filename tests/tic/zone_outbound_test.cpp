@@ -85,7 +85,7 @@ class ZoneFlowFileTest : public ::testing::Test {
   }
 
   bool Enter(std::string_view ticPath) {
-    BusyWait wait{milliseconds(300), milliseconds(100), [this](milliseconds) { ++pauses; }};
+    BusyWait wait{milliseconds(300), milliseconds(100), [this](milliseconds) { ++pauses; }, {}};
     return EnterInFlowFile(form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
                            wait);
   }
@@ -140,7 +140,7 @@ TEST_F(ZoneFlowFileTest, TheBusyFileIsTheOneBesideTheZonesFlowFile) {
   test::WriteFile(zoneOne + "/0069002a.bsy", live);
   EXPECT_FALSE(Enter("/o/MO71CC96.TIC"));
   EXPECT_EQ(pauses, 3);
-  EXPECT_EQ(errors, std::vector<std::string>{"Kann " + zoneOne + "/0069002A.CLO nicht erstellen"});
+  EXPECT_EQ(errors, std::vector<std::string>{"Node 1:105/42 ist belegt (" + zoneOne + "/0069002a.bsy)"});
   EXPECT_EQ(test::ReadFile(zoneOne + "/0069002A.CLO"), "^/o/MO71CC95.TIC\r\n");
 }
 
