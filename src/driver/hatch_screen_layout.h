@@ -53,11 +53,11 @@ inline constexpr std::array<HatchFieldPlace, 10> kHatchFields = {{
     {"Outbound"_cp437, 16, 3, 16, 16, 54, 79},
 }};
 
-// The colour set of the hatch screen (31 pairs of colour and monochrome
-// attributes in role order); its last pair colours the mouse cursor.
+// The color set of the hatch screen (31 pairs of color and monochrome
+// attributes in role order); its last pair colors the mouse cursor.
 tui::ColorSet HatchScreenColors();
 
-// The mouse cursor over the hatch screen: a diamond in the last pair's colour.
+// The mouse cursor over the hatch screen: a diamond in the last pair's color.
 inline constexpr std::uint8_t kMouseCursorChar = 0x04;
 
 // What fills the screen around the window: light shade in light grey.

@@ -28,8 +28,8 @@ namespace morvak::tui {
 // the box-relative cell.
 using DialogInput = FieldInput;
 
-// Control colour roles of a dialog box, the order of its 11-pair control
-// colour set.
+// Control color roles of a dialog box, the order of its 11-pair control
+// color set.
 inline constexpr std::size_t kControlColorPairs = 11;
 using ControlColors = std::array<ColorPair, kControlColorPairs>;
 enum class ControlColor : std::uint8_t {
@@ -57,12 +57,12 @@ enum class ControlColor : std::uint8_t {
 // erasing or destroying it puts back the screen under it (with the window
 // option kWinSaveUnder).
 //
-// Colours: the window's Text role for the static texts, the control colour
+// Colors: the window's Text role for the static texts, the control color
 // set (ControlColor) for buttons and the field.
 class DialogBox {
  public:
   // Builds the box on a window with the given inner rectangle (screen
-  // cells), window colour set, options, control colours and frame; the
+  // cells), window color set, options, control colors and frame; the
   // window's own status (8100) becomes ErrorStatus(). The command processor
   // starts as the dialog key set with mouse input off.
   // Pre: toolkit outlives the box.

@@ -44,10 +44,10 @@ class EntryField {
   void Store() const;
 
   // A read-only field is skipped by the cursor and drawn in the protected
-  // colours; its prompt may get a colour of its own.
+  // colors; its prompt may get a color of its own.
   bool IsReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
-  // Prompt colour while read-only; none means the screen's read-only prompt colour.
+  // Prompt color while read-only; none means the screen's read-only prompt color.
   const std::optional<ColorPair>& ReadOnlyPromptColor() const { return readOnlyPrompt_; }
   void SetReadOnlyPromptColor(ColorPair attributes) { readOnlyPrompt_ = attributes; }
 

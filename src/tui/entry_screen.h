@@ -29,7 +29,7 @@ using EntryInput = FieldInput;
 // it. Fields are numbered from 0 in the order they were added. Owned by its
 // caller; the texts it edits belong to the caller too.
 //
-// Colours come from the window's colour set: Text for the inner area,
+// Colors come from the window's color set: Text for the inner area,
 // Prompt / SelectedPrompt / ProtectedPrompt for the prompts, Field /
 // SelectedField / ProtectedField for the fields, Frame and Header for the
 // frame and its texts.
@@ -40,7 +40,7 @@ class EntryScreen {
   using ErrorHook = std::function<void(std::uint8_t, std::uint16_t, std::string_view)>;
 
   // Builds the screen on a window with the given inner rectangle (screen
-  // cells), frame characters, colour set and window options; the window's
+  // cells), frame characters, color set and window options; the window's
   // own status (8100 for bad coordinates) becomes ErrorStatus(). The
   // command processor starts as the entry key set with mouse input off.
   // Pre: toolkit outlives the screen.
@@ -51,7 +51,7 @@ class EntryScreen {
   EntryScreen(const EntryScreen&) = delete;
   EntryScreen& operator=(const EntryScreen&) = delete;
 
-  // The window, for frame texts, colours and erasing; the command processor,
+  // The window, for frame texts, colors and erasing; the command processor,
   // for added keys, the help routine and mouse input.
   Window& GetWindow() { return window_; }
   CommandProcessor& Commands() { return commands_; }

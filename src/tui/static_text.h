@@ -5,7 +5,7 @@
 namespace morvak::tui {
 
 // A line of text in a dialog box at a box-relative row and column (1-based),
-// drawn in the box's text colour. It takes no focus and no input.
+// drawn in the box's text color. It takes no focus and no input.
 struct StaticText {
   int Row = 1;
   int Column = 1;

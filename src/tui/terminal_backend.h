@@ -16,8 +16,8 @@ typedef struct screen SCREEN;
 namespace morvak::tui {
 
 // The backend on a real terminal, through ncursesw: raw mode, every cell's
-// code page 437 byte as its Unicode glyph, DOS colours mapped to the
-// terminal's, monochrome attributes on a terminal without colours, xterm
+// code page 437 byte as its Unicode glyph, DOS colors mapped to the
+// terminal's, monochrome attributes on a terminal without colors, xterm
 // mouse reporting (any motion, SGR form), only changed cells written, the
 // terminal bell. Keys and mouse reports are decoded by InputDecoder from
 // the raw bytes (Esc alone after 25 ms). Ctrl-C comes as Ctrl-Break.

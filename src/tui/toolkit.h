@@ -40,7 +40,7 @@ class Toolkit {
   // Windows need a terminal of at least 80 x 25 cells; without one every
   // window fails to open with error 8100 (bad coordinates).
   bool CanShowWindows() const;
-  // A terminal without colours: windows use the monochrome attributes.
+  // A terminal without colors: windows use the monochrome attributes.
   bool IsMonochrome() const { return !backend_.HasColors(); }
 
   // Console text: written on the screen and shown at once.

@@ -41,7 +41,7 @@ struct WindowLimits {
 };
 
 // A text window on the toolkit's screen: an inner rectangle, an optional
-// frame with its texts, hot spots, scroll bars and shadow, a colour set,
+// frame with its texts, hot spots, scroll bars and shadow, a color set,
 // the screen it covers (put back when it is erased), and an error code with
 // an error routine. Owned by the component built on it (entry screen,
 // dialog box), which draws the inner area through SetContentDrawer.
@@ -74,7 +74,7 @@ class Window {
   void SetOptions(std::uint32_t options) { options_ = options; }
   ColorSet& Colors() { return colors_; }
   const ColorSet& Colors() const { return colors_; }
-  // The attribute of a colour role on this terminal (colour or monochrome).
+  // The attribute of a color role on this terminal (color or monochrome).
   std::uint8_t Attr(ColorRole role) const;
 
   // The frame looks: the inactive one is a copy of the active one made at

@@ -60,7 +60,7 @@ std::string FirstDifference(const Cells& expected, const Cells& actual) {
   return {};
 }
 
-// A screen of random characters in random colours, so that any cell a box
+// A screen of random characters in random colors, so that any cell a box
 // fails to put back shows.
 void PaintRandomly(tui::Screen& screen, std::uint32_t seed) {
   std::mt19937 random(seed * 7919u + 1u);

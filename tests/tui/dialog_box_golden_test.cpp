@@ -23,7 +23,7 @@ ColorSet BoxWindowColors() {
   return colors;
 }
 
-// The control colours of the system's boxes.
+// The control colors of the system's boxes.
 constexpr ControlColors kControlColors = {{{0x7E, 0x0F}, {0x20, 0x07}, {0x2B, 0x07}, {0x2E, 0x0F},
                                            {0x2F, 0x0F}, {0x70, 0x70}, {0x70, 0x70}, {0x30, 0x07},
                                            {0x70, 0x07}, {0x3E, 0x0F}, {0x3F, 0x0F}}};

@@ -11,7 +11,7 @@
 namespace morvak::tui {
 namespace {
 
-// The colours the hatch screen uses for its roles.
+// The colors the hatch screen uses for its roles.
 ColorSet HatchColors() {
   ColorSet colors;
   colors[ColorRole::Text] = {0x0B, 0x0F};
@@ -30,7 +30,7 @@ KeyEvent Key(KeyCode code) { return KeyEvent{code, false}; }
 
 // A 24x7 screen at columns 5-28, rows 4-10 (frame 4-29, 3-11) with four fields: a long one
 // (12 characters in 6 cells), a read-only one, a short one and another
-// read-only one with a prompt colour of its own.
+// read-only one with a prompt color of its own.
 class EntryScreenGolden : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,7 +86,7 @@ TEST_F(EntryScreenGolden, DrawsPromptsFieldsAndFrameCellByCell) {
       "└───────── Ende ─────────┘",
   };
   EXPECT_EQ(Text(), text);
-  // Current field 0 and its prompt in the selected colours, read-only field
+  // Current field 0 and its prompt in the selected colors, read-only field
   // 1 in the protected ones, field 2 plain, field 3's prompt in its own 00.
   const std::vector<std::string> attrs = {
       "070F0F0F0F0F0F07070707070707070707070707070707070707",

@@ -10,7 +10,7 @@ namespace {
 
 using testing::ScreenFixture;
 
-// Colours that tell every role apart.
+// Colors that tell every role apart.
 ColorSet TestColors() {
   ColorSet colors;
   colors[ColorRole::Text] = {0x70, 0x07};
