@@ -7,12 +7,15 @@
 #include "dialogs/move_resize.h"
 #include "dialogs/window_decoration.h"
 #include "tui/key_codes.h"
+#include "tui/toolkit_errors.h"
 
 namespace morvak::dialogs {
 
 namespace {
 
-constexpr std::uint16_t kNoMemoryInDialog = 10008;
+// A move or zoom that could not save the screen is reported as the toolkit's
+// memory error in the non-fatal class.
+constexpr tui::ToolkitError kNoMemoryInDialog = tui::kErrNoMemory.InClass(support::ErrorClass::NonFatalIo);
 
 // Keys of the boxes beyond the toolkit's dialog set: F5 zooms, Ctrl-F5 starts
 // moving or sizing by keyboard.

@@ -22,12 +22,6 @@ FrameBounds BoundsOf(const tui::Window& window) {
           limits.MinHeight};
 }
 
-// Class 0 of the toolkit's error scheme: a code below 10000 other than 0, or
-// one of 40000 and above whose number is not 0.
-bool IsFatalError(std::uint16_t code) {
-  return (code != 0 && code < 10000) || (code >= 40000 && code % 10000 != 0);
-}
-
 }  // namespace
 
 bool TryMoveResize(const tui::Window& window, int dx, int dy, bool sizeOnly) {
@@ -86,7 +80,7 @@ bool ToggleZoom(tui::Window& window) {
   } else {
     window.Zoom();
   }
-  return !IsFatalError(window.LastError());
+  return !window.LastError().IsFatal();
 }
 
 }  // namespace morvak::dialogs

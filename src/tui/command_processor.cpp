@@ -7,7 +7,7 @@
 namespace morvak::tui {
 
 bool CommandProcessor::AddCommand(CommandNumber command, KeyCode first, std::optional<KeyCode> second) {
-  lastError_ = 0;
+  lastError_ = {};
   const KeySequence keys{first, second};
   for (auto& binding : bindings_) {
     if (binding.Keys == keys) {

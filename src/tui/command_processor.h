@@ -47,7 +47,7 @@ class CommandProcessor {
   // the same sequence is replaced. False (and LastError() kErrPartialMatch) when the
   // first key is bound alone and the sequence has two keys, or the reverse.
   bool AddCommand(CommandNumber command, KeyCode first, std::optional<KeyCode> second = std::nullopt);
-  std::uint16_t LastError() const { return lastError_; }
+  ToolkitError LastError() const { return lastError_; }
 
   // The command bound to a sequence, if any.
   std::optional<CommandNumber> CommandFor(const KeySequence& keys) const;
@@ -101,7 +101,7 @@ class CommandProcessor {
 
   std::vector<Binding> bindings_;
   std::vector<MouseBinding> mouse_;
-  std::uint16_t lastError_ = 0;
+  ToolkitError lastError_;
   bool mouseEnabled_ = false;
   int mickeysPerCell_ = 16;
   Cell moveCursor_{0x12, 0x70};

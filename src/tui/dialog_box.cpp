@@ -29,7 +29,7 @@ bool DialogBox::Fits(int row, int column, int width) const {
 
 void DialogBox::AddStaticText(int row, int column, std::string_view text) {
   if (!Fits(row, column, static_cast<int>(text.size()))) {
-    errorStatus_ = 8301;
+    errorStatus_ = kErrBadFieldCoordinates;
     return;
   }
   texts_.push_back({row, column, std::string(text)});
@@ -38,7 +38,7 @@ void DialogBox::AddStaticText(int row, int column, std::string_view text) {
 int DialogBox::AddButton(std::string_view label, int column, int row, int width,
                          std::uint16_t command, std::uint16_t helpIndex, bool isDefault) {
   if (width < 1 || !Fits(row, column, width)) {
-    errorStatus_ = 8301;
+    errorStatus_ = kErrBadFieldCoordinates;
     return -1;
   }
   if (isDefault) {
@@ -58,11 +58,11 @@ bool DialogBox::AddEditField(int row, int column, std::size_t width, Picture pic
                              TextBinding binding, std::uint16_t helpIndex,
                              std::uint32_t options) {
   if (field_) {
-    errorStatus_ = 8300;
+    errorStatus_ = kErrTooManyFields;
     return false;
   }
   if (width < 1 || !Fits(row, column, static_cast<int>(width))) {
-    errorStatus_ = 8301;
+    errorStatus_ = kErrBadFieldCoordinates;
     return false;
   }
   field_ = std::make_unique<EditField>(row, column, width, std::move(picture), std::move(binding),
@@ -125,7 +125,7 @@ void DialogBox::MoveFocus(int direction) {
 
 bool DialogBox::FieldMayBeLeft() {
   if (focus_ != kFieldFocus || field_->Editor().IsValid()) return true;
-  window_.ReportError(kInvalidCharacterError, kInvalidCharacterText);
+  window_.ReportError(kErrInvalidCharacter, kInvalidCharacterText);
   return false;
 }
 

@@ -80,13 +80,13 @@ class DialogBox {
   CommandProcessor& Commands() { return commands_; }
 
   // Coordinates are relative to the inner area, 1-based. Adding a control
-  // outside it records error 8301 in ErrorStatus() and adds nothing.
+  // outside it records kErrBadFieldCoordinates in ErrorStatus() and adds nothing.
   void AddStaticText(int row, int column, std::string_view text);
   // Gives the button's number (0-based) or -1. A new default button takes
   // the default from an earlier one.
   int AddButton(std::string_view label, int column, int row, int width, std::uint16_t command,
                 std::uint16_t helpIndex = 0, bool isDefault = false);
-  // The box's one edit field; a second one records error 8300. `options`
+  // The box's one edit field; a second one records kErrTooManyFields. `options`
   // are the field's (kFieldReplaceFirst).
   bool AddEditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
                     std::uint16_t helpIndex = 0, std::uint32_t options = 0);
@@ -104,7 +104,7 @@ class DialogBox {
   void FocusButton(int button);
 
   // 0, or the toolkit error code of the last failure in building the box.
-  std::uint16_t ErrorStatus() const { return errorStatus_; }
+  ToolkitError ErrorStatus() const { return errorStatus_; }
 
   // One processing pass: opens the window if it is not open, then reads
   // commands until one ends the processing and gives it. Gives kCmdNone at
@@ -154,7 +154,7 @@ class DialogBox {
   std::vector<PushButton> buttons_;
   std::unique_ptr<EditField> field_;
   int focus_ = -1;
-  std::uint16_t errorStatus_ = 0;
+  ToolkitError errorStatus_;
   std::uint16_t lastCommand_ = kCmdNone;
 };
 

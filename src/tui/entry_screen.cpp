@@ -27,7 +27,7 @@ int EntryScreen::AddField(EntryFieldLayout layout, TextBinding binding) {
                          layout.FieldColumn >= 1 && width >= 1 &&
                          layout.FieldColumn + width - 1 <= innerWidth;
   if (!promptFits || !fieldFits) {
-    errorStatus_ = 8301;
+    errorStatus_ = kErrBadFieldCoordinates;
     return -1;
   }
   fields_.push_back(std::make_unique<EntryField>(std::move(layout), std::move(binding)));
@@ -75,7 +75,7 @@ std::optional<int> EntryScreen::Step(int from, int direction) const {
 bool EntryScreen::Start() {
   for (auto& field : fields_) field->Load();
   if (fields_.empty()) {
-    errorStatus_ = kNoFieldsError;
+    errorStatus_ = kErrNoFields;
     current_ = -1;
     return false;
   }
@@ -149,7 +149,7 @@ std::optional<std::uint16_t> EntryScreen::Leave(std::uint16_t command, std::opti
                                                 const EntryInput& input) {
   EntryField& field = Field(current_);
   if (command != kCmdCancel && !field.Editor().IsValid()) {
-    ReportInputError(kInvalidCharacterError, kInvalidCharacterText);
+    ReportInputError(kErrInvalidCharacter, kInvalidCharacterText);
     return std::nullopt;
   }
   lastCommand_ = command;
@@ -191,8 +191,8 @@ void EntryScreen::Edit(const EntryInput& input) {
 void EntryScreen::ReportTyping(TypeResult typed) {
   switch (typed) {
     case TypeResult::Accepted: return;
-    case TypeResult::Inadmissible: ReportInputError(kInvalidCharacterError, kInvalidCharacterText); return;
-    case TypeResult::Full: ReportInputError(kFieldFullError, {}); return;
+    case TypeResult::Inadmissible: ReportInputError(kErrInvalidCharacter, kInvalidCharacterText); return;
+    case TypeResult::Full: ReportInputError(kErrFieldFull, {}); return;
   }
 }
 

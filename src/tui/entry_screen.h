@@ -57,7 +57,7 @@ class EntryScreen {
   CommandProcessor& Commands() { return commands_; }
 
   // Adds a field and gives its number; a field outside the area records
-  // error 8301 and is not added (the result is then -1).
+  // kErrBadFieldCoordinates and is not added (the result is then -1).
   int AddField(EntryFieldLayout layout, TextBinding binding);
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   // Pre: 0 <= field < FieldCount().
@@ -89,8 +89,8 @@ class EntryScreen {
 
   bool IsInsertMode() const { return insert_; }
   // 0, or the toolkit error code of the last failure in building or running.
-  std::uint16_t ErrorStatus() const { return errorStatus_; }
-  void ClearErrorStatus() { errorStatus_ = 0; }
+  ToolkitError ErrorStatus() const { return errorStatus_; }
+  void ClearErrorStatus() { errorStatus_ = {}; }
 
   // Runs the screen: opens its window if it is not open, continues on the
   // chosen field (SetNextField) or the one the last run ended on, and reads
@@ -105,7 +105,7 @@ class EntryScreen {
 
   // The steps of Run, for callers and tests that drive the screen command
   // by command: Start reads the bound texts again and enters the chosen
-  // field (false, with 8303, when there is no field); Process handles one
+  // field (false, with kErrNoFields, when there is no field); Process handles one
   // command and gives the command that ends the run, if it did.
   bool Start();
   std::optional<std::uint16_t> Process(const EntryInput& input);
@@ -137,7 +137,7 @@ class EntryScreen {
   int current_ = -1;
   std::optional<int> nextField_;
   std::uint16_t lastCommand_ = kCmdNone;
-  std::uint16_t errorStatus_ = 0;
+  ToolkitError errorStatus_;
   Hook preEdit_;
   Hook postEdit_;
   ErrorHook error_;

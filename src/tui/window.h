@@ -64,7 +64,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  std::uint16_t InitStatus() const { return initStatus_; }
+  ToolkitError InitStatus() const { return initStatus_; }
 
   const Rect& Inner() const { return inner_; }
   // The frame's rectangle; the inner one for a window without frame.
@@ -128,10 +128,10 @@ class Window {
   // window (its shadow included).
   std::uint8_t HitTest(int column, int row) const;
 
-  std::uint16_t LastError() const { return lastError_; }
-  void ClearError() { lastError_ = 0; }
-  // Records the error and, when its number (code modulo 10000) is not 0,
-  // calls the error routine.
+  ToolkitError LastError() const { return lastError_; }
+  void ClearError() { lastError_ = {}; }
+  // Records the error and, when it has a number, calls the error routine,
+  // which may change the code it keeps (to 0 once it is dealt with, say).
   void ReportError(std::uint16_t code, std::string_view text = {});
   void SetErrorRoutine(ErrorRoutine routine) { errorRoutine_ = std::move(routine); }
   std::uint8_t UnitCode() const { return unitCode_; }
@@ -155,8 +155,8 @@ class Window {
   Frame activeFrame_;
   Frame inactiveFrame_;
   WindowLimits limits_;
-  std::uint16_t initStatus_ = 0;
-  std::uint16_t lastError_ = 0;
+  ToolkitError initStatus_;
+  ToolkitError lastError_;
   std::uint8_t unitCode_ = 20;
   ErrorRoutine errorRoutine_;
   ContentDrawer drawer_;

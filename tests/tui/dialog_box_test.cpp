@@ -119,7 +119,7 @@ TEST_F(DialogBoxModel, LeavingAFieldWithAnInadmissibleTextReports27005) {
   EXPECT_EQ(box.Focus(), DialogBox::kFieldFocus);
   ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[0].unit, kDialogBoxUnit);
-  EXPECT_EQ(errors[0].code, kInvalidCharacterError);
+  EXPECT_EQ(errors[0].code, kErrInvalidCharacter);
   EXPECT_EQ(errors[0].text, kInvalidCharacterText);
   EXPECT_EQ(Play({Cmd(kCmdCancel)}), kCmdCancel);  // cancelling is never refused
   EXPECT_EQ(Play({Cmd(kCmdEnd), Cmd(kCmdBackspace), Cmd(kCmdNextField)}), std::nullopt);

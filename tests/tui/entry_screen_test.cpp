@@ -176,7 +176,7 @@ TEST_F(EntryScreenModel, InputErrorsGoToTheErrorHookOrTheBell) {
     errors.push_back(code);
   });
   Play({Char('y')});
-  EXPECT_EQ(errors, std::vector<std::uint16_t>{kFieldFullError});
+  EXPECT_EQ(errors, std::vector<std::uint16_t>{kErrFieldFull});
   EXPECT_EQ(fixture.backend.BellCount(), 1);
 }
 
@@ -199,7 +199,7 @@ TEST(EntryScreenBuild, FieldsOutsideTheAreaAndEmptyScreensAreErrors) {
   layout.Width = 10;
   layout.FieldPicture = Picture::AnyText(10);
   EXPECT_FALSE(screen.Start());
-  EXPECT_EQ(screen.ErrorStatus(), kNoFieldsError);
+  EXPECT_EQ(screen.ErrorStatus(), kErrNoFields);
   screen.ClearErrorStatus();
   EXPECT_EQ(screen.AddField(layout, TextBinding::To(text)), 0);
   EXPECT_EQ(screen.ErrorStatus(), 0);
