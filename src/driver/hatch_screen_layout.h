@@ -8,6 +8,7 @@
 #include "tui/cell.h"
 #include "tui/color_set.h"
 #include "tui/frame.h"
+#include "tui/window.h"
 
 namespace morvak::driver {
 
@@ -22,7 +23,7 @@ inline constexpr tui::Rect kHatchWindowInner{5, 4, 75, 20};
 inline constexpr tui::FrameChars kHatchFrameChars = {0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3};
 
 // Window options: framed, cleared, restoring the screen under it.
-inline constexpr std::uint32_t kHatchWindowOptions = 0x0000000B;
+inline constexpr tui::WindowOptions kHatchWindowOptions = tui::kWinFramed | tui::kWinClear | tui::kWinSaveUnder;
 
 inline constexpr std::string_view kHatchTitle = " MORVAK v1.0 ";  // top left of the frame
 inline constexpr std::string_view kHatchFooter =                  // bottom centre

@@ -11,7 +11,7 @@
 namespace morvak::tui {
 
 DialogBox::DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors,
-                     std::uint32_t options, const ControlColors& controlColors,
+                     WindowOptions options, const ControlColors& controlColors,
                      const FrameChars& chars)
     : toolkit_(toolkit),
       window_(toolkit, inner, chars, colors, options),
@@ -56,7 +56,7 @@ int DialogBox::AddButton(std::string_view label, int column, int row, int width,
 
 bool DialogBox::AddEditField(int row, int column, std::size_t width, Picture picture,
                              TextBinding binding, std::uint16_t helpIndex,
-                             std::uint32_t options) {
+                             FieldOptions options) {
   if (field_) {
     errorStatus_ = kErrTooManyFields;
     return false;

@@ -66,7 +66,7 @@ class DialogBox {
   // window's own status (8100) becomes ErrorStatus(). The command processor
   // starts as the dialog key set with mouse input off.
   // Pre: toolkit outlives the box.
-  DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors, std::uint32_t options,
+  DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors, WindowOptions options,
             const ControlColors& controlColors, const FrameChars& chars = kBoxFrame);
   // Takes the window off the screen while the controls still exist.
   ~DialogBox() { Erase(); }
@@ -89,7 +89,7 @@ class DialogBox {
   // The box's one edit field; a second one records kErrTooManyFields. `options`
   // are the field's (kFieldReplaceFirst).
   bool AddEditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
-                    std::uint16_t helpIndex = 0, std::uint32_t options = 0);
+                    std::uint16_t helpIndex = 0, FieldOptions options = {});
 
   const std::vector<StaticText>& Texts() const { return texts_; }
   const std::vector<PushButton>& Buttons() const { return buttons_; }

@@ -5,7 +5,7 @@
 namespace morvak::tui {
 
 EditField::EditField(int row, int column, std::size_t width, Picture picture,
-                     TextBinding binding, std::uint16_t helpIndex, std::uint32_t options)
+                     TextBinding binding, std::uint16_t helpIndex, FieldOptions options)
     : row_(row),
       column_(column),
       helpIndex_(helpIndex),
@@ -28,7 +28,7 @@ void EditField::Store() {
 }
 
 void EditField::GotFocus() {
-  if ((options_ & kFieldReplaceFirst) != 0 && !changed_) editor_.StartReplace();
+  if (options_.Has(kFieldReplaceFirst) && !changed_) editor_.StartReplace();
 }
 
 }  // namespace morvak::tui

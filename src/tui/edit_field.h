@@ -6,14 +6,16 @@
 
 #include "tui/field_editor.h"
 #include "tui/field_editor_binding.h"
+#include "tui/option_set.h"
 #include "tui/picture.h"
 
 namespace morvak::tui {
 
 // Options of an edit field, combined with |.
-// kFieldReplaceFirst: when the field gets the focus with its initial text,
-// the first character typed replaces that text instead of being added to it.
-inline constexpr std::uint32_t kFieldReplaceFirst = 0x0001;
+using FieldOptions = OptionSet<struct FieldOptionKind>;
+// When the field gets the focus with its initial text, the first character
+// typed replaces that text instead of being added to it.
+inline constexpr FieldOptions kFieldReplaceFirst = FieldOptions::Bit(0x0001);
 
 // The edit field of a dialog box: a text edited in place under a picture, at
 // a box-relative row and column (1-based), Width cells wide. Owned by the
@@ -21,7 +23,7 @@ inline constexpr std::uint32_t kFieldReplaceFirst = 0x0001;
 class EditField {
  public:
   EditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
-            std::uint16_t helpIndex, std::uint32_t options = 0);
+            std::uint16_t helpIndex, FieldOptions options = {});
   EditField(const EditField&) = delete;
   EditField& operator=(const EditField&) = delete;
 
@@ -29,7 +31,7 @@ class EditField {
   int Column() const { return column_; }
   std::size_t Width() const { return editor_.Width(); }
   std::uint16_t HelpIndex() const { return helpIndex_; }
-  std::uint32_t Options() const { return options_; }
+  FieldOptions Options() const { return options_; }
   FieldEditor& Editor() { return editor_; }
   const FieldEditor& Editor() const { return editor_; }
 
@@ -50,7 +52,7 @@ class EditField {
   int row_;
   int column_;
   std::uint16_t helpIndex_;
-  std::uint32_t options_;
+  FieldOptions options_;
   TextBinding binding_;
   std::string text_;
   std::string initial_;

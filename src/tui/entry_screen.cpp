@@ -7,7 +7,7 @@
 namespace morvak::tui {
 
 EntryScreen::EntryScreen(Toolkit& toolkit, const Rect& inner, const FrameChars& chars,
-                         const ColorSet& colors, std::uint32_t options)
+                         const ColorSet& colors, WindowOptions options)
     : toolkit_(toolkit),
       window_(toolkit, inner, chars, colors, options),
       commands_(MakeEntryCommands()),

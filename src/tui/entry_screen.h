@@ -45,7 +45,7 @@ class EntryScreen {
   // command processor starts as the entry key set with mouse input off.
   // Pre: toolkit outlives the screen.
   EntryScreen(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
-              std::uint32_t options);
+              WindowOptions options);
   // Takes the window off the screen while the controls still exist.
   ~EntryScreen() { Erase(); }
   EntryScreen(const EntryScreen&) = delete;

@@ -7,7 +7,7 @@
 namespace morvak::tui {
 
 Window::Window(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
-               std::uint32_t options)
+               WindowOptions options)
     : toolkit_(toolkit),
       inner_(inner),
       options_(options),

@@ -8,6 +8,7 @@
 #include "tui/cell.h"
 #include "tui/color_set.h"
 #include "tui/frame.h"
+#include "tui/option_set.h"
 #include "tui/screen.h"
 #include "tui/toolkit_errors.h"
 
@@ -15,15 +16,15 @@ namespace morvak::tui {
 
 class Toolkit;
 
-// Window option bits. The entry screen's value 0Bh is framed, cleared and
-// restoring the screen under it.
-inline constexpr std::uint32_t kWinFramed = 0x01;     // a frame one cell outside the inner area
-inline constexpr std::uint32_t kWinClear = 0x02;      // the inner area is cleared when drawn
-inline constexpr std::uint32_t kWinExplode = 0x04;    // opens and closes with a growing/shrinking outline
-inline constexpr std::uint32_t kWinSaveUnder = 0x08;  // erasing puts back the screen it covered
-inline constexpr std::uint32_t kWinResizable = 0x10;  // the user may size it
-inline constexpr std::uint32_t kWinZoomable = 0x20;   // it may be zoomed to the limits
-inline constexpr std::uint32_t kWinAltFrame = 0x40;   // its own frame look while not active
+// Window options, combined with |.
+using WindowOptions = OptionSet<struct WindowOptionKind>;
+inline constexpr WindowOptions kWinFramed = WindowOptions::Bit(0x01);     // a frame one cell outside the inner area
+inline constexpr WindowOptions kWinClear = WindowOptions::Bit(0x02);      // the inner area is cleared when drawn
+inline constexpr WindowOptions kWinExplode = WindowOptions::Bit(0x04);    // opens and closes with a growing/shrinking outline
+inline constexpr WindowOptions kWinSaveUnder = WindowOptions::Bit(0x08);  // erasing puts back the screen it covered
+inline constexpr WindowOptions kWinResizable = WindowOptions::Bit(0x10);  // the user may size it
+inline constexpr WindowOptions kWinZoomable = WindowOptions::Bit(0x20);   // it may be zoomed to the limits
+inline constexpr WindowOptions kWinAltFrame = WindowOptions::Bit(0x40);   // its own frame look while not active
 
 // Where a window's outer rectangle (its frame, or the inner area of a
 // window without one) may lie, and how small and large it may be.
@@ -59,7 +60,7 @@ class Window {
   // when the outer rectangle does not lie on the screen, the inner one is
   // empty, or the terminal cannot show windows (smaller than 80 x 25).
   Window(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
-         std::uint32_t options);
+         WindowOptions options);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -69,9 +70,9 @@ class Window {
   const Rect& Inner() const { return inner_; }
   // The frame's rectangle; the inner one for a window without frame.
   Rect Outer() const { return OuterOf(inner_); }
-  std::uint32_t Options() const { return options_; }
-  bool HasOption(std::uint32_t option) const { return (options_ & option) == option; }
-  void SetOptions(std::uint32_t options) { options_ = options; }
+  WindowOptions Options() const { return options_; }
+  bool HasOption(WindowOptions option) const { return options_.Has(option); }
+  void SetOptions(WindowOptions options) { options_ = options; }
   ColorSet& Colors() { return colors_; }
   const ColorSet& Colors() const { return colors_; }
   // The attribute of a color role on this terminal (color or monochrome).
@@ -150,7 +151,7 @@ class Window {
 
   Toolkit& toolkit_;
   Rect inner_;
-  std::uint32_t options_;
+  WindowOptions options_;
   ColorSet colors_;
   Frame activeFrame_;
   Frame inactiveFrame_;

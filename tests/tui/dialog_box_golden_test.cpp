@@ -11,6 +11,9 @@
 namespace morvak::tui {
 namespace {
 
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
 KeyEvent Key(KeyCode code) { return KeyEvent{code, false}; }
 MouseEvent Press(std::uint8_t button, int column, int row) {
   return MouseEvent{MouseAction::Press, button, column, row};
@@ -56,7 +59,7 @@ class DialogBoxGolden : public ::testing::Test {
   std::string number = "12";
   std::vector<std::string> errors;
   testing::ScreenFixture fixture;
-  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, BoxWindowColors(), 0x0B, kControlColors};
+  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, BoxWindowColors(), kWindowOptions, kControlColors};
 };
 
 TEST_F(DialogBoxGolden, DrawsTextFieldAndButtonsCellByCell) {

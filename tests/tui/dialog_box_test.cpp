@@ -12,6 +12,9 @@
 namespace morvak::tui {
 namespace {
 
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
 DialogInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
 DialogInput Char(char c) { return {kCmdChar, static_cast<std::uint8_t>(c), 0, 0}; }
 DialogInput Click(int column, int row) { return {kCmdMouseClick, 0, column, row}; }
@@ -58,7 +61,7 @@ class DialogBoxModel : public ::testing::Test {
   std::string number = "12";
   std::vector<Error> errors;
   testing::ScreenFixture fixture;
-  DialogBox box{fixture.toolkit, Rect{20, 8, 53, 15}, ColorSet{}, 0x0B, PlainControlColors()};
+  DialogBox box{fixture.toolkit, Rect{20, 8, 53, 15}, ColorSet{}, kWindowOptions, PlainControlColors()};
 };
 
 TEST_F(DialogBoxModel, FocusMovesInReadingOrderWithTabShiftTabAndCursorKeys) {
@@ -169,10 +172,10 @@ TEST_F(DialogBoxModel, HelpIsHandledInsideWithTheFocusedControlsIndex) {
 TEST(DialogBoxBuild, ControlsOutsideTheBoxAndASecondFieldAreErrors) {
   std::string text;
   testing::ScreenFixture fixture;
-  DialogBox box(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, 0x0B, PlainControlColors());
+  DialogBox box(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, kWindowOptions, PlainControlColors());
   EXPECT_EQ(box.AddButton("&Ok", 14, 5, 8, 3), -1);
   EXPECT_EQ(box.ErrorStatus(), 8301);
-  DialogBox other(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, 0x0B, PlainControlColors());
+  DialogBox other(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, kWindowOptions, PlainControlColors());
   EXPECT_TRUE(other.AddEditField(2, 1, 5, Picture("99999"), TextBinding::To(text)));
   EXPECT_FALSE(other.AddEditField(3, 1, 5, Picture("99999"), TextBinding::To(text)));
   EXPECT_EQ(other.ErrorStatus(), 8300);
@@ -180,7 +183,7 @@ TEST(DialogBoxBuild, ControlsOutsideTheBoxAndASecondFieldAreErrors) {
 
 TEST(DialogBoxBuild, TheLastDefaultButtonWinsAndHasTheFirstFocus) {
   testing::ScreenFixture fixture;
-  DialogBox box(fixture.toolkit, Rect{2, 2, 31, 6}, ColorSet{}, 0x0B, PlainControlColors());
+  DialogBox box(fixture.toolkit, Rect{2, 2, 31, 6}, ColorSet{}, kWindowOptions, PlainControlColors());
   box.AddButton("&Ja", 2, 4, 8, 200, 0, true);
   box.AddButton("&Nein", 12, 4, 8, 201, 0, true);
   box.Start();

@@ -12,6 +12,9 @@
 namespace morvak::tui {
 namespace {
 
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
 TEST(FieldEditorReplace, TheFirstAdmittedCharacterReplacesTheText) {
   std::string text = "12";
   FieldEditor editor(text, Picture("999"), 3);
@@ -83,7 +86,7 @@ struct PromptBox {
 
   std::string number;
   testing::ScreenFixture fixture;
-  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, ColorSet{}, 0x0B, ControlColors{}};
+  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, ColorSet{}, kWindowOptions, ControlColors{}};
 };
 
 TEST(ReplacingField, TheFirstDigitReplacesTheValueUntilTheOperatorMovesOrEdits) {
@@ -143,7 +146,7 @@ TEST(ReplacingField, AnAnswerTheCallerRefusedIsEditedNotReplaced) {
 TEST(ReplacingField, WithoutTheOptionTypingIsAddedToTheText) {
   std::string number = "12";
   testing::ScreenFixture fixture;
-  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, ColorSet{}, 0x0B, ControlColors{}};
+  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, ColorSet{}, kWindowOptions, ControlColors{}};
   box.AddEditField(4, 16, 3, Picture("###"), TextBinding::To(number));
   box.AddButton("&Ok", 8, 6, 8, kCmdAccept, 0, true);
   box.FocusField();

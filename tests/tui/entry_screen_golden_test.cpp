@@ -11,6 +11,9 @@
 namespace morvak::tui {
 namespace {
 
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
 // The colors the hatch screen uses for its roles.
 ColorSet HatchColors() {
   ColorSet colors;
@@ -69,7 +72,7 @@ class EntryScreenGolden : public ::testing::Test {
 
   std::array<std::string, 4> texts{"abc", "fix", "", "aus"};
   testing::ScreenFixture fixture;
-  EntryScreen screen{fixture.toolkit, Rect{5, 4, 28, 10}, kSingleFrame, HatchColors(), 0x0B};
+  EntryScreen screen{fixture.toolkit, Rect{5, 4, 28, 10}, kSingleFrame, HatchColors(), kWindowOptions};
 };
 
 TEST_F(EntryScreenGolden, DrawsPromptsFieldsAndFrameCellByCell) {
@@ -197,7 +200,7 @@ TEST_F(EntryScreenGolden, MouseClickOnAFieldMovesThere) {
 TEST(EntryScreenWindow, AWindowThatCannotOpenEndsTheRunWithItsError) {
   testing::ScreenFixture small(HeadlessBackend::Options{79, 25, true, true});
   std::string text;
-  EntryScreen screen(small.toolkit, Rect{5, 4, 75, 20}, kSingleFrame, HatchColors(), 0x0B);
+  EntryScreen screen(small.toolkit, Rect{5, 4, 75, 20}, kSingleFrame, HatchColors(), kWindowOptions);
   screen.AddField({"Name", 1, 1, 2, 1, 10, Picture::AnyText(10), 1}, TextBinding::To(text));
   EXPECT_EQ(screen.Run(), kCmdNone);
   EXPECT_EQ(screen.ErrorStatus(), 8100);
@@ -207,7 +210,7 @@ TEST(EntryScreenWindow, EraseRestoresTheScreenUnderTheWindow) {
   testing::ScreenFixture fixture;
   fixture.toolkit.GetScreen().Fill(0xB0, 0x07);
   std::string text;
-  EntryScreen screen(fixture.toolkit, Rect{5, 4, 20, 8}, kSingleFrame, HatchColors(), 0x0B);
+  EntryScreen screen(fixture.toolkit, Rect{5, 4, 20, 8}, kSingleFrame, HatchColors(), kWindowOptions);
   screen.AddField({"Name", 1, 1, 2, 1, 10, Picture::AnyText(10), 1}, TextBinding::To(text));
   fixture.backend.Script({Key(kKeyEsc)});
   screen.Run();

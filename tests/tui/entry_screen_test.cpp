@@ -12,6 +12,9 @@
 namespace morvak::tui {
 namespace {
 
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
 EntryInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
 EntryInput Char(char c) { return {kCmdChar, static_cast<std::uint8_t>(c), 0, 0}; }
 EntryInput Click(int column, int row) { return {kCmdMouseClick, 0, column, row}; }
@@ -48,7 +51,7 @@ class EntryScreenModel : public ::testing::Test {
 
   std::array<std::string, 5> texts{"", "", "fest", "", ""};
   testing::ScreenFixture fixture;
-  EntryScreen screen{fixture.toolkit, Rect{11, 6, 50, 15}, kSingleFrame, PlainColors(), 0x0B};
+  EntryScreen screen{fixture.toolkit, Rect{11, 6, 50, 15}, kSingleFrame, PlainColors(), kWindowOptions};
 };
 
 TEST_F(EntryScreenModel, MovesBetweenFieldsSkippingReadOnlyAndWrapping) {
@@ -191,7 +194,7 @@ TEST_F(EntryScreenModel, HelpGoesToTheHelpRoutineWithTheFieldsHelpNumber) {
 
 TEST(EntryScreenBuild, FieldsOutsideTheAreaAndEmptyScreensAreErrors) {
   testing::ScreenFixture fixture;
-  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), 0x0B);
+  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), kWindowOptions);
   std::string text;
   EntryFieldLayout layout;
   layout.FieldRow = 5;
@@ -210,7 +213,7 @@ TEST(EntryScreenBuild, FieldsOutsideTheAreaAndEmptyScreensAreErrors) {
 
 TEST(EntryScreenBuild, AllFieldsReadOnlyStillEndsOnItsCommands) {
   testing::ScreenFixture fixture;
-  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), 0x0B);
+  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), kWindowOptions);
   std::string text = "x";
   EntryFieldLayout layout;
   layout.FieldPicture = Picture::AnyText(5);

@@ -23,7 +23,7 @@ ColorSet TestColors() {
   return colors;
 }
 
-constexpr std::uint32_t kBoxOptions = kWinFramed | kWinClear | kWinSaveUnder;
+constexpr WindowOptions kBoxOptions = kWinFramed | kWinClear | kWinSaveUnder;
 
 // A box decorated as the message boxes are: title, close box, size corner
 // and shadow.
