@@ -7,7 +7,7 @@ namespace morvak::driver {
 
 std::uint16_t BuildEntryScreen(std::unique_ptr<tui::EntryScreen>& screen, tui::Toolkit& toolkit,
                                tic::HatchForm& form, const tui::ColorSet& colors) {
-  screen = std::make_unique<tui::EntryScreen>(toolkit, kHatchWindowInner, kHatchFrameChars, colors,
+  screen = std::make_unique<tui::EntryScreen>(toolkit, kHatchWindowInner, tui::kSingleFrame, colors,
                                               kHatchWindowOptions);
   tui::Window& window = screen->GetWindow();
   if (window.InitStatus() != 0) {

@@ -13,14 +13,11 @@
 namespace morvak::driver {
 
 // The layout of the hatch entry screen: one window whose inner area is
-// columns 5 to 75 and rows 4 to 20 of the screen, framed with single lines,
-// holding the ten fields of the HatchForm in field-number order.
+// columns 5 to 75 and rows 4 to 20 of the screen, framed with single lines
+// (the toolkit's ┌ └ ┐ ┘ ─ ─ │ │, tui::kSingleFrame), holding the ten fields
+// of the HatchForm in field-number order.
 
 inline constexpr tui::Rect kHatchWindowInner{5, 4, 75, 20};
-
-// Frame characters in role order: upper left, lower left, upper right,
-// lower right, top, bottom, left, right (┌ └ ┐ ┘ ─ ─ │ │).
-inline constexpr tui::FrameChars kHatchFrameChars = {0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3};
 
 // Window options: framed, cleared, restoring the screen under it.
 inline constexpr tui::WindowOptions kHatchWindowOptions = tui::kWinFramed | tui::kWinClear | tui::kWinSaveUnder;
