@@ -32,7 +32,7 @@ bool DragWithPrompt(FrameTarget& target, bool sizing, CellPos grip) {
   const tui::Cell cursor = sizing ? target.Commands.SizeCursor() : target.Commands.MoveCursor();
   MouseDrag(target, sizing, cursor, grip);
   RestoreStatusLineUnder(window, saved);
-  target.LastCommand = tui::kCmdNone;
+  target.LastCommand = tui::Command::None;
   return true;
 }
 
@@ -90,7 +90,7 @@ FrameClickResult HandleFrameClick(FrameTarget& target) {
   tui::Toolkit& toolkit = window.GetToolkit();
   tui::Mouse& mouse = toolkit.GetMouse();
   if (!target.Commands.IsMouseEnabled() || !mouse.IsPresent() ||
-      (target.LastCommand != tui::kCmdMouseClick && target.LastCommand != tui::kCmdMouseEvent)) {
+      !tui::IsMouseClick(target.LastCommand)) {
     LastClickTime = 0;
     return 0;
   }
@@ -118,7 +118,7 @@ FrameClickResult HandleFrameClick(FrameTarget& target) {
       // A click without a drag may start a double click.
       LastClickTime = IsMouseOn(mouse, click) ? toolkit.Timer().ReadTimer() : 0;
       toolkit.WaitForButtonsReleased();
-      target.LastCommand = tui::kCmdNone;
+      target.LastCommand = tui::Command::None;
       break;
     case SizeCorner:
       if (DragWithPrompt(target, true, click)) LastClickTime = 0;

@@ -22,7 +22,7 @@ inline std::uint32_t LastClickTime = 0;
 struct FrameTarget {
   tui::Window& Window;
   const tui::CommandProcessor& Commands;
-  std::uint16_t LastCommand = 0;
+  tui::Command LastCommand = tui::Command::None;
 };
 
 // A screen cell.

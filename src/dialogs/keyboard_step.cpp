@@ -4,19 +4,19 @@
 
 namespace morvak::dialogs {
 
-StepDelta KeyboardStep(std::uint16_t command, const FrameBounds& bounds, bool sizing) {
+StepDelta KeyboardStep(tui::Command command, const FrameBounds& bounds, bool sizing) {
   const BoxRect& f = bounds.Frame;
   switch (command) {
-    case UpCommand: return {0, -1};
-    case DownCommand: return {0, 1};
-    case LeftCommand: return {-1, 0};
-    case RightCommand: return {1, 0};
-    case HomeCommand:
+    case tui::Command::Up: return {0, -1};
+    case tui::Command::Down: return {0, 1};
+    case tui::Command::Left: return {-1, 0};
+    case tui::Command::Right: return {1, 0};
+    case tui::Command::Home:
       return {sizing ? bounds.MinWidth - (f.X2 - f.X1 + 1) : bounds.XL - f.X1, 0};
-    case PageUpCommand:
+    case tui::Command::PageUp:
       return {0, sizing ? bounds.MinHeight - (f.Y2 - f.Y1 + 1) : bounds.YL - f.Y1};
-    case EndCommand: return {bounds.XH - f.X2, 0};
-    case PageDownCommand: return {0, bounds.YH - f.Y2};
+    case tui::Command::End: return {bounds.XH - f.X2, 0};
+    case tui::Command::PageDown: return {0, bounds.YH - f.Y2};
     default: return {};
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dialogs/box_layout.h"
+#include "tui/commands.h"
 
 namespace morvak::dialogs {
 
@@ -28,6 +29,6 @@ struct StepDelta {
 // The step a cursor command asks for: arrows move or size by one cell, Home
 // and PgUp go to the left or top limit (or, sizing, to the minimum size), End
 // and PgDn to the right or bottom limit. Other commands ask for none.
-StepDelta KeyboardStep(std::uint16_t command, const FrameBounds& bounds, bool sizing);
+StepDelta KeyboardStep(tui::Command command, const FrameBounds& bounds, bool sizing);
 
 }  // namespace morvak::dialogs

@@ -60,7 +60,7 @@ std::unique_ptr<tui::DialogBox> BuildDialogBox(tui::Toolkit& toolkit, const BoxR
   return BuildDialogBox(toolkit, request, errorCode);
 }
 
-void RunDialogBox(tui::DialogBox* box, std::uint16_t& command) {
+void RunDialogBox(tui::DialogBox* box, tui::Command& command) {
   if (box == nullptr) return;
   tui::Window& window = box->GetWindow();
   tui::Toolkit& toolkit = window.GetToolkit();
@@ -72,16 +72,16 @@ void RunDialogBox(tui::DialogBox* box, std::uint16_t& command) {
     mouseRow = mouse.Row();
     command = box->Run();
     done = true;
-    if (IsMouseClickCommand(command)) {
+    if (tui::IsMouseClick(command)) {
       FrameTarget target{window, box->Commands(), command};
       const FrameClickResult hit = HandleFrameClick(target);
       if (hit == CloseBox) {
-        command = CancelCommand;
+        command = tui::Command::Cancel;
       } else if (hit == MoveRegion || hit == SizeCorner || hit == ZoomClick) {
-        command = 0;
+        command = tui::Command::None;
         done = false;
       } else {
-        command = AcceptCommand;
+        command = tui::Command::Accept;
       }
       toolkit.WaitForButtonsReleased();
       toolkit.DiscardMouseEvents();
@@ -120,7 +120,7 @@ void MessageBox(tui::Toolkit& toolkit, std::string_view title, std::string_view 
   const BoxRequest request =
       MessageBoxRequest(title, text, helpIndex == 0 ? MessageBoxHelpIndex : helpIndex);
   std::unique_ptr<tui::DialogBox> box = BuildDialogBox(toolkit, request);
-  std::uint16_t command = 0;
+  tui::Command command = tui::Command::None;
   RunDialogBox(box.get(), command);
 }
 

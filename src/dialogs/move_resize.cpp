@@ -51,7 +51,7 @@ bool KeyboardMoveResize(FrameTarget& target) {
 
   const tui::Rect original = window.Inner();
   window.Redraw();
-  tui::CommandNumber command = tui::kCmdNone;
+  tui::Command command = tui::Command::None;
   do {
     command = target.Commands.GetCommand(toolkit).Command;
     const bool sizing = resizable && toolkit.IsShiftHeld();
@@ -64,10 +64,10 @@ bool KeyboardMoveResize(FrameTarget& target) {
       }
       window.Redraw();
     }
-  } while (command != tui::kCmdAccept && command != tui::kCmdCancel);
+  } while (command != tui::Command::Accept && command != tui::Command::Cancel);
 
   // Esc ("Hoppla") brings back the place and size from before.
-  if (command == tui::kCmdCancel) window.SetInner(original);
+  if (command == tui::Command::Cancel) window.SetInner(original);
   RestoreStatusLineUnder(window, saved);
   if (mouseShown) mouse.Show();
   return true;

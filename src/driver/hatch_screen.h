@@ -11,7 +11,7 @@
 namespace morvak::driver {
 
 // The command that Enter gives on the hatch screen: confirm the form.
-inline constexpr std::uint16_t kConfirmCommand = 201;
+inline constexpr tui::Command kConfirmCommand{201};
 
 // Builds the hatch entry screen into `screen`: its framed window at columns
 // 5 to 75, rows 4 to 20, the frame texts, wrap mode and the ten fields bound

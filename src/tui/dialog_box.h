@@ -51,9 +51,9 @@ enum class ControlColor : std::uint8_t {
 // Shift-Tab, the cursor keys); Enter presses the focused button or else the
 // default one; a button's hot key presses it, with Alt always and as a plain
 // letter while no edit field has the focus. Processing ends on a pressed
-// button's command, on 3 (accept), 4 (cancel), 5, commands from 200 upward
-// and on mouse clicks that no control takes (6, 134); help (31) goes to the
-// command processor's help routine. Owned by the call that builds it;
+// button's command, on Accept, Cancel, Done, commands from User upward and on
+// mouse clicks that no control takes (MouseClick, MouseEvent); Help goes to
+// the command processor's help routine. Owned by the call that builds it;
 // erasing or destroying it puts back the screen under it (with the window
 // option kWinSaveUnder).
 //
@@ -84,7 +84,7 @@ class DialogBox {
   void AddStaticText(int row, int column, std::string_view text);
   // Gives the button's number (0-based) or -1. A new default button takes
   // the default from an earlier one.
-  int AddButton(std::string_view label, int column, int row, int width, std::uint16_t command,
+  int AddButton(std::string_view label, int column, int row, int width, Command command,
                 std::uint16_t helpIndex = 0, bool isDefault = false);
   // The box's one edit field; a second one records kErrTooManyFields. `options`
   // are the field's (kFieldReplaceFirst).
@@ -107,13 +107,20 @@ class DialogBox {
   ToolkitError ErrorStatus() const { return errorStatus_; }
 
   // One processing pass: opens the window if it is not open, then reads
-  // commands until one ends the processing and gives it. Gives kCmdNone at
-  // once, with ErrorStatus() set, when the window cannot open.
-  std::uint16_t Run();
-  // The command that ended the last processing pass (kCmdNone before the
-  // first); a frame-click handler may clear it.
-  std::uint16_t LastCommand() const { return lastCommand_; }
-  void SetLastCommand(std::uint16_t command) { lastCommand_ = command; }
+  // commands until one ends the processing and gives it. Gives
+  // Command::None at once, with ErrorStatus() set, when the window cannot
+  // open.
+  Command Run();
+  // The same pass fed by the caller's own event loop: BeginPass opens the
+  // window if it is not open and starts the pass (false, with ErrorStatus()
+  // set, when the window cannot open); Feed takes one event and gives the
+  // command that ends the pass, if it does.
+  bool BeginPass();
+  std::optional<Command> Feed(const Event& event);
+  // The command that ended the last processing pass (Command::None before
+  // the first); a frame-click handler may clear it.
+  Command LastCommand() const { return lastCommand_; }
+  void SetLastCommand(Command command) { lastCommand_ = command; }
   // Takes the box off the screen; the screen under it comes back.
   void Erase();
   // Draws the controls again.
@@ -122,19 +129,19 @@ class DialogBox {
   // The steps of Run: Start reads the bound text again; Process handles one
   // command and gives the command that ends the processing, if any.
   void Start();
-  std::optional<std::uint16_t> Process(const DialogInput& input);
+  std::optional<Command> Process(const DialogInput& input);
 
   // Commands the box binds to the Alt hot keys of its buttons, one for each
   // button from here up; callers should not bind keys to them.
-  static constexpr std::uint16_t kHotKeyCommandBase = 0xFF00;
+  static constexpr CommandNumber kHotKeyCommandBase = 0xFF00;
 
  private:
   bool Fits(int row, int column, int width) const;
   std::vector<int> FocusOrder() const;
   void MoveFocus(int direction);
-  std::optional<std::uint16_t> Press(int button);
-  std::optional<std::uint16_t> Enter();
-  std::optional<std::uint16_t> Click(const DialogInput& input);
+  std::optional<Command> Press(int button);
+  std::optional<Command> Enter();
+  std::optional<Command> Click(const DialogInput& input);
   std::optional<int> HotKeyButton(std::uint16_t key) const;
   bool EditInField(const DialogInput& input);
   // False (and the error reported) when the focused field holds a character
@@ -149,13 +156,14 @@ class DialogBox {
   Toolkit& toolkit_;
   Window window_;
   CommandProcessor commands_;
+  CommandReader reader_{commands_};
   ControlColors controlColors_;
   std::vector<StaticText> texts_;
   std::vector<PushButton> buttons_;
   std::unique_ptr<EditField> field_;
   int focus_ = -1;
   ToolkitError errorStatus_;
-  std::uint16_t lastCommand_ = kCmdNone;
+  Command lastCommand_ = Command::None;
 };
 
 }  // namespace morvak::tui

@@ -81,8 +81,8 @@ class EntryScreen {
   // or when no field can be edited), the command that ended its edit, and
   // the field to edit next.
   int CurrentField() const { return current_; }
-  std::uint16_t LastCommand() const { return lastCommand_; }
-  void SetLastCommand(std::uint16_t command) { lastCommand_ = command; }
+  Command LastCommand() const { return lastCommand_; }
+  void SetLastCommand(Command command) { lastCommand_ = command; }
   // The next run, or the current one once the field is left, continues on
   // `field` (or the next editable field after it).
   void SetNextField(int field) { nextField_ = field; }
@@ -94,10 +94,10 @@ class EntryScreen {
 
   // Runs the screen: opens its window if it is not open, continues on the
   // chosen field (SetNextField) or the one the last run ended on, and reads
-  // commands until one ends the run; gives that command. Gives kCmdNone at
+  // commands until one ends the run; gives that command. Gives Command::None at
   // once, with ErrorStatus() set, when the window cannot open or the screen
   // has no field.
-  std::uint16_t Run();
+  Command Run();
   // Takes the window off the screen (the screen under it comes back).
   void Erase();
   // Draws the fields again (after the caller changed a bound text, say).
@@ -108,10 +108,10 @@ class EntryScreen {
   // field (false, with kErrNoFields, when there is no field); Process handles one
   // command and gives the command that ends the run, if it did.
   bool Start();
-  std::optional<std::uint16_t> Process(const EntryInput& input);
+  std::optional<Command> Process(const EntryInput& input);
 
   // Whether a command ends a run (unless a post-edit hook clears it).
-  static bool IsEndingCommand(std::uint16_t command);
+  static bool IsEndingCommand(Command command);
 
  private:
   void Enter(int field, bool fromStart);
@@ -123,8 +123,7 @@ class EntryScreen {
   std::optional<int> Step(int from, int direction) const;
   std::optional<int> FirstEditableFrom(int field, int direction) const;
   bool IsEditable(int field) const;
-  std::optional<std::uint16_t> Leave(std::uint16_t command, std::optional<int> target,
-                                     const EntryInput& input);
+  std::optional<Command> Leave(Command command, std::optional<int> target, const EntryInput& input);
   void DrawFields(Window& window);
   void PlaceCursor();
 
@@ -136,7 +135,7 @@ class EntryScreen {
   bool insert_ = true;
   int current_ = -1;
   std::optional<int> nextField_;
-  std::uint16_t lastCommand_ = kCmdNone;
+  Command lastCommand_ = Command::None;
   ToolkitError errorStatus_;
   Hook preEdit_;
   Hook postEdit_;

@@ -33,6 +33,7 @@ class Toolkit {
 
   Screen& GetScreen() { return screen_; }
   Mouse& GetMouse() { return mouse_; }
+  const Mouse& GetMouse() const { return mouse_; }
   ConsoleText& Console() { return console_; }
   Backend& GetBackend() { return backend_; }
   support::IntervalTimer& Timer() { return timer_; }

@@ -38,9 +38,9 @@ class FrameClickTest : public BoxTest {
   // and gives the frame it ended with.
   tui::Rect RunBox() {
     EXPECT_NE(box, nullptr);
-    std::uint16_t command = 0;
+    tui::Command command = tui::Command::None;
     RunDialogBox(box.get(), command);
-    EXPECT_EQ(command, CancelCommand);
+    EXPECT_EQ(command, tui::Command::Cancel);
     return box->GetWindow().Outer();
   }
 
@@ -130,23 +130,23 @@ TEST_F(FrameClickTest, ADragOnAZoomedBoxDoesNotMoveItButCountsForADoubleClick) {
 
 TEST_F(FrameClickTest, F5ZoomsAndUnzooms) {
   Script({Key(tui::FunctionKey(5)), Key(tui::kKeyEnter)});
-  std::uint16_t command = 0;
+  tui::Command command = tui::Command::None;
   RunDialogBox(box.get(), command);
   EXPECT_EQ(box->GetWindow().Outer(), (tui::Rect{1, 2, 80, 24}));
   Script({Key(tui::FunctionKey(5)), Key(tui::kKeyEnter)});
   RunDialogBox(box.get(), command);
   EXPECT_EQ(box->GetWindow().Outer(), kHome);
-  EXPECT_EQ(command, AcceptCommand);
+  EXPECT_EQ(command, tui::Command::Accept);
 }
 
 TEST_F(FrameClickTest, GivesNothingWithoutAClickOrWithoutMouse) {
-  FrameTarget target{box->GetWindow(), box->Commands(), AcceptCommand};
+  FrameTarget target{box->GetWindow(), box->Commands(), tui::Command::Accept};
   LastClickTime = 77;
   EXPECT_EQ(HandleFrameClick(target), 0);
   EXPECT_EQ(LastClickTime, 0u);
 
   box->Commands().EnableMouse(false);
-  target.LastCommand = MouseClickCommand;
+  target.LastCommand = tui::Command::MouseClick;
   LastClickTime = 77;
   EXPECT_EQ(HandleFrameClick(target), 0);
   EXPECT_EQ(LastClickTime, 0u);

@@ -214,7 +214,7 @@ TEST(MonkeyOnEntryScreen, EndsAndKeepsTheProtectedFieldsAndTheScreen) {
     for (int runs = 0;; ++runs) {
       ASSERT_LE(runs, session.backend.Budget() + 1) << "the screen ends without reading input";
       toolkit.GetMouse().Show();
-      const std::uint16_t command = screen->Run();
+      const tui::Command command = screen->Run();
       toolkit.GetMouse().Hide();
       if (session.backend.IsInputEnded()) {
         break;

@@ -57,7 +57,7 @@ class EntryScreenGolden : public ::testing::Test {
     screen.AddField(layout, TextBinding::To(texts[static_cast<std::size_t>(screen.FieldCount())]));
   }
 
-  std::uint16_t Run(std::initializer_list<Event> events) {
+  Command Run(std::initializer_list<Event> events) {
     fixture.backend.Script(events);
     return screen.Run();
   }
@@ -76,7 +76,7 @@ class EntryScreenGolden : public ::testing::Test {
 };
 
 TEST_F(EntryScreenGolden, DrawsPromptsFieldsAndFrameCellByCell) {
-  EXPECT_EQ(Run({Key(kKeyEsc)}), kCmdCancel);
+  EXPECT_EQ(Run({Key(kKeyEsc)}), Command::Cancel);
   const std::vector<std::string> text = {
       "┌ Test ──────────────────┐",
       "│ Lang   abc             │",
@@ -164,14 +164,15 @@ TEST_F(EntryScreenGolden, HooksRunInOrderAndAPostEditHookKeepsTheCursorInItsFiel
   std::vector<std::string> calls;
   screen.SetPreEditHook([&](EntryScreen& s) { calls.push_back("pre " + std::to_string(s.CurrentField())); });
   screen.SetPostEditHook([&](EntryScreen& s) {
-    calls.push_back("post " + std::to_string(s.CurrentField()) + " " + std::to_string(s.LastCommand()));
-    if (s.CurrentField() == 2 && s.LastCommand() != kCmdCancel && texts[2].empty()) {
+    calls.push_back("post " + std::to_string(s.CurrentField()) + " " +
+                    std::to_string(NumberOf(s.LastCommand())));
+    if (s.CurrentField() == 2 && s.LastCommand() != Command::Cancel && texts[2].empty()) {
       s.SetNextField(2);
-      s.SetLastCommand(kCmdNone);
+      s.SetLastCommand(Command::None);
     }
   });
-  screen.Commands().AddCommand(201, kKeyEnter);
-  EXPECT_EQ(Run({Key(kKeyTab), Key(kKeyEnter), Key(kKeyTab), Key(kKeyEsc)}), kCmdCancel);
+  screen.Commands().AddCommand(Command{201}, kKeyEnter);
+  EXPECT_EQ(Run({Key(kKeyTab), Key(kKeyEnter), Key(kKeyTab), Key(kKeyEsc)}), Command::Cancel);
   const std::vector<std::string> expected = {"pre 0", "post 0 20", "pre 2", "post 2 201", "pre 2",
                                              "post 2 20", "pre 2", "post 2 4"};
   EXPECT_EQ(calls, expected);
@@ -181,7 +182,7 @@ TEST_F(EntryScreenGolden, HooksRunInOrderAndAPostEditHookKeepsTheCursorInItsFiel
   fixture.backend.Script({});
   fixture.backend.Type("ok");
   fixture.backend.Push(Key(kKeyEnter));
-  EXPECT_EQ(screen.Run(), 201);
+  EXPECT_EQ(screen.Run(), Command{201});
   EXPECT_EQ(calls, (std::vector<std::string>{"pre 2", "post 2 201"}));
 }
 
@@ -202,7 +203,7 @@ TEST(EntryScreenWindow, AWindowThatCannotOpenEndsTheRunWithItsError) {
   std::string text;
   EntryScreen screen(small.toolkit, Rect{5, 4, 75, 20}, kSingleFrame, HatchColors(), kWindowOptions);
   screen.AddField({"Name", 1, 1, 2, 1, 10, Picture::AnyText(10), 1}, TextBinding::To(text));
-  EXPECT_EQ(screen.Run(), kCmdNone);
+  EXPECT_EQ(screen.Run(), Command::None);
   EXPECT_EQ(screen.ErrorStatus(), 8100);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using namespace morvak;
 
-constexpr tui::CommandNumber kConfirm = 201;
+constexpr tui::Command kConfirm{201};
 
 tui::ColorSet DemoColors() {
   tui::ColorSet colors;
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   }
   tui::Toolkit toolkit(*backend, timer);
   std::string text;
-  std::uint16_t command = tui::kCmdNone;
+  tui::Command command = tui::Command::None;
   {
     tui::EntryScreen screen(toolkit, tui::Rect{5, 4, 44, 8}, tui::kSingleFrame, DemoColors(),
                             tui::kWinFramed | tui::kWinClear | tui::kWinSaveUnder);
