@@ -95,6 +95,8 @@ std::optional<ReadCommand> CommandReader::Feed(const Event& event, Toolkit& tool
   Command command = commands_->MouseCommandFor(toolkit.GetMouse().Buttons());
   if (command == Command::None) command = commands_->MouseCommandFor(mouse->Button);
   if (command == Command::None) return std::nullopt;
+  // A mouse command ends a key sequence begun before it.
+  prefix_.reset();
   return ReadCommand{command, KeyEvent{}};
 }
 

@@ -1,4 +1,4 @@
-#include "dialogs/keyboard_step.h"
+#include "dialogs/move_resize.h"
 
 #include <gtest/gtest.h>
 
