@@ -61,10 +61,11 @@ FrameClickResult HandleFrameClick(FrameTarget& target);
 
 // Follows the mouse while a button is held, moving (or sizing) the window in
 // whole cells so that the mouse cursor stays on the same place of the frame:
-// the grip, the cell the mouse was pressed on. A step that the limits refuse
-// is retried as a one-cell step. Releasing the buttons, or a key (which stays
-// queued), ends the drag; the mouse is then confined to its former area again
-// and gets the normal cursor back.
+// the grip, the cell the mouse was pressed on. A step that would pass a limit
+// takes the window as far as the limit allows, however far the pointer went.
+// Releasing the buttons, or a key (which stays queued), ends the drag; the
+// mouse is then confined to its former area again and gets the normal cursor
+// back.
 class MouseDrag {
  public:
   // Confines the mouse to the grip and shows the drag cursor.

@@ -82,9 +82,15 @@ bool TryMoveResize(const tui::Window& window, int dx, int dy, bool sizeOnly) {
 
 StepDelta StepWithinLimits(const tui::Window& window, StepDelta step, bool sizeOnly) {
   if (TryMoveResize(window, step.DX, step.DY, sizeOnly)) return step;
-  // A step the limits refuse is retried as a one-cell step.
-  const StepDelta one{Sign(step.DX), Sign(step.DY)};
-  return TryMoveResize(window, one.DX, one.DY, sizeOnly) ? one : StepDelta{};
+  // The limits bound each direction on its own, so each is cut back alone.
+  const auto reach = [&](int wanted, bool horizontal) {
+    for (int part = wanted; part != 0; part -= Sign(wanted)) {
+      if (TryMoveResize(window, horizontal ? part : 0, horizontal ? 0 : part, sizeOnly)) return part;
+    }
+    return 0;
+  };
+  const StepDelta allowed{reach(step.DX, true), reach(step.DY, false)};
+  return TryMoveResize(window, allowed.DX, allowed.DY, sizeOnly) ? allowed : StepDelta{};
 }
 
 StepDelta KeyboardStep(tui::Command command, const FrameBounds& bounds, bool sizing) {

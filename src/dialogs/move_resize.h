@@ -19,9 +19,9 @@ struct StepDelta {
 // under its position and size limits. Changes nothing.
 bool TryMoveResize(const tui::Window& window, int dx, int dy, bool sizeOnly);
 
-// The part of a step that the window's limits allow: the whole step, or else
-// one cell in its directions (none when the limits refuse even that).
-// Changes nothing.
+// The part of a step that the window's limits allow: the whole step, or in
+// each direction as far as the limits let the window go (none when they
+// refuse even that). Changes nothing.
 StepDelta StepWithinLimits(const tui::Window& window, StepDelta step, bool sizeOnly);
 
 // Where a frame may go and how small it may get: XL..XH, YL..YH bound its

@@ -83,6 +83,33 @@ TEST_F(FrameClickTest, DraggingNeverReachesTheFirstOrLastRow) {
   EXPECT_TRUE(reachedTop);
 }
 
+TEST_F(FrameClickTest, AFastDragPastALimitTakesTheBoxUpToTheLimit) {
+  // The frame may lie in rows 2 to 24; it is at least 27 columns wide.
+  struct Case {
+    const char* what;
+    CellPos press;
+    CellPos to;
+    tui::Rect frame;
+    CellPos mouse;  // the mouse cursor stays on the place of the frame pressed
+  };
+  const Case cases[] = {
+      {"up past the first free row", {40, 10}, {40, 1}, {23, 2, 58, 8}, {40, 2}},
+      {"left past the screen edge", {40, 10}, {1, 10}, {1, 10, 36, 16}, {18, 10}},
+      {"right and down past both edges", {40, 10}, {80, 25}, {45, 18, 80, 24}, {62, 18}},
+      {"right within, up past the limit", {40, 10}, {45, 1}, {28, 2, 63, 8}, {45, 2}},
+      {"narrower than the minimum width", {58, 16}, {30, 16}, {23, 10, 49, 16}, {49, 16}},
+      {"larger than the screen", {58, 16}, {80, 25}, {23, 10, 80, 24}, {80, 24}},
+  };
+  for (const Case& c : cases) {
+    box = BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
+    LastClickTime = 0;
+    Script({Press(c.press.Column, c.press.Row), MoveTo(c.to.Column, c.to.Row), Release(c.to.Column, c.to.Row)});
+    EXPECT_EQ(RunBox(), c.frame) << c.what;
+    EXPECT_EQ(toolkit.GetMouse().Column(), c.mouse.Column) << c.what;
+    EXPECT_EQ(toolkit.GetMouse().Row(), c.mouse.Row) << c.what;
+  }
+}
+
 TEST_F(FrameClickTest, TheSizeCornerStopsAtTheMinimumWidth) {
   // Title "Fehlermeldung" + 14 = 27 columns, less than the inner width 34.
   Script({Press(58, 16), MoveTo(50, 16), MoveTo(45, 16), MoveTo(40, 16), MoveTo(40, 18),
