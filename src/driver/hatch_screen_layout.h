@@ -20,7 +20,8 @@ namespace morvak::driver {
 inline constexpr tui::Rect kHatchWindowInner{5, 4, 75, 20};
 
 // Window options: framed, cleared, restoring the screen under it.
-inline constexpr tui::WindowOptions kHatchWindowOptions = tui::kWinFramed | tui::kWinClear | tui::kWinSaveUnder;
+inline constexpr tui::WindowOptions kHatchWindowOptions =
+    tui::kWinFramed | tui::kWinClear | tui::kWinSaveUnder;
 
 inline constexpr std::string_view kHatchTitle = " MORVAK v1.0 ";  // top left of the frame
 inline constexpr std::string_view kHatchFooter =                  // bottom centre

@@ -63,8 +63,8 @@ class DialogBox {
  public:
   // Builds the box on a window with the given inner rectangle (screen
   // cells), window color set, options, control colors and frame; the
-  // window's own status (8100) becomes ErrorStatus(). The command processor
-  // starts as the dialog key set with mouse input off.
+  // window's own status (kErrBadCoordinates) becomes ErrorStatus(). The
+  // command processor starts as the dialog key set with mouse input off.
   // Pre: toolkit outlives the box.
   DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors, WindowOptions options,
             const ControlColors& controlColors, const FrameChars& chars = kBoxFrame);

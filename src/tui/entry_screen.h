@@ -41,7 +41,7 @@ class EntryScreen {
 
   // Builds the screen on a window with the given inner rectangle (screen
   // cells), frame characters, color set and window options; the window's
-  // own status (8100 for bad coordinates) becomes ErrorStatus(). The
+  // own status (kErrBadCoordinates) becomes ErrorStatus(). The
   // command processor starts as the entry key set with mouse input off.
   // Pre: toolkit outlives the screen.
   EntryScreen(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,

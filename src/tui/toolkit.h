@@ -39,7 +39,7 @@ class Toolkit {
   support::IntervalTimer& Timer() { return timer_; }
 
   // Windows need a terminal of at least 80 x 25 cells; without one every
-  // window fails to open with error 8100 (bad coordinates).
+  // window fails to open with kErrBadCoordinates.
   bool CanShowWindows() const;
   // A terminal without colors: windows use the monochrome attributes.
   bool IsMonochrome() const { return !backend_.HasColors(); }

@@ -16,15 +16,22 @@ namespace morvak::tui {
 
 class Toolkit;
 
-// Window options, combined with |.
+// Window options, combined with |:
+// kWinFramed     a frame one cell outside the inner area
+// kWinClear      the inner area is cleared when drawn
+// kWinExplode    opens and closes with a growing and shrinking outline
+// kWinSaveUnder  erasing puts back the screen it covered
+// kWinResizable  the user may size it
+// kWinZoomable   it may be zoomed to the limits
+// kWinAltFrame   a frame look of its own while not active
 using WindowOptions = OptionSet<struct WindowOptionKind>;
-inline constexpr WindowOptions kWinFramed = WindowOptions::Bit(0x01);     // a frame one cell outside the inner area
-inline constexpr WindowOptions kWinClear = WindowOptions::Bit(0x02);      // the inner area is cleared when drawn
-inline constexpr WindowOptions kWinExplode = WindowOptions::Bit(0x04);    // opens and closes with a growing/shrinking outline
-inline constexpr WindowOptions kWinSaveUnder = WindowOptions::Bit(0x08);  // erasing puts back the screen it covered
-inline constexpr WindowOptions kWinResizable = WindowOptions::Bit(0x10);  // the user may size it
-inline constexpr WindowOptions kWinZoomable = WindowOptions::Bit(0x20);   // it may be zoomed to the limits
-inline constexpr WindowOptions kWinAltFrame = WindowOptions::Bit(0x40);   // its own frame look while not active
+inline constexpr WindowOptions kWinFramed = WindowOptions::Bit(0x01);
+inline constexpr WindowOptions kWinClear = WindowOptions::Bit(0x02);
+inline constexpr WindowOptions kWinExplode = WindowOptions::Bit(0x04);
+inline constexpr WindowOptions kWinSaveUnder = WindowOptions::Bit(0x08);
+inline constexpr WindowOptions kWinResizable = WindowOptions::Bit(0x10);
+inline constexpr WindowOptions kWinZoomable = WindowOptions::Bit(0x20);
+inline constexpr WindowOptions kWinAltFrame = WindowOptions::Bit(0x40);
 
 // Where a window's outer rectangle (its frame, or the inner area of a
 // window without one) may lie, and how small and large it may be.
@@ -92,22 +99,24 @@ class Window {
   bool CanTake(const Rect& inner) const;
 
   // Moves the whole window, or moves its lower-right corner, by DX, DY.
-  // A rectangle the limits refuse is not taken: false, error 8100.
+  // A rectangle the limits refuse is not taken: false, kErrBadCoordinates.
   bool MoveBy(int dx, int dy);
   bool ResizeBy(int dx, int dy);
   bool SetInner(const Rect& inner);
 
   // Zoom: the outer rectangle becomes the whole area the limits allow (no
   // larger than the maximum size); Unzoom brings the former one back.
-  // Zooming a zoomed window fails with 8105, one without kWinZoomable with
-  // 8107; unzooming a window that is not zoomed does nothing.
+  // Zooming a zoomed window fails with kErrZoomedTwice, one without
+  // kWinZoomable with kErrNotSizeable; unzooming a window that is not zoomed
+  // does nothing.
   bool Zoom();
   bool Unzoom();
   bool IsZoomed() const { return zoomed_; }
 
   // Saves the screen it covers and draws it (with the growing outline
   // under kWinExplode). False, with the error reported, when the window is
-  // invalid, the terminal cannot show windows (8100) or memory runs out (8).
+  // invalid, the terminal cannot show windows (kErrBadCoordinates) or memory
+  // runs out (kErrNoMemory).
   bool Open();
   // Takes it off the screen: under kWinSaveUnder the covered screen comes
   // back (after the shrinking outline under kWinExplode).
