@@ -103,7 +103,8 @@ TEST_F(FrameClickTest, AFastDragPastALimitTakesTheBoxUpToTheLimit) {
   for (const Case& c : cases) {
     box = BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
     LastClickTime = 0;
-    Script({Press(c.press.Column, c.press.Row), MoveTo(c.to.Column, c.to.Row), Release(c.to.Column, c.to.Row)});
+    Script({Press(c.press.Column, c.press.Row), MoveTo(c.to.Column, c.to.Row),
+            Release(c.to.Column, c.to.Row)});
     EXPECT_EQ(RunBox(), c.frame) << c.what;
     EXPECT_EQ(toolkit.GetMouse().Column(), c.mouse.Column) << c.what;
     EXPECT_EQ(toolkit.GetMouse().Row(), c.mouse.Row) << c.what;

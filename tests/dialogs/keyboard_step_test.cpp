@@ -15,14 +15,15 @@ TEST(KeyboardStep, ArrowsStepOneCellAndHomeEndReachTheLimits) {
     bool sizing;
     StepDelta delta;
   };
+  using tui::Command;
   const Case cases[] = {
-      {tui::Command::Up, false, {0, -1}},       {tui::Command::Down, false, {0, 1}},
-      {tui::Command::Left, false, {-1, 0}},     {tui::Command::Right, false, {1, 0}},
-      {tui::Command::Left, true, {-1, 0}},      {tui::Command::Home, false, {-22, 0}},
-      {tui::Command::Home, true, {-9, 0}},      {tui::Command::PageUp, false, {0, -8}},
-      {tui::Command::PageUp, true, {0, -4}},    {tui::Command::End, false, {22, 0}},
-      {tui::Command::End, true, {22, 0}},       {tui::Command::PageDown, false, {0, 8}},
-      {tui::Command::PageDown, true, {0, 8}},   {tui::Command::Accept, false, {0, 0}},
+      {Command::Up, false, {0, -1}},      {Command::Down, false, {0, 1}},
+      {Command::Left, false, {-1, 0}},    {Command::Right, false, {1, 0}},
+      {Command::Left, true, {-1, 0}},     {Command::Home, false, {-22, 0}},
+      {Command::Home, true, {-9, 0}},     {Command::PageUp, false, {0, -8}},
+      {Command::PageUp, true, {0, -4}},   {Command::End, false, {22, 0}},
+      {Command::End, true, {22, 0}},      {Command::PageDown, false, {0, 8}},
+      {Command::PageDown, true, {0, 8}},  {Command::Accept, false, {0, 0}},
       {ZoomCommand, true, {0, 0}},
   };
   for (const Case& c : cases) {

@@ -69,8 +69,9 @@ TEST_F(HatchScreenHooksTest, CursorSkipsTheProtectedFieldsAndWraps) {
     int to;
   };
   using tui::Command;
-  for (const Case c : {Case{3, Command::NextField, 5}, Case{5, Command::PrevField, 3}, Case{5, Command::Down, 8},
-                       Case{9, Command::Down, 0}, Case{0, Command::Up, 9}, Case{1, Command::NextField, 2}}) {
+  for (const Case c : {Case{3, Command::NextField, 5}, Case{5, Command::PrevField, 3},
+                       Case{5, Command::Down, 8}, Case{9, Command::Down, 0}, Case{0, Command::Up, 9},
+                       Case{1, Command::NextField, 2}}) {
     EXPECT_EQ(Play(c.from, {c.command}), tui::Command::None);
     EXPECT_EQ(built_->CurrentField(), c.to) << "from " << c.from;
   }
