@@ -7,7 +7,7 @@
 
 namespace morvak::dialogs {
 
-// Window colour set of every box, in the toolkit's window colour-set order.
+// Window color set of every box, in the toolkit's window color-set order.
 inline constexpr tui::ColorSet BoxColors = {{{
     {0x70, 0x70}, {0x3A, 0x08}, {0x7F, 0x70}, {0x7F, 0x70}, {0x08, 0x00}, {0x4F, 0x70},
     {0x70, 0x70}, {0x7F, 0x70}, {0x70, 0x07}, {0x1E, 0x07}, {0x1F, 0x0F}, {0x78, 0x07},
@@ -17,8 +17,8 @@ inline constexpr tui::ColorSet BoxColors = {{{
     {0x4F, 0x70},
 }}};
 
-// Colour set of the controls of a box (buttons, entry field), in the
-// toolkit's dialog colour-set order.
+// Color set of the controls of a box (buttons, entry field), in the
+// toolkit's dialog color-set order.
 inline constexpr std::array<tui::ColorPair, 11> BoxControlColors = {{
     {0x7E, 0x0F}, {0x20, 0x07}, {0x2B, 0x07}, {0x2E, 0x0F}, {0x2F, 0x0F}, {0x70, 0x70},
     {0x70, 0x70}, {0x30, 0x07}, {0x70, 0x07}, {0x3E, 0x0F}, {0x3F, 0x0F},

@@ -117,7 +117,7 @@ BoxLayout LayoutDialogBox(const BoxRequest& request, int screenWidth, int screen
   int column = (inner.X2 - inner.X1 + 1) / 2 - buttonsWidth / 2;
   for (std::size_t k = 0; k < labels.Lines.size(); ++k) {
     const std::string& label = labels.Lines[k];
-    const std::uint16_t command = k < commandsGiven ? request.Commands[k] : 0;
+    const tui::Command command = k < commandsGiven ? request.Commands[k] : tui::Command::None;
     const int width = ButtonWidth(label);
     layout.Buttons.push_back(
         {buttonRow, column, width, label, command, k + 1 == request.DefaultButton});
@@ -125,7 +125,7 @@ BoxLayout LayoutDialogBox(const BoxRequest& request, int screenWidth, int screen
   }
   if (showHelp && !labels.Lines.empty()) {
     layout.Buttons.push_back({buttonRow, column, ButtonWidth(HelpLabel), std::string(HelpLabel),
-                              HelpCommand, false});
+                              tui::Command::Help, false});
   }
   return layout;
 }

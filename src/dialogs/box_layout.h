@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tui/views/commands.h"
+
 namespace morvak::dialogs {
 
 // Minimum text width of every box.
@@ -16,9 +18,9 @@ inline constexpr int MaxTextLines = 15;
 inline constexpr int MaxTextWidth = 63;
 inline constexpr int MaxButtons = 5;
 inline constexpr int MaxLabelWidth = 20;
-// Label of the help button, shown only when a help routine is installed.
+// Label of the help button, shown only when a help routine is installed; it
+// gives tui::Command::Help.
 inline constexpr std::string_view HelpLabel = "&Hilfe";
-inline constexpr std::uint16_t HelpCommand = 31;
 
 // Lines of a wrapped text and the length of the longest of them.
 struct WrappedText {
@@ -62,7 +64,7 @@ struct ButtonPlace {
   int Column = 0;
   int Width = 0;
   std::string Label;
-  std::uint16_t Command = 0;
+  tui::Command Command = tui::Command::None;
   bool IsDefault = false;
   friend bool operator==(const ButtonPlace&, const ButtonPlace&) = default;
 };
@@ -75,7 +77,7 @@ struct BoxRequest {
   std::string_view Text;
   std::string_view Title;
   std::string_view Labels;
-  std::span<const std::uint16_t> Commands;
+  std::span<const tui::Command> Commands;
   std::uint16_t CommandCount = 0;
   std::uint8_t DefaultButton = 0;
   std::uint8_t ExtraRows = 0;

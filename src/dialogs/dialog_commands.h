@@ -1,40 +1,20 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
+
+#include "tui/views/commands.h"
 
 namespace morvak::dialogs {
 
-// Command numbers of the toolkit's dialog key assignments that the boxes
-// react to.
-inline constexpr std::uint16_t AcceptCommand = 3;
-inline constexpr std::uint16_t CancelCommand = 4;
-inline constexpr std::uint16_t DoneCommand = 5;
-inline constexpr std::uint16_t MouseClickCommand = 6;
-inline constexpr std::uint16_t MouseEventCommand = 134;
-inline constexpr std::uint16_t UserCommandBase = 200;
-// Start moving or sizing a box by keyboard (bound to Ctrl-F5).
-inline constexpr std::uint16_t MoveResizeCommand = 220;
-// Zoom a box or put it back (bound to F5).
-inline constexpr std::uint16_t ZoomCommand = 221;
-
-// Cursor commands read while a box is moved or sized by keyboard.
-inline constexpr std::uint16_t HomeCommand = 8;
-inline constexpr std::uint16_t EndCommand = 9;
-inline constexpr std::uint16_t LeftCommand = 10;
-inline constexpr std::uint16_t RightCommand = 11;
-inline constexpr std::uint16_t UpCommand = 12;
-inline constexpr std::uint16_t DownCommand = 13;
-inline constexpr std::uint16_t PageUpCommand = 18;
-inline constexpr std::uint16_t PageDownCommand = 19;
+// The boxes' own commands, from the callers' range of the toolkit's table:
+// start moving or sizing a box by keyboard (bound to Ctrl-F5), and zoom a box
+// or put it back (bound to F5).
+inline constexpr tui::Command MoveResizeCommand{220};
+inline constexpr tui::Command ZoomCommand{221};
 
 // Commands of the buttons of the message box ("&Ok") and of the number
 // prompt ("&Ok", "Abbruch").
-inline constexpr std::array<std::uint16_t, 1> MessageBoxCommands = {AcceptCommand};
-inline constexpr std::array<std::uint16_t, 2> PromptCommands = {AcceptCommand, CancelCommand};
-
-inline constexpr bool IsMouseClickCommand(std::uint16_t command) {
-  return command == MouseClickCommand || command == MouseEventCommand;
-}
+inline constexpr std::array<tui::Command, 1> MessageBoxCommands = {tui::Command::Accept};
+inline constexpr std::array<tui::Command, 2> PromptCommands = {tui::Command::Accept, tui::Command::Cancel};
 
 }  // namespace morvak::dialogs

@@ -24,7 +24,7 @@ std::string ErrorBoxText(std::string_view text) {
 
 std::string WindowErrorText(std::uint8_t unitCode, std::uint16_t errorCode, std::string_view text) {
   if (!text.empty()) return Cut(std::string(text));
-  if (errorCode == tui::kNoMemoryError) return std::string(tui::kNoMemoryText);
+  if (errorCode == tui::kErrNoMemory) return std::string(tui::kNoMemoryText);
   return Cut(support::ErrorText(errorCode) + " | " + std::to_string(unitCode));
 }
 

@@ -1,5 +1,8 @@
 #include "dialogs/frame_click.h"
 
+#include <optional>
+#include <variant>
+
 #include "dialogs/move_resize.h"
 #include "dialogs/status_line.h"
 #include "dialogs/status_prompts.h"
@@ -9,8 +12,6 @@
 namespace morvak::dialogs {
 
 namespace {
-
-int Sign(int value) { return (value > 0) - (value < 0); }
 
 tui::Rect CellRect(CellPos cell) { return {cell.Column, cell.Row, cell.Column, cell.Row}; }
 
@@ -23,74 +24,171 @@ bool IsMouseOn(const tui::Mouse& mouse, CellPos cell) {
   return mouse.Column() == cell.Column && mouse.Row() == cell.Row;
 }
 
-// Runs a drag with its prompt in the status row; false when the status row
-// could not be saved and so no drag took place.
-bool DragWithPrompt(FrameTarget& target, bool sizing, CellPos grip) {
-  tui::Window& window = target.Window;
-  SavedStatusLine saved;
-  if (!ShowStatusLineUnder(window, sizing ? MouseSizePrompt : MouseMovePrompt, saved)) return false;
-  const tui::Cell cursor = sizing ? target.Commands.SizeCursor() : target.Commands.MoveCursor();
-  MouseDrag(target, sizing, cursor, grip);
-  RestoreStatusLineUnder(window, saved);
-  target.LastCommand = tui::kCmdNone;
-  return true;
-}
+// What follows a click on the move region, the size corner or a double click:
+// a drag with its prompt in the status row (moving, or sizing), then, after a
+// move or a zoom, the wait until no mouse button is held. The place clicked
+// says what is done between and after.
+class ClickFollowUp final : public BoxGesture {
+ public:
+  ClickFollowUp(FrameTarget& target, FrameClickResult hit, CellPos click)
+      : target_(target), hit_(hit), click_(click), release_(target.Window.GetToolkit()) {
+    switch (hit_) {
+      case MoveRegion:
+        if (!target_.Window.IsZoomed() && StartDrag(false)) return;
+        MoveEnded();
+        return;
+      case SizeCorner:
+        // Nothing follows when the status row cannot be saved.
+        StartDrag(true);
+        return;
+      case ZoomClick:
+        ToggleZoom(target_.Window);
+        StartRelease();
+        return;
+      default: return;
+    }
+  }
+
+  bool IsOver() const { return phase_ == Phase::Over; }
+
+  tui::GestureState Feed(const tui::Event& event) override {
+    if (phase_ == Phase::Dragging) {
+      if (drag_->Feed(event) == tui::GestureState::Done) DragEnded();
+    } else if (phase_ == Phase::Releasing) {
+      if (release_.Feed(event) == tui::GestureState::Done) Released();
+    }
+    return IsOver() ? tui::GestureState::Done : tui::GestureState::Going;
+  }
+
+ private:
+  enum class Phase : std::uint8_t { Dragging, Releasing, Over };
+
+  // False when the status row could not be saved and so no drag takes place.
+  bool StartDrag(bool sizing) {
+    tui::Window& window = target_.Window;
+    if (!ShowStatusLineUnder(window, sizing ? MouseSizePrompt : MouseMovePrompt, saved_)) return false;
+    const tui::Cell cursor = sizing ? target_.Commands.SizeCursor() : target_.Commands.MoveCursor();
+    phase_ = Phase::Dragging;
+    drag_.emplace(window, target_.Commands, sizing, cursor, click_);
+    if (drag_->IsOver()) DragEnded();
+    return true;
+  }
+
+  void DragEnded() {
+    drag_.reset();
+    RestoreStatusLineUnder(target_.Window, saved_);
+    target_.LastCommand = tui::Command::None;
+    if (hit_ == MoveRegion) {
+      MoveEnded();
+      return;
+    }
+    LastClickTime = 0;
+    phase_ = Phase::Over;
+  }
+
+  // After a drag of the move region, or a click on that of a zoomed box.
+  void MoveEnded() {
+    // A click without a drag may start a double click.
+    tui::Toolkit& toolkit = target_.Window.GetToolkit();
+    LastClickTime = IsMouseOn(toolkit.GetMouse(), click_) ? toolkit.Timer().ReadTimer() : 0;
+    StartRelease();
+  }
+
+  void StartRelease() {
+    phase_ = Phase::Releasing;
+    if (release_.IsOver()) Released();
+  }
+
+  void Released() {
+    phase_ = Phase::Over;
+    if (hit_ == MoveRegion) {
+      target_.LastCommand = tui::Command::None;
+      return;
+    }
+    // The zoom: the mouse goes to the middle of the top frame line.
+    tui::Toolkit& toolkit = target_.Window.GetToolkit();
+    toolkit.DiscardMouseEvents();
+    const tui::Rect outer = target_.Window.Outer();
+    toolkit.GetMouse().MoveTo(outer.X1 + (outer.X2 - outer.X1) / 2, outer.Y1);
+    LastClickTime = 0;
+  }
+
+  FrameTarget& target_;
+  FrameClickResult hit_;
+  CellPos click_;
+  Phase phase_ = Phase::Over;
+  SavedStatusLine saved_;
+  std::optional<MouseDrag> drag_;
+  tui::ButtonRelease release_;
+};
 
 }  // namespace
 
-CellPos MouseDrag(FrameTarget& target, bool sizing, tui::Cell cursor, CellPos grip) {
-  tui::Window& window = target.Window;
-  tui::Toolkit& toolkit = window.GetToolkit();
-  tui::Mouse& mouse = toolkit.GetMouse();
-  const tui::Rect area = mouse.Area();
-  mouse.ReadMotion();
-  mouse.Confine(CellRect(grip));
-  mouse.SetCursor(cursor);
-  mouse.Show();
+MouseDrag::MouseDrag(tui::Window& window, const tui::CommandProcessor& commands, bool sizing,
+                     tui::Cell cursor, CellPos grip)
+    : window_(window),
+      commands_(commands),
+      mouse_(window.GetToolkit().GetMouse()),
+      sizing_(sizing),
+      grip_(grip),
+      area_(mouse_.Area()) {
+  mouse_.ReadMotion();
+  mouse_.Confine(CellRect(grip_));
+  mouse_.SetCursor(cursor);
+  mouse_.Show();
+  if (!mouse_.IsAnyButtonHeld()) End();
+}
 
-  const int mickeys = target.Commands.MickeysPerCell();
-  while (mouse.IsAnyButtonHeld()) {
-    if (!toolkit.WaitMouseChange()) break;
-    const tui::MouseMotion motion = mouse.ReadMotion();
-    int dx = motion.Horizontal / mickeys;
-    int dy = motion.Vertical / mickeys;
-    if (dx == 0 && dy == 0) continue;
-    const CellPos corner = BottomRight(window);
-    const CellPos offset{grip.Column - corner.Column, grip.Row - corner.Row};
-    bool allowed = TryMoveResize(window, dx, dy, sizing);
-    if (!allowed) {
-      // A step the limits refuse is retried as a one-cell step.
-      dx = Sign(dx);
-      dy = Sign(dy);
-      allowed = TryMoveResize(window, dx, dy, sizing);
-    }
-    if (allowed) {
-      if (sizing) {
-        window.ResizeBy(dx, dy);
-      } else {
-        window.MoveBy(dx, dy);
-      }
-    }
-    window.Redraw();
-    const CellPos moved = BottomRight(window);
-    grip = {moved.Column + offset.Column, moved.Row + offset.Row};
-    mouse.Confine(CellRect(grip));
-    mouse.MoveTo(grip.Column, grip.Row);
+tui::GestureState MouseDrag::Feed(const tui::Event& event) {
+  if (std::holds_alternative<tui::KeyEvent>(event)) {
+    // A key ends the drag and is left for the box.
+    window_.GetToolkit().PushBack(event);
+    mouse_.ReleaseAll();
+    End();
+    return tui::GestureState::Done;
   }
+  if (!std::holds_alternative<tui::MouseEvent>(event)) return tui::GestureState::Going;
+  // Whole cells only: what is left of a slow motion is dropped.
+  const tui::MouseMotion motion = mouse_.ReadMotion();
+  const int mickeys = commands_.MickeysPerCell();
+  Step(motion.Horizontal / mickeys, motion.Vertical / mickeys);
+  if (mouse_.IsAnyButtonHeld()) return tui::GestureState::Going;
+  End();
+  return tui::GestureState::Done;
+}
 
-  mouse.SetCursor(target.Commands.NormalCursor());
-  mouse.Confine(area);
-  mouse.MoveTo(grip.Column, grip.Row);
-  toolkit.DiscardMouseEvents();
-  return grip;
+void MouseDrag::Step(int dx, int dy) {
+  if (dx == 0 && dy == 0) return;
+  const CellPos corner = BottomRight(window_);
+  const CellPos offset{grip_.Column - corner.Column, grip_.Row - corner.Row};
+  const StepDelta step = StepWithinLimits(window_, {dx, dy}, sizing_);
+  if (step.DX != 0 || step.DY != 0) {
+    if (sizing_) {
+      window_.ResizeBy(step.DX, step.DY);
+    } else {
+      window_.MoveBy(step.DX, step.DY);
+    }
+  }
+  window_.Redraw();
+  const CellPos moved = BottomRight(window_);
+  grip_ = {moved.Column + offset.Column, moved.Row + offset.Row};
+  mouse_.Confine(CellRect(grip_));
+  mouse_.MoveTo(grip_.Column, grip_.Row);
+}
+
+void MouseDrag::End() {
+  over_ = true;
+  mouse_.SetCursor(commands_.NormalCursor());
+  mouse_.Confine(area_);
+  mouse_.MoveTo(grip_.Column, grip_.Row);
+  window_.GetToolkit().DiscardMouseEvents();
 }
 
 FrameClickResult HandleFrameClick(FrameTarget& target) {
   tui::Window& window = target.Window;
   tui::Toolkit& toolkit = window.GetToolkit();
   tui::Mouse& mouse = toolkit.GetMouse();
-  if (!target.Commands.IsMouseEnabled() || !mouse.IsPresent() ||
-      (target.LastCommand != tui::kCmdMouseClick && target.LastCommand != tui::kCmdMouseEvent)) {
+  if (!target.Commands.IsMouseEnabled() || !mouse.IsPresent() || !tui::IsMouseClick(target.LastCommand)) {
     LastClickTime = 0;
     return 0;
   }
@@ -112,27 +210,11 @@ FrameClickResult HandleFrameClick(FrameTarget& target) {
   }
 
   window.Redraw();
-  switch (hit) {
-    case MoveRegion:
-      if (!window.IsZoomed()) DragWithPrompt(target, false, click);
-      // A click without a drag may start a double click.
-      LastClickTime = IsMouseOn(mouse, click) ? toolkit.Timer().ReadTimer() : 0;
-      toolkit.WaitForButtonsReleased();
-      target.LastCommand = tui::kCmdNone;
-      break;
-    case SizeCorner:
-      if (DragWithPrompt(target, true, click)) LastClickTime = 0;
-      break;
-    case ZoomClick: {
-      ToggleZoom(window);
-      toolkit.WaitForButtonsReleased();
-      toolkit.DiscardMouseEvents();
-      const tui::Rect outer = window.Outer();
-      mouse.MoveTo(outer.X1 + (outer.X2 - outer.X1) / 2, outer.Y1);
-      LastClickTime = 0;
-      break;
-    }
-    default: LastClickTime = 0; break;
+  if (hit == MoveRegion || hit == SizeCorner || hit == ZoomClick) {
+    auto follow = std::make_unique<ClickFollowUp>(target, hit, click);
+    if (!follow->IsOver()) target.Follow = std::move(follow);
+  } else {
+    LastClickTime = 0;
   }
   return hit;
 }

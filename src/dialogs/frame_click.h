@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "dialogs/window_decoration.h"
 #include "tui/screen/cell.h"
+#include "tui/screen/event.h"
 #include "tui/views/command_processor.h"
+#include "tui/views/toolkit.h"
 #include "tui/views/window.h"
 
 namespace morvak::dialogs {
@@ -17,12 +20,28 @@ inline constexpr std::uint32_t DoubleClickCounts = 250000;
 // double click; 0 for none. Every frame click rearms or clears it.
 inline std::uint32_t LastClickTime = 0;
 
+// What a frame click or a keyboard move leaves to be done while the
+// operator drags or moves the box: a state that the box's one event loop
+// feeds, an event at a time, until it is done.
+class BoxGesture {
+ public:
+  virtual ~BoxGesture() = default;
+  virtual tui::GestureState Feed(const tui::Event& event) = 0;
+};
+
 // What the frame handling works on: a box's window, the command processor
-// that reads its keys and mouse, and the command its processing ended on.
+// that reads its keys and mouse, the command its processing ended on, and
+// what a call leaves for the box's event loop to feed (a drag, a keyboard
+// move, the wait for the mouse buttons' release); none when the call did all.
 struct FrameTarget {
+  FrameTarget(tui::Window& window, const tui::CommandProcessor& commands,
+              tui::Command lastCommand = tui::Command::None)
+      : Window(window), Commands(commands), LastCommand(lastCommand) {}
+
   tui::Window& Window;
   const tui::CommandProcessor& Commands;
-  std::uint16_t LastCommand = 0;
+  tui::Command LastCommand;
+  std::unique_ptr<BoxGesture> Follow;
 };
 
 // A screen cell.
@@ -32,17 +51,45 @@ struct CellPos {
   friend bool operator==(const CellPos&, const CellPos&) = default;
 };
 
-// Evaluates a mouse click that the box's controls did not take: drags the
-// box by its top line or its size corner, zooms it on a double click on the
-// top line, and gives the code of the place clicked (MoveRegion,
-// SizeCorner, ZoomClick, CloseBox or another toolkit hit code). 0 when the
-// processing did not end on a click or there is no mouse.
+// Evaluates a mouse click that the box's controls did not take and gives the
+// code of the place clicked (MoveRegion, SizeCorner, ZoomClick, CloseBox or
+// another toolkit hit code); 0 when the processing did not end on a click or
+// there is no mouse. A click on the top line drags the box or, as the second
+// click of a double click, zooms it; one on the size corner sizes it. What
+// that needs of the events to come is left in target.Follow.
 FrameClickResult HandleFrameClick(FrameTarget& target);
 
-// Follows the mouse while a button is held, moving (or sizing) the window
-// in whole cells so that the mouse cursor stays on the same place of the
-// frame. grip is the cell the mouse was pressed on; the result is where the
-// mouse cursor ends.
-CellPos MouseDrag(FrameTarget& target, bool sizing, tui::Cell cursor, CellPos grip);
+// Follows the mouse while a button is held, moving (or sizing) the window in
+// whole cells so that the mouse cursor stays on the same place of the frame:
+// the grip, the cell the mouse was pressed on. A step that would pass a limit
+// takes the window as far as the limit allows, however far the pointer went.
+// Releasing the buttons, or a key (which stays queued), ends the drag; the
+// mouse is then confined to its former area again and gets the normal cursor
+// back.
+class MouseDrag {
+ public:
+  // Confines the mouse to the grip and shows the drag cursor.
+  MouseDrag(tui::Window& window, const tui::CommandProcessor& commands, bool sizing, tui::Cell cursor,
+            CellPos grip);
+
+  // Whether the drag has ended (at once when no button was held).
+  bool IsOver() const { return over_; }
+  // Pre: !IsOver().
+  tui::GestureState Feed(const tui::Event& event);
+  // Where the mouse cursor is.
+  CellPos Grip() const { return grip_; }
+
+ private:
+  void Step(int dx, int dy);
+  void End();
+
+  tui::Window& window_;
+  const tui::CommandProcessor& commands_;
+  tui::Mouse& mouse_;
+  bool sizing_;
+  CellPos grip_;
+  tui::Rect area_;
+  bool over_ = false;
+};
 
 }  // namespace morvak::dialogs

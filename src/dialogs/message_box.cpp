@@ -7,12 +7,15 @@
 #include "dialogs/move_resize.h"
 #include "dialogs/window_decoration.h"
 #include "tui/screen/key_codes.h"
+#include "tui/views/toolkit_errors.h"
 
 namespace morvak::dialogs {
 
 namespace {
 
-constexpr std::uint16_t kNoMemoryInDialog = 10008;
+// A move or zoom that could not save the screen is reported as the toolkit's
+// memory error in the non-fatal class.
+constexpr tui::ToolkitError kNoMemoryInDialog = tui::kErrNoMemory.InClass(support::ErrorClass::NonFatalIo);
 
 // Keys of the boxes beyond the toolkit's dialog set: F5 zooms, Ctrl-F5 starts
 // moving or sizing by keyboard.
@@ -20,6 +23,118 @@ void BindWindowKeys(tui::CommandProcessor& commands) {
   commands.AddCommand(ZoomCommand, tui::FunctionKey(5));
   commands.AddCommand(MoveResizeCommand, tui::CtrlFunctionKey(5));
 }
+
+// One run of a box: processing passes of the box, each followed by what the
+// command that ended it asks for (a click on the frame, a keyboard move, a
+// zoom), all fed by the one event loop of Run. What a frame click or a
+// keyboard move leaves to be done takes the events until it is done; after a
+// click, so does the wait until no mouse button is held.
+class BoxRun {
+ public:
+  explicit BoxRun(tui::DialogBox& box)
+      : box_(box),
+        window_(box.GetWindow()),
+        toolkit_(window_.GetToolkit()),
+        target_{window_, box.Commands()},
+        release_(toolkit_) {}
+
+  tui::Command Run() {
+    BeginPass();
+    while (!done_) Feed(toolkit_.NextEvent());
+    toolkit_.GetMouse().MoveTo(mouseColumn_, mouseRow_);
+    return command_;
+  }
+
+ private:
+  void BeginPass() {
+    const tui::Mouse& mouse = toolkit_.GetMouse();
+    mouseColumn_ = mouse.Column();
+    mouseRow_ = mouse.Row();
+    if (box_.BeginPass()) return;
+    // A box whose window could not open ends at once.
+    command_ = tui::Command::None;
+    done_ = true;
+  }
+
+  void Feed(const tui::Event& event) {
+    if (target_.Follow) {
+      if (target_.Follow->Feed(event) == tui::GestureState::Done) {
+        target_.Follow.reset();
+        FollowEnded();
+      }
+      return;
+    }
+    if (releasing_) {
+      if (release_.Feed(event) == tui::GestureState::Done) Released();
+      return;
+    }
+    if (const auto ended = box_.Feed(event)) PassEnded(*ended);
+  }
+
+  void PassEnded(tui::Command command) {
+    command_ = command;
+    target_.LastCommand = command;
+    clicked_ = tui::IsMouseClick(command);
+    finish_ = false;
+    if (clicked_) {
+      const FrameClickResult hit = HandleFrameClick(target_);
+      if (hit == CloseBox) {
+        command_ = tui::Command::Cancel;
+        finish_ = true;
+      } else if (hit == MoveRegion || hit == SizeCorner || hit == ZoomClick) {
+        command_ = tui::Command::None;
+      } else {
+        command_ = tui::Command::Accept;
+        finish_ = true;
+      }
+    } else if (command == MoveResizeCommand) {
+      if (!KeyboardMoveResize(target_)) window_.ReportError(kNoMemoryInDialog);
+    } else if (command == ZoomCommand) {
+      if (window_.HasOption(tui::kWinResizable) && !ToggleZoom(window_)) {
+        window_.ReportError(kNoMemoryInDialog);
+      }
+    } else {
+      finish_ = true;
+    }
+    if (!target_.Follow) FollowEnded();
+  }
+
+  void FollowEnded() {
+    if (!clicked_) {
+      PassDone();
+      return;
+    }
+    releasing_ = true;
+    if (release_.IsOver()) Released();
+  }
+
+  void Released() {
+    releasing_ = false;
+    toolkit_.DiscardMouseEvents();
+    PassDone();
+  }
+
+  void PassDone() {
+    if (finish_ || !window_.IsOpen()) {
+      done_ = true;
+      return;
+    }
+    BeginPass();
+  }
+
+  tui::DialogBox& box_;
+  tui::Window& window_;
+  tui::Toolkit& toolkit_;
+  FrameTarget target_;
+  tui::ButtonRelease release_;
+  tui::Command command_ = tui::Command::None;
+  int mouseColumn_ = 0;
+  int mouseRow_ = 0;
+  bool clicked_ = false;
+  bool releasing_ = false;
+  bool finish_ = false;
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -57,45 +172,9 @@ std::unique_ptr<tui::DialogBox> BuildDialogBox(tui::Toolkit& toolkit, const BoxR
   return BuildDialogBox(toolkit, request, errorCode);
 }
 
-void RunDialogBox(tui::DialogBox* box, std::uint16_t& command) {
+void RunDialogBox(tui::DialogBox* box, tui::Command& command) {
   if (box == nullptr) return;
-  tui::Window& window = box->GetWindow();
-  tui::Toolkit& toolkit = window.GetToolkit();
-  tui::Mouse& mouse = toolkit.GetMouse();
-  int mouseColumn = mouse.Column();
-  int mouseRow = mouse.Row();
-  for (bool done = false; !done;) {
-    mouseColumn = mouse.Column();
-    mouseRow = mouse.Row();
-    command = box->Run();
-    done = true;
-    if (IsMouseClickCommand(command)) {
-      FrameTarget target{window, box->Commands(), command};
-      const FrameClickResult hit = HandleFrameClick(target);
-      if (hit == CloseBox) {
-        command = CancelCommand;
-      } else if (hit == MoveRegion || hit == SizeCorner || hit == ZoomClick) {
-        command = 0;
-        done = false;
-      } else {
-        command = AcceptCommand;
-      }
-      toolkit.WaitForButtonsReleased();
-      toolkit.DiscardMouseEvents();
-    } else if (command == MoveResizeCommand) {
-      FrameTarget target{window, box->Commands(), command};
-      if (!KeyboardMoveResize(target)) window.ReportError(kNoMemoryInDialog);
-      done = false;
-    } else if (command == ZoomCommand) {
-      if (window.HasOption(tui::kWinResizable) && !ToggleZoom(window)) {
-        window.ReportError(kNoMemoryInDialog);
-      }
-      done = false;
-    }
-    // A box whose window could not open ends at once.
-    if (!window.IsOpen()) done = true;
-  }
-  mouse.MoveTo(mouseColumn, mouseRow);
+  command = BoxRun(*box).Run();
 }
 
 BoxRequest MessageBoxRequest(std::string_view title, std::string_view text,
@@ -117,7 +196,7 @@ void MessageBox(tui::Toolkit& toolkit, std::string_view title, std::string_view 
   const BoxRequest request =
       MessageBoxRequest(title, text, helpIndex == 0 ? MessageBoxHelpIndex : helpIndex);
   std::unique_ptr<tui::DialogBox> box = BuildDialogBox(toolkit, request);
-  std::uint16_t command = 0;
+  tui::Command command = tui::Command::None;
   RunDialogBox(box.get(), command);
 }
 

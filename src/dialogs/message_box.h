@@ -13,7 +13,7 @@ namespace morvak::dialogs {
 // Window options of every box: framed, cleared, opening and closing with
 // the outline animation, putting back the screen under it, resizable and
 // zoomable by the user, and a look of its own while not active.
-inline constexpr std::uint32_t BoxOptions = tui::kWinFramed | tui::kWinClear | tui::kWinExplode |
+inline constexpr tui::WindowOptions BoxOptions = tui::kWinFramed | tui::kWinClear | tui::kWinExplode |
                                             tui::kWinSaveUnder | tui::kWinResizable |
                                             tui::kWinZoomable | tui::kWinAltFrame;
 
@@ -27,10 +27,10 @@ std::unique_ptr<tui::DialogBox> BuildDialogBox(tui::Toolkit& toolkit, const BoxR
 std::unique_ptr<tui::DialogBox> BuildDialogBox(tui::Toolkit& toolkit, const BoxRequest& request);
 
 // Runs the box until a command ends it and gives that command: a click on the
-// close box gives 4 (cancel), a click elsewhere that no control takes gives
-// 3 (accept); moving, sizing and zooming keep the box running. Nothing when
+// close box gives Cancel, a click elsewhere that no control takes gives
+// Accept; moving, sizing and zooming keep the box running. Nothing when
 // box is none.
-void RunDialogBox(tui::DialogBox* box, std::uint16_t& command);
+void RunDialogBox(tui::DialogBox* box, tui::Command& command);
 
 // What a message box is built from: the text, the title and the one default
 // button "&Ok" with command 3. The help index is taken as given.

@@ -1,6 +1,5 @@
 #include "dialogs/move_resize.h"
 
-#include "dialogs/keyboard_step.h"
 #include "dialogs/status_line.h"
 #include "dialogs/status_prompts.h"
 #include "tui/views/commands.h"
@@ -9,6 +8,8 @@
 namespace morvak::dialogs {
 
 namespace {
+
+int Sign(int value) { return (value > 0) - (value < 0); }
 
 FrameBounds BoundsOf(const tui::Window& window) {
   const tui::Rect outer = window.Outer();
@@ -22,11 +23,50 @@ FrameBounds BoundsOf(const tui::Window& window) {
           limits.MinHeight};
 }
 
-// Class 0 of the toolkit's error scheme: a code below 10000 other than 0, or
-// one of 40000 and above whose number is not 0.
-bool IsFatalError(std::uint16_t code) {
-  return (code != 0 && code < 10000) || (code >= 40000 && code % 10000 != 0);
-}
+// The box moved or sized by keyboard, a command at a time, until Enter or
+// Esc; Esc ("Hoppla") brings back the place and size from before.
+class KeyboardMove final : public BoxGesture {
+ public:
+  KeyboardMove(FrameTarget& target, bool mouseShown, SavedStatusLine saved)
+      : window_(target.Window),
+        reader_(target.Commands),
+        resizable_(window_.HasOption(tui::kWinResizable)),
+        mouseShown_(mouseShown),
+        original_(window_.Inner()),
+        saved_(std::move(saved)) {}
+
+  tui::GestureState Feed(const tui::Event& event) override {
+    tui::Toolkit& toolkit = window_.GetToolkit();
+    const auto read = reader_.Feed(event, toolkit);
+    if (!read) return tui::GestureState::Going;
+    const tui::Command command = read->Command;
+    const bool sizing = resizable_ && toolkit.IsShiftHeld();
+    const StepDelta step = KeyboardStep(command, BoundsOf(window_), sizing);
+    if ((step.DX != 0 || step.DY != 0) && TryMoveResize(window_, step.DX, step.DY, sizing)) {
+      if (sizing) {
+        window_.ResizeBy(step.DX, step.DY);
+      } else {
+        window_.MoveBy(step.DX, step.DY);
+      }
+      window_.Redraw();
+    }
+    if (command != tui::Command::Accept && command != tui::Command::Cancel) {
+      return tui::GestureState::Going;
+    }
+    if (command == tui::Command::Cancel) window_.SetInner(original_);
+    RestoreStatusLineUnder(window_, saved_);
+    if (mouseShown_) toolkit.GetMouse().Show();
+    return tui::GestureState::Done;
+  }
+
+ private:
+  tui::Window& window_;
+  tui::CommandReader reader_;
+  bool resizable_;
+  bool mouseShown_;
+  tui::Rect original_;
+  SavedStatusLine saved_;
+};
 
 }  // namespace
 
@@ -41,10 +81,39 @@ bool TryMoveResize(const tui::Window& window, int dx, int dy, bool sizeOnly) {
   return window.CanTake(inner);
 }
 
+StepDelta StepWithinLimits(const tui::Window& window, StepDelta step, bool sizeOnly) {
+  if (TryMoveResize(window, step.DX, step.DY, sizeOnly)) return step;
+  // The limits bound each direction on its own, so each is cut back alone.
+  const auto reach = [&](int wanted, bool horizontal) {
+    for (int part = wanted; part != 0; part -= Sign(wanted)) {
+      if (TryMoveResize(window, horizontal ? part : 0, horizontal ? 0 : part, sizeOnly)) return part;
+    }
+    return 0;
+  };
+  const StepDelta allowed{reach(step.DX, true), reach(step.DY, false)};
+  return TryMoveResize(window, allowed.DX, allowed.DY, sizeOnly) ? allowed : StepDelta{};
+}
+
+StepDelta KeyboardStep(tui::Command command, const FrameBounds& bounds, bool sizing) {
+  const BoxRect& f = bounds.Frame;
+  switch (command) {
+    case tui::Command::Up: return {0, -1};
+    case tui::Command::Down: return {0, 1};
+    case tui::Command::Left: return {-1, 0};
+    case tui::Command::Right: return {1, 0};
+    case tui::Command::Home:
+      return {sizing ? bounds.MinWidth - (f.X2 - f.X1 + 1) : bounds.XL - f.X1, 0};
+    case tui::Command::PageUp:
+      return {0, sizing ? bounds.MinHeight - (f.Y2 - f.Y1 + 1) : bounds.YL - f.Y1};
+    case tui::Command::End: return {bounds.XH - f.X2, 0};
+    case tui::Command::PageDown: return {0, bounds.YH - f.Y2};
+    default: return {};
+  }
+}
+
 bool KeyboardMoveResize(FrameTarget& target) {
   tui::Window& window = target.Window;
-  tui::Toolkit& toolkit = window.GetToolkit();
-  tui::Mouse& mouse = toolkit.GetMouse();
+  tui::Mouse& mouse = window.GetToolkit().GetMouse();
   const bool mouseShown = mouse.IsShown();
   mouse.Hide();
 
@@ -54,28 +123,8 @@ bool KeyboardMoveResize(FrameTarget& target) {
     if (mouseShown) mouse.Show();
     return false;
   }
-
-  const tui::Rect original = window.Inner();
+  target.Follow = std::make_unique<KeyboardMove>(target, mouseShown, std::move(saved));
   window.Redraw();
-  tui::CommandNumber command = tui::kCmdNone;
-  do {
-    command = target.Commands.GetCommand(toolkit).Command;
-    const bool sizing = resizable && toolkit.IsShiftHeld();
-    const StepDelta step = KeyboardStep(command, BoundsOf(window), sizing);
-    if ((step.DX != 0 || step.DY != 0) && TryMoveResize(window, step.DX, step.DY, sizing)) {
-      if (sizing) {
-        window.ResizeBy(step.DX, step.DY);
-      } else {
-        window.MoveBy(step.DX, step.DY);
-      }
-      window.Redraw();
-    }
-  } while (command != tui::kCmdAccept && command != tui::kCmdCancel);
-
-  // Esc ("Hoppla") brings back the place and size from before.
-  if (command == tui::kCmdCancel) window.SetInner(original);
-  RestoreStatusLineUnder(window, saved);
-  if (mouseShown) mouse.Show();
   return true;
 }
 
@@ -86,7 +135,7 @@ bool ToggleZoom(tui::Window& window) {
   } else {
     window.Zoom();
   }
-  return !IsFatalError(window.LastError());
+  return !window.LastError().IsFatal();
 }
 
 }  // namespace morvak::dialogs

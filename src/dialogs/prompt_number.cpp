@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::uint8_t kFieldRows = 2;
 
-bool IsCancelCommand(std::uint16_t command) {
-  return command == CancelCommand || command == DoneCommand || command == UserCommandBase;
+bool IsCancelCommand(tui::Command command) {
+  return command == tui::Command::Cancel || command == tui::Command::Done || command == tui::Command::User;
 }
 
 }  // namespace
@@ -53,10 +53,10 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
   box->FocusField();
 
   for (;;) {
-    std::uint16_t command = 0;
+    tui::Command command = tui::Command::None;
     RunDialogBox(box.get(), command);
     if (IsCancelCommand(command)) cancelled = true;
-    if (command == AcceptCommand) cancelled = false;
+    if (command == tui::Command::Accept) cancelled = false;
     // A box that is no longer on the screen cannot be answered.
     if (!box->GetWindow().IsOpen()) cancelled = true;
     if (cancelled || CheckNumberText(kind, lo, hi, editText, value)) break;

@@ -26,7 +26,7 @@ void WithWindowLifted(tui::Window& window, Change change) {
     change();
     return;
   }
-  const std::uint32_t options = window.Options();
+  const tui::WindowOptions options = window.Options();
   window.SetOptions(options & ~tui::kWinExplode);
   window.Erase();
   change();

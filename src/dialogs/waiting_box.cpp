@@ -11,7 +11,7 @@ namespace {
 
 // Framed and cleared, opening and closing as the other boxes do; it cannot
 // be moved or sized, since it reads no input.
-constexpr std::uint32_t kWaitingBoxOptions =
+constexpr tui::WindowOptions kWaitingBoxOptions =
     tui::kWinFramed | tui::kWinClear | tui::kWinExplode | tui::kWinSaveUnder;
 constexpr int kWidthMargin = 4;
 constexpr int kTitleMargin = 8;

@@ -4,6 +4,7 @@
 
 #include "dialogs/error_text_rules.h"
 #include "dialogs/message_box.h"
+#include "support/error_text.h"
 
 namespace morvak::dialogs {
 
@@ -12,7 +13,7 @@ void WindowErrorHandler(tui::Toolkit& toolkit, std::uint8_t unitCode, std::uint1
   // Every box draws straight into the visible screen, so there is no other
   // output target to switch to while the error box is shown.
   const std::string shown = WindowErrorText(unitCode, errorCode, text);
-  if (errorCode % 10000 == 0) {
+  if (!support::ToolkitError(errorCode).HasNumber()) {
     errorCode = 0;
     return;
   }

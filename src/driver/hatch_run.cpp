@@ -108,7 +108,7 @@ int HatchRun::EditAndCommit() {
 
   for (;;) {
     if (mouse.IsPresent()) mouse.Show();
-    const std::uint16_t command = screen_->Run();
+    const tui::Command command = screen_->Run();
     mouse.Hide();
     if (command != kConfirmCommand) break;
     auto refusal = FindMissingField(form_);

@@ -83,7 +83,7 @@ tui::ColorSet HatchScreenColors() {
 
 std::uint16_t BuildEntryScreen(std::unique_ptr<tui::EntryScreen>& screen, tui::Toolkit& toolkit,
                                tic::HatchForm& form, const tui::ColorSet& colors) {
-  screen = std::make_unique<tui::EntryScreen>(toolkit, kHatchWindowInner, kHatchFrameChars, colors,
+  screen = std::make_unique<tui::EntryScreen>(toolkit, kHatchWindowInner, tui::kSingleFrame, colors,
                                               kHatchWindowOptions);
   tui::Window& window = screen->GetWindow();
   if (window.InitStatus() != 0) {
@@ -141,7 +141,7 @@ void HatchScreenHooks::InstallOn(tui::EntryScreen& screen) {
 void HatchScreenHooks::PreEdit(tui::EntryScreen&) {}
 
 void HatchScreenHooks::PostEdit(tui::EntryScreen& screen) {
-  if (screen.LastCommand() == tui::kCmdCancel) {
+  if (screen.LastCommand() == tui::Command::Cancel) {
     return;
   }
   switch (static_cast<HatchField>(screen.CurrentField())) {
@@ -164,7 +164,7 @@ void HatchScreenHooks::PostEdit(tui::EntryScreen& screen) {
 void HatchScreenHooks::Refuse(tui::EntryScreen& screen, HatchField field, std::string_view text) {
   showError_(text);
   screen.SetNextField(static_cast<int>(field));
-  screen.SetLastCommand(tui::kCmdNone);
+  screen.SetLastCommand(tui::Command::None);
 }
 
 void HatchScreenHooks::FieldError(std::uint8_t, std::uint16_t, std::string_view) { beep_(); }

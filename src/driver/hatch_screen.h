@@ -15,6 +15,7 @@
 #include "tui/views/entry_screen.h"
 #include "tui/views/frame.h"
 #include "tui/views/toolkit.h"
+#include "tui/views/window.h"
 
 namespace morvak::driver {
 
@@ -24,12 +25,10 @@ namespace morvak::driver {
 
 inline constexpr tui::Rect kHatchWindowInner{5, 4, 75, 20};
 
-// Frame characters in role order: upper left, lower left, upper right,
-// lower right, top, bottom, left, right (┌ └ ┐ ┘ ─ ─ │ │).
-inline constexpr tui::FrameChars kHatchFrameChars = {0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3};
 
 // Window options: framed, cleared, restoring the screen under it.
-inline constexpr std::uint32_t kHatchWindowOptions = 0x0000000B;
+inline constexpr tui::WindowOptions kHatchWindowOptions =
+    tui::kWinFramed | tui::kWinClear | tui::kWinSaveUnder;
 
 inline constexpr std::string_view kHatchTitle = " MORVAK v1.0 ";  // top left of the frame
 inline constexpr std::string_view kHatchFooter =                  // bottom centre
@@ -60,18 +59,18 @@ inline constexpr std::array<HatchFieldPlace, 10> kHatchFields = {{
     {"Outbound"_cp437, 16, 3, 16, 16, 54, 79},
 }};
 
-// The colour set of the hatch screen (31 pairs of colour and monochrome
-// attributes in role order); its last pair colours the mouse cursor.
+// The color set of the hatch screen (31 pairs of color and monochrome
+// attributes in role order); its last pair colors the mouse cursor.
 tui::ColorSet HatchScreenColors();
 
-// The mouse cursor over the hatch screen: a diamond in the last pair's colour.
+// The mouse cursor over the hatch screen: a diamond in the last pair's color.
 inline constexpr std::uint8_t kMouseCursorChar = 0x04;
 
 // What fills the screen around the window: light shade in light grey.
 inline constexpr tui::Cell kBackgroundFill{0xB0, 0x07};
 
 // The command that Enter gives on the hatch screen: confirm the form.
-inline constexpr std::uint16_t kConfirmCommand = 201;
+inline constexpr tui::Command kConfirmCommand{201};
 
 // Builds the hatch entry screen into `screen`: its framed window at columns
 // 5 to 75, rows 4 to 20, the frame texts, wrap mode and the ten fields bound

@@ -1,6 +1,7 @@
 #include "support/error_text.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string_view>
 
 #include "support/text_helpers.h"
@@ -175,11 +176,13 @@ constexpr std::string_view kClassHeadings[] = {
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, ToolkitError error) { return out << error.Code(); }
+
 std::string ErrorText(std::uint16_t code) {
   if (code == 0) return {};
-  const std::uint16_t errorClass = code / 10000;
-  const std::uint16_t number = code % 10000;
-  std::string text(kClassHeadings[errorClass]);
+  const ToolkitError error(code);
+  const std::uint16_t number = error.Number();
+  std::string text(kClassHeadings[static_cast<std::size_t>(error.Class())]);
   text += " - ";
   const auto* row = std::lower_bound(std::begin(kErrorRows), std::end(kErrorRows), number,
                                      [](const ErrorRow& r, std::uint16_t n) { return r.Number < n; });

@@ -28,10 +28,10 @@ std::string LowerStr(std::string_view text);
 // `text` cut to `length` bytes, or filled up to it with `fill`.
 std::string PadTo(std::string_view text, char fill, std::uint8_t length);
 
-// Colour-switch codes 1, 2 and 3 in a text take no column on the screen.
-inline constexpr bool IsColourCode(char ch) { return ch >= 1 && ch <= 3; }
+// Color-switch codes 1, 2 and 3 in a text take no column on the screen.
+inline constexpr bool IsColorCode(char ch) { return ch >= 1 && ch <= 3; }
 
-// `text` centred in `width` visible columns: the colour codes 1, 2 and 3 are
+// `text` centred in `width` visible columns: the color codes 1, 2 and 3 are
 // not counted, so the result is longer than `width` by their number. A text
 // that does not fit is returned unchanged; an odd margin puts the extra blank
 // on the right. The widened width is taken modulo 256, as texts have at most

@@ -34,7 +34,7 @@ bool Poll(std::chrono::milliseconds timeout, Test test) {
   }
 }
 
-// ANSI colour numbers in DOS order (DOS: 0 black, 1 blue, 2 green, 3 cyan,
+// ANSI color numbers in DOS order (DOS: 0 black, 1 blue, 2 green, 3 cyan,
 // 4 red, 5 magenta, 6 brown, 7 grey).
 constexpr int kDosOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 

@@ -14,7 +14,7 @@ namespace morvak::test {
 
 // One cell of a captured screen: its glyph (UTF-8) and its DOS attribute
 // (background high nibble, foreground low nibble) read back from the
-// terminal's colours.
+// terminal's colors.
 struct ScreenCell {
   std::string Glyph;
   std::uint8_t Attr = 0x07;

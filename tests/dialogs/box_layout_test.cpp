@@ -82,7 +82,7 @@ TEST(LayoutDialogBox, ShortMessageGetsMinimumWidthAndCentredText) {
   EXPECT_EQ(layout.Width, 34);
   EXPECT_EQ(layout.Inner, (BoxRect{24, 11, 57, 15}));
   EXPECT_EQ(layout.TextRows, (std::vector<TextPlace>{{2, 11, "Datei fehlt !"}}));
-  EXPECT_EQ(layout.Buttons, (std::vector<ButtonPlace>{{4, 13, 8, "&Ok", 3, true}}));
+  EXPECT_EQ(layout.Buttons, (std::vector<ButtonPlace>{{4, 13, 8, "&Ok", tui::Command{3}, true}}));
 }
 
 TEST(LayoutDialogBox, SeveralLinesStartAtColumnThree) {
@@ -134,21 +134,21 @@ TEST(LayoutDialogBox, ButtonsStandThreeColumnsApartWithTheirCommands) {
   // 8 + 3 + 9 + 3 + 8 = 31 columns of buttons, centred in 35.
   EXPECT_EQ(layout.Width, 35);
   EXPECT_EQ(layout.Rows, 3);
-  EXPECT_EQ(layout.Buttons, (std::vector<ButtonPlace>{{6, 2, 8, "&Ok", 3, true},
-                                                      {6, 13, 9, "Abbruch", 4, false},
-                                                      {6, 25, 8, "Drei", 0, false}}));
+  EXPECT_EQ(layout.Buttons, (std::vector<ButtonPlace>{{6, 2, 8, "&Ok", tui::Command{3}, true},
+                                                      {6, 13, 9, "Abbruch", tui::Command{4}, false},
+                                                      {6, 25, 8, "Drei", tui::Command{0}, false}}));
 }
 
 TEST(LayoutDialogBox, CommandsBeyondTheCountOrTheListAreZero) {
-  const std::uint16_t commands[] = {3, 4};
+  const tui::Command commands[] = {tui::Command{3}, tui::Command{4}};
   BoxRequest request;
   request.Labels = "a\nb";
   request.Commands = commands;
   request.CommandCount = 1;
-  EXPECT_EQ(LayoutDialogBox(request, 80, 25, false).Buttons.at(1).Command, 0);
+  EXPECT_EQ(LayoutDialogBox(request, 80, 25, false).Buttons.at(1).Command, tui::Command::None);
   request.CommandCount = 9;
-  request.Commands = std::span<const std::uint16_t>(commands, 1);
-  EXPECT_EQ(LayoutDialogBox(request, 80, 25, false).Buttons.at(1).Command, 0);
+  request.Commands = std::span<const tui::Command>(commands, 1);
+  EXPECT_EQ(LayoutDialogBox(request, 80, 25, false).Buttons.at(1).Command, tui::Command::None);
 }
 
 TEST(LayoutDialogBox, HelpButtonFollowsTheOthersOnlyWhenHelpIsInstalled) {
@@ -160,8 +160,8 @@ TEST(LayoutDialogBox, HelpButtonFollowsTheOthersOnlyWhenHelpIsInstalled) {
   EXPECT_EQ(LayoutDialogBox(request, 80, 25, false).Buttons.size(), 1u);
   const BoxLayout layout = LayoutDialogBox(request, 80, 25, true);
   // "&Ok" + gap + "&Hilfe": 8 + 3 + 7 = 18.
-  EXPECT_EQ(layout.Buttons, (std::vector<ButtonPlace>{{4, 8, 8, "&Ok", 3, false},
-                                                      {4, 19, 7, "&Hilfe", 31, false}}));
+  EXPECT_EQ(layout.Buttons, (std::vector<ButtonPlace>{{4, 8, 8, "&Ok", tui::Command{3}, false},
+                                                      {4, 19, 7, "&Hilfe", tui::Command{31}, false}}));
 }
 
 }  // namespace

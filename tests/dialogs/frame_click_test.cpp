@@ -38,9 +38,9 @@ class FrameClickTest : public BoxTest {
   // and gives the frame it ended with.
   tui::Rect RunBox() {
     EXPECT_NE(box, nullptr);
-    std::uint16_t command = 0;
+    tui::Command command = tui::Command::None;
     RunDialogBox(box.get(), command);
-    EXPECT_EQ(command, CancelCommand);
+    EXPECT_EQ(command, tui::Command::Cancel);
     return box->GetWindow().Outer();
   }
 
@@ -81,6 +81,34 @@ TEST_F(FrameClickTest, DraggingNeverReachesTheFirstOrLastRow) {
     if (GlyphAt(shot, 23, 2) == "╒") reachedTop = true;
   }
   EXPECT_TRUE(reachedTop);
+}
+
+TEST_F(FrameClickTest, AFastDragPastALimitTakesTheBoxUpToTheLimit) {
+  // The frame may lie in rows 2 to 24; it is at least 27 columns wide.
+  struct Case {
+    const char* what;
+    CellPos press;
+    CellPos to;
+    tui::Rect frame;
+    CellPos mouse;  // the mouse cursor stays on the place of the frame pressed
+  };
+  const Case cases[] = {
+      {"up past the first free row", {40, 10}, {40, 1}, {23, 2, 58, 8}, {40, 2}},
+      {"left past the screen edge", {40, 10}, {1, 10}, {1, 10, 36, 16}, {18, 10}},
+      {"right and down past both edges", {40, 10}, {80, 25}, {45, 18, 80, 24}, {62, 18}},
+      {"right within, up past the limit", {40, 10}, {45, 1}, {28, 2, 63, 8}, {45, 2}},
+      {"narrower than the minimum width", {58, 16}, {30, 16}, {23, 10, 49, 16}, {49, 16}},
+      {"larger than the screen", {58, 16}, {80, 25}, {23, 10, 80, 24}, {80, 24}},
+  };
+  for (const Case& c : cases) {
+    box = BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
+    LastClickTime = 0;
+    Script({Press(c.press.Column, c.press.Row), MoveTo(c.to.Column, c.to.Row),
+            Release(c.to.Column, c.to.Row)});
+    EXPECT_EQ(RunBox(), c.frame) << c.what;
+    EXPECT_EQ(toolkit.GetMouse().Column(), c.mouse.Column) << c.what;
+    EXPECT_EQ(toolkit.GetMouse().Row(), c.mouse.Row) << c.what;
+  }
 }
 
 TEST_F(FrameClickTest, TheSizeCornerStopsAtTheMinimumWidth) {
@@ -130,23 +158,23 @@ TEST_F(FrameClickTest, ADragOnAZoomedBoxDoesNotMoveItButCountsForADoubleClick) {
 
 TEST_F(FrameClickTest, F5ZoomsAndUnzooms) {
   Script({Key(tui::FunctionKey(5)), Key(tui::kKeyEnter)});
-  std::uint16_t command = 0;
+  tui::Command command = tui::Command::None;
   RunDialogBox(box.get(), command);
   EXPECT_EQ(box->GetWindow().Outer(), (tui::Rect{1, 2, 80, 24}));
   Script({Key(tui::FunctionKey(5)), Key(tui::kKeyEnter)});
   RunDialogBox(box.get(), command);
   EXPECT_EQ(box->GetWindow().Outer(), kHome);
-  EXPECT_EQ(command, AcceptCommand);
+  EXPECT_EQ(command, tui::Command::Accept);
 }
 
 TEST_F(FrameClickTest, GivesNothingWithoutAClickOrWithoutMouse) {
-  FrameTarget target{box->GetWindow(), box->Commands(), AcceptCommand};
+  FrameTarget target{box->GetWindow(), box->Commands(), tui::Command::Accept};
   LastClickTime = 77;
   EXPECT_EQ(HandleFrameClick(target), 0);
   EXPECT_EQ(LastClickTime, 0u);
 
   box->Commands().EnableMouse(false);
-  target.LastCommand = MouseClickCommand;
+  target.LastCommand = tui::Command::MouseClick;
   LastClickTime = 77;
   EXPECT_EQ(HandleFrameClick(target), 0);
   EXPECT_EQ(LastClickTime, 0u);

@@ -1,4 +1,4 @@
-#include "dialogs/keyboard_step.h"
+#include "dialogs/move_resize.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,19 @@ TEST(KeyboardStep, ArrowsStepOneCellAndHomeEndReachTheLimits) {
   // Frame at columns 23..58, rows 10..16; it may lie in rows 2..24.
   FrameBounds bounds{{23, 10, 58, 16}, 1, 2, 80, 24, 27, 3};
   struct Case {
-    std::uint16_t command;
+    tui::Command command;
     bool sizing;
     StepDelta delta;
   };
+  using tui::Command;
   const Case cases[] = {
-      {UpCommand, false, {0, -1}},       {DownCommand, false, {0, 1}},
-      {LeftCommand, false, {-1, 0}},     {RightCommand, false, {1, 0}},
-      {LeftCommand, true, {-1, 0}},      {HomeCommand, false, {-22, 0}},
-      {HomeCommand, true, {-9, 0}},      {PageUpCommand, false, {0, -8}},
-      {PageUpCommand, true, {0, -4}},    {EndCommand, false, {22, 0}},
-      {EndCommand, true, {22, 0}},       {PageDownCommand, false, {0, 8}},
-      {PageDownCommand, true, {0, 8}},   {AcceptCommand, false, {0, 0}},
+      {Command::Up, false, {0, -1}},      {Command::Down, false, {0, 1}},
+      {Command::Left, false, {-1, 0}},    {Command::Right, false, {1, 0}},
+      {Command::Left, true, {-1, 0}},     {Command::Home, false, {-22, 0}},
+      {Command::Home, true, {-9, 0}},     {Command::PageUp, false, {0, -8}},
+      {Command::PageUp, true, {0, -4}},   {Command::End, false, {22, 0}},
+      {Command::End, true, {22, 0}},      {Command::PageDown, false, {0, 8}},
+      {Command::PageDown, true, {0, 8}},  {Command::Accept, false, {0, 0}},
       {ZoomCommand, true, {0, 0}},
   };
   for (const Case& c : cases) {

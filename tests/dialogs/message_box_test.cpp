@@ -23,10 +23,10 @@ using testing::Release;
 class MessageBoxTest : public BoxTest {
  protected:
   // Builds and runs a message box, giving the command it ended on.
-  std::uint16_t RunMessage(std::string_view title, std::string_view text) {
+  tui::Command RunMessage(std::string_view title, std::string_view text) {
     auto box = BuildDialogBox(toolkit, MessageBoxRequest(title, text));
     EXPECT_NE(box, nullptr);
-    std::uint16_t command = 0xFFFF;
+    tui::Command command{0xFFFF};
     RunDialogBox(box.get(), command);
     return command;
   }
@@ -147,19 +147,19 @@ TEST_F(MessageBoxTest, ALongTitleWidensTheBox) {
 TEST_F(MessageBoxTest, EndsOnEnterEscAndClicks) {
   struct Case {
     std::vector<tui::Event> events;
-    std::uint16_t command;
+    tui::Command command;
     const char* what;
   };
   const std::vector<Case> cases = {
-      {{Key(tui::kKeyEnter)}, AcceptCommand, "Enter"},
-      {{Key(tui::AltKey('O'))}, AcceptCommand, "Alt hot key"},
-      {{Key(tui::kKeyEsc)}, CancelCommand, "Esc"},
-      {{Press(26, 10), Release(26, 10)}, CancelCommand, "close box"},
-      {{Press(5, 5), Release(5, 5)}, AcceptCommand, "click outside"},
-      {{Press(30, 12), Release(30, 12)}, AcceptCommand, "click on the text"},
-      {{Press(40, 14)}, AcceptCommand, "click on Ok"},
+      {{Key(tui::kKeyEnter)}, tui::Command::Accept, "Enter"},
+      {{Key(tui::AltKey('O'))}, tui::Command::Accept, "Alt hot key"},
+      {{Key(tui::kKeyEsc)}, tui::Command::Cancel, "Esc"},
+      {{Press(26, 10), Release(26, 10)}, tui::Command::Cancel, "close box"},
+      {{Press(5, 5), Release(5, 5)}, tui::Command::Accept, "click outside"},
+      {{Press(30, 12), Release(30, 12)}, tui::Command::Accept, "click on the text"},
+      {{Press(40, 14)}, tui::Command::Accept, "click on Ok"},
       {{tui::MouseEvent{tui::MouseAction::Press, tui::kRightButton, 5, 5, false}},
-       CancelCommand, "right button"},
+       tui::Command::Cancel, "right button"},
   };
   for (const Case& c : cases) {
     for (const tui::Event& event : c.events) backend.Push(event);
@@ -171,7 +171,7 @@ TEST_F(MessageBoxTest, EndsOnEnterEscAndClicks) {
 
 TEST_F(MessageBoxTest, HelpKeyShowsNoHelpAndTheBoxHasNoHelpButton) {
   Script({Key(tui::kKeyF1), Key(tui::kKeyEnter)});
-  EXPECT_EQ(RunMessage("Fehlermeldung", "Datei fehlt !"), AcceptCommand);
+  EXPECT_EQ(RunMessage("Fehlermeldung", "Datei fehlt !"), tui::Command::Accept);
   ASSERT_GE(Shots().size(), 2u);
   EXPECT_EQ(Shots()[1].Text, Shots()[0].Text);
   EXPECT_EQ(Region(Shots()[0].Text, 24, 14, 57, 14), "               Ok                 \n");
@@ -223,9 +223,9 @@ TEST_F(MessageBoxTest, AFailedZoomIsReportedAsAMemoryError) {
   box->GetWindow().SetLimits(limits);
   Script({Key(tui::FunctionKey(5)), Key(tui::kKeyEnter), Key(tui::kKeyEnter),
           Key(tui::kKeyEnter)});
-  std::uint16_t command = 0;
+  tui::Command command = tui::Command::None;
   RunDialogBox(box.get(), command);
-  EXPECT_EQ(command, AcceptCommand);
+  EXPECT_EQ(command, tui::Command::Accept);
   bool memoryErrorShown = false;
   for (const testing::Snapshot& shot : Shots()) {
     if (shot.Text.find("insufficient memory | 28 !") != std::string::npos) memoryErrorShown = true;

@@ -61,10 +61,10 @@ TEST_F(MoveResizeTest, CursorKeysMoveAndShiftedOnesSize) {
     ASSERT_NE(box, nullptr);
     backend.Push(kMoveKey);
     for (const tui::KeyEvent& key : c.keys) backend.Push(key);
-    std::uint16_t command = 0;
+    tui::Command command = tui::Command::None;
     RunDialogBox(box.get(), command);
     EXPECT_EQ(box->GetWindow().Outer(), c.frame) << c.what;
-    EXPECT_EQ(command, CancelCommand) << c.what;
+    EXPECT_EQ(command, tui::Command::Cancel) << c.what;
   }
 }
 
@@ -72,7 +72,7 @@ TEST_F(MoveResizeTest, StatusRowShowsTheKeysAndComesBackAfterwards) {
   auto box = MakeBox();
   ASSERT_NE(box, nullptr);
   Script({kMoveKey, Key(tui::kKeyPgDn), Key(tui::kKeyEnter)});
-  std::uint16_t command = 0;
+  tui::Command command = tui::Command::None;
   RunDialogBox(box.get(), command);
   // The box stands above the last row; its shadow darkens that row.
   EXPECT_EQ(box->GetWindow().Outer(), (tui::Rect{23, 18, 58, 24}));

@@ -19,7 +19,7 @@ class WindowDecorationTest : public BoxTest {
  protected:
   // A window with its frame at columns 20 to 61, rows 8 to 15: the move
   // region, inner width less 9, runs from column 25 to 55.
-  tui::Window MakeWindow(std::uint32_t options) {
+  tui::Window MakeWindow(tui::WindowOptions options) {
     return tui::Window(toolkit, {21, 9, 60, 14}, tui::kBoxFrame, BoxColors,
                        tui::kWinFramed | tui::kWinSaveUnder | options);
   }
@@ -59,7 +59,7 @@ TEST_F(WindowDecorationTest, MinimumWidthIsAtMostTheInnerWidth) {
 }
 
 TEST_F(WindowDecorationTest, AWindowThatCannotBeSizedGetsNoSizeCornerOrScrollBars) {
-  tui::Window window = MakeWindow(0);
+  tui::Window window = MakeWindow({});
   DecorateWindow(window, "Titel", BoxColors);
   ASSERT_TRUE(window.Open());
   EXPECT_EQ(Row(8, 20, 61), "╒═[■]════════════ Titel ═════════════════╕");

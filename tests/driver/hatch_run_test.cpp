@@ -225,7 +225,7 @@ TEST_F(HatchRunTest, EscapeInTheEntryScreenWritesNothing) {
   EXPECT_TRUE(OutboundFiles().empty());
 }
 
-TEST_F(HatchRunTest, MouseCursorIsADiamondInTheLastColourPair) {
+TEST_F(HatchRunTest, MouseCursorIsADiamondInTheLastColorPair) {
   WriteNetmails(3, 2);
   std::vector<tui::Cell> corner;
   backend_.Do([&] { corner.push_back(backend_.At(1, 1)); });

@@ -16,9 +16,9 @@
 namespace morvak::driver {
 namespace {
 
-constexpr std::uint16_t kConfirm = 201;
+constexpr tui::Command kConfirm{201};
 
-tui::EntryInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
+tui::EntryInput Cmd(tui::Command command) { return {command, 0, 0, 0}; }
 
 // The hatch fields on a bare entry screen, with the hooks installed and the
 // error box and beep recorded.
@@ -35,14 +35,14 @@ class HatchScreenHooksTest : public ::testing::Test {
   }
 
   // Starts a run on `field` and plays the commands; the command that ended
-  // the run, or 0.
-  std::uint16_t Play(int field, const std::vector<std::uint16_t>& commands) {
+  // the run, or None.
+  tui::Command Play(int field, const std::vector<tui::Command>& commands) {
     built_->SetNextField(field);
     EXPECT_TRUE(built_->Start());
-    for (std::uint16_t command : commands) {
+    for (tui::Command command : commands) {
       if (const auto ended = built_->Process(Cmd(command))) return *ended;
     }
-    return 0;
+    return tui::Command::None;
   }
 
   test::TempDir dir_;
@@ -62,13 +62,14 @@ TEST_F(HatchScreenHooksTest, CursorSkipsTheProtectedFieldsAndWraps) {
   ProtectHatchFields(*built_, false);
   struct Case {
     int from;
-    std::uint16_t command;
+    tui::Command command;
     int to;
   };
-  for (const Case c : {Case{3, tui::kCmdNextField, 5}, Case{5, tui::kCmdPrevField, 3},
-                       Case{5, tui::kCmdDown, 8}, Case{9, tui::kCmdDown, 0}, Case{0, tui::kCmdUp, 9},
-                       Case{1, tui::kCmdNextField, 2}}) {
-    EXPECT_EQ(Play(c.from, {c.command}), 0);
+  using tui::Command;
+  for (const Case c : {Case{3, Command::NextField, 5}, Case{5, Command::PrevField, 3},
+                       Case{5, Command::Down, 8}, Case{9, Command::Down, 0}, Case{0, Command::Up, 9},
+                       Case{1, Command::NextField, 2}}) {
+    EXPECT_EQ(Play(c.from, {c.command}), tui::Command::None);
     EXPECT_EQ(built_->CurrentField(), c.to) << "from " << c.from;
   }
   EXPECT_TRUE(errors_.empty());
@@ -76,9 +77,9 @@ TEST_F(HatchScreenHooksTest, CursorSkipsTheProtectedFieldsAndWraps) {
 
 TEST_F(HatchScreenHooksTest, ImportedDescriptionIsNeverEntered) {
   ProtectHatchFields(*built_, true);
-  Play(1, {tui::kCmdNextField});
+  Play(1, {tui::Command::NextField});
   EXPECT_EQ(built_->CurrentField(), 3);
-  Play(3, {tui::kCmdPrevField});
+  Play(3, {tui::Command::PrevField});
   EXPECT_EQ(built_->CurrentField(), 1);
   EXPECT_EQ(built_->Field(2).ReadOnlyPromptColor(), (tui::ColorPair{0x00, 0x00}));
   EXPECT_FALSE(built_->Field(1).IsReadOnly());
@@ -99,9 +100,10 @@ TEST_P(Refusal, KeepsTheCursorOnItsFieldForEveryLeavingCommand) {
   const std::string value = c.field == 0 ? form_.FileName.Str() : form_.OutboundDir.Str();
   std::string message = c.message;
   message.replace(message.find('@'), 1, value);
-  for (std::uint16_t command : {tui::kCmdNextField, tui::kCmdPrevField, tui::kCmdDown, kConfirm, tui::kCmdDone}) {
+  using tui::Command;
+  for (Command command : {Command::NextField, Command::PrevField, Command::Down, kConfirm, Command::DoneKey}) {
     errors_.clear();
-    EXPECT_EQ(Play(c.field, {command}), 0) << command;
+    EXPECT_EQ(Play(c.field, {command}), tui::Command::None) << command;
     EXPECT_EQ(built_->CurrentField(), c.field) << command;
     EXPECT_EQ(errors_, std::vector<std::string>{message}) << command;
   }
@@ -128,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HatchScreenHooksTest, EscapeLeavesAFieldThatWouldBeRefused) {
   form_.FileName = (dir_.Path() / "NONE.ZIP").string();
-  EXPECT_EQ(Play(0, {tui::kCmdCancel}), tui::kCmdCancel);
+  EXPECT_EQ(Play(0, {tui::Command::Cancel}), tui::Command::Cancel);
   EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(HatchScreenHooksTest, ValidFieldsAreLeftFreely) {
   form_.OutboundDir = (dir_.Path() / "out/").string();  // a trailing slash is fine
-  EXPECT_EQ(Play(0, {tui::kCmdNextField}), 0);
+  EXPECT_EQ(Play(0, {tui::Command::NextField}), tui::Command::None);
   EXPECT_EQ(built_->CurrentField(), 1);
   EXPECT_EQ(Play(9, {kConfirm}), kConfirm);
   EXPECT_TRUE(errors_.empty());
@@ -148,10 +150,10 @@ TEST_F(HatchScreenHooksTest, ConfirmingOnAnotherFieldDoesNotCheckTheFileName) {
 
 TEST_F(HatchScreenHooksTest, InputErrorsOnlyBeepAndHelpDoesNothing) {
   Play(1, {});
-  for (int i = 0; i < 14; ++i) built_->Process({tui::kCmdChar, 'A', 0, 0});  // 13 fit
+  for (int i = 0; i < 14; ++i) built_->Process({tui::Command::Char, 'A', 0, 0});  // 13 fit
   EXPECT_EQ(form_.Replaces, "AAAAAAAAAAAAA");
   EXPECT_EQ(beeps_, 1);
-  EXPECT_FALSE(built_->Process(Cmd(tui::kCmdHelp)));
+  EXPECT_FALSE(built_->Process(Cmd(tui::Command::Help)));
   EXPECT_EQ(built_->CurrentField(), 1);
   EXPECT_TRUE(errors_.empty());
 }

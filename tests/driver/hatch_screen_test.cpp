@@ -88,7 +88,7 @@ TEST_F(HatchScreenLayout, FrameTextsPromptsAndFieldsStandAtTheirPlaces) {
   EXPECT_EQ(Cells(3, 1, 3) + Cells(3, 77, 80), support::Cp437ToUtf8(std::string(7, '\xB0')));
 }
 
-TEST_F(HatchScreenLayout, ColoursShowTheRolesOfFieldsAndPrompts) {
+TEST_F(HatchScreenLayout, ColorsShowTheRolesOfFieldsAndPrompts) {
   Show(true);
   struct Expect {
     const char* what;

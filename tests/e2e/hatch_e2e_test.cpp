@@ -80,16 +80,16 @@ TEST(HatchInTmux, SerialOfMessage12Of20GoesStraightToTheScreenAndEnterHatches) {
                                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     EXPECT_EQ(tmux.TextAt(p.row, p.column, static_cast<int>(glyphs)), p.text) << "row " << p.row;
   }
-  // Colours: current field, fields, read-only fields and their prompts, the
+  // Colors: current field, fields, read-only fields and their prompts, the
   // invisible prompt of the imported description.
   const auto cells = tmux.Cells();
-  struct Colour {
+  struct CellColor {
     const char* what;
     int row;
     int column;
     std::uint8_t attr;
   };
-  const Colour colours[] = {
+  const CellColor colors[] = {
       {"frame", 3, 4, 0x07},          {"title", 3, 6, 0x0F},
       {"current prompt", 5, 7, 0x0E}, {"current field", 6, 7, 0x1F},
       {"prompt", 12, 7, 0x03},        {"field", 12, 20, 0x1B},
@@ -98,7 +98,7 @@ TEST(HatchInTmux, SerialOfMessage12Of20GoesStraightToTheScreenAndEnterHatches) {
       {"hidden prompt", 9, 7, 0x00},   {"imported description", 10, 7, 0x0B},
       {"password field", 18, 20, 0x1B}, {"background", 23, 40, 0x07},
   };
-  for (const Colour& c : colours) {
+  for (const CellColor& c : colors) {
     EXPECT_EQ(static_cast<int>(cells[static_cast<std::size_t>(c.row - 1)][static_cast<std::size_t>(c.column - 1)].Attr),
               static_cast<int>(c.attr))
         << c.what;

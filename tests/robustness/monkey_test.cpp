@@ -56,7 +56,7 @@ std::string FirstDifference(const Cells& expected, const Cells& actual) {
   return {};
 }
 
-// A screen of random characters in random colours, so that any cell a box
+// A screen of random characters in random colors, so that any cell a box
 // fails to put back shows.
 void PaintRandomly(tui::Screen& screen, std::uint32_t seed) {
   std::mt19937 random(seed * 7919u + 1u);
@@ -211,7 +211,7 @@ TEST(MonkeyOnEntryScreen, EndsAndKeepsTheProtectedFieldsAndTheScreen) {
     for (int runs = 0;; ++runs) {
       ASSERT_LE(runs, session.monkey.Budget() + 1) << "the screen ends without reading input";
       toolkit.GetMouse().Show();
-      const std::uint16_t command = screen->Run();
+      const tui::Command command = screen->Run();
       toolkit.GetMouse().Hide();
       if (session.backend.IsInputEnded()) {
         break;

@@ -52,5 +52,36 @@ TEST(ErrorText, BlanksOfATextStayAfterTheDash) {
   EXPECT_EQ(ErrorText(11201), "non-fatal I/O errors: -  error packing OpLibrary ");
 }
 
+TEST(ToolkitError, SplitsACodeIntoClassAndNumberAndTellsWhatIsFatal) {
+  const struct {
+    std::uint16_t code;
+    ErrorClass errorClass;
+    std::uint16_t number;
+    bool hasNumber;
+    bool fatal;
+  } cases[] = {
+      {0, ErrorClass::Fatal, 0, false, false},
+      {8, ErrorClass::Fatal, 8, true, true},
+      {9999, ErrorClass::Fatal, 9999, true, true},
+      {10000, ErrorClass::NonFatalIo, 0, false, false},
+      {10008, ErrorClass::NonFatalIo, 8, true, false},
+      {27005, ErrorClass::Warning, 7005, true, false},
+      {39999, ErrorClass::Message, 9999, true, false},
+      {40000, ErrorClass::NoError, 0, false, false},
+      {40001, ErrorClass::NoError, 1, true, true},   // the no-error class with a number
+      {50000, ErrorClass{5}, 0, false, false},
+      {65535, ErrorClass{6}, 5535, true, true},      // beyond the classes
+  };
+  for (const auto& c : cases) {
+    const ToolkitError error(c.code);
+    EXPECT_EQ(error.Class(), c.errorClass) << c.code;
+    EXPECT_EQ(error.Number(), c.number) << c.code;
+    EXPECT_EQ(error.HasNumber(), c.hasNumber) << c.code;
+    EXPECT_EQ(error.IsFatal(), c.fatal) << c.code;
+  }
+  EXPECT_EQ(ToolkitError(ErrorClass::Warning, 7110), ToolkitError(27110));
+  EXPECT_EQ(ToolkitError(8).InClass(ErrorClass::NonFatalIo).Code(), 10008);
+}
+
 }  // namespace
 }  // namespace morvak::support

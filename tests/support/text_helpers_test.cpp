@@ -74,7 +74,7 @@ TEST(CenterVisible, CentresWithTheExtraBlankOnTheRight) {
   EXPECT_EQ(CenterVisible("", 3), "   ");
 }
 
-TEST(CenterVisible, ColourCodesTakeNoColumn) {
+TEST(CenterVisible, ColorCodesTakeNoColumn) {
   const std::string text = "\x01" "Esc" "\x01" " Abbruch";  // 11 visible columns
   const std::string centred = CenterVisible(text, 20);
   EXPECT_EQ(centred, "    \x01" "Esc\x01" " Abbruch     ");

@@ -13,80 +13,80 @@ using testing::ScreenFixture;
 struct KeyCase {
   const char* Name;
   KeySequence Keys;
-  CommandNumber Command;
+  tui::Command Command;
 };
 
 void ExpectBindings(const CommandProcessor& commands, std::initializer_list<KeyCase> cases) {
   for (const auto& c : cases) {
-    EXPECT_EQ(commands.CommandFor(c.Keys), std::optional<CommandNumber>(c.Command)) << c.Name;
+    EXPECT_EQ(commands.CommandFor(c.Keys), std::optional<Command>(c.Command)) << c.Name;
   }
 }
 
 TEST(DialogKeySet, GivesTheDialogCommands) {
   ExpectBindings(MakeDialogCommands(),
                  {
-                     {"Enter", {kKeyEnter}, kCmdAccept},
-                     {"Esc", {kKeyEsc}, kCmdCancel},
-                     {"Ctrl-Break", {kKeyCtrlBreak}, kCmdCancel},
-                     {"F1", {kKeyF1}, kCmdHelp},
-                     {"Up", {kKeyUp}, 12},
-                     {"Down", {kKeyDown}, 13},
-                     {"Left", {kKeyLeft}, 10},
-                     {"Right", {kKeyRight}, 11},
-                     {"Home", {kKeyHome}, 8},
-                     {"End", {kKeyEnd}, 9},
-                     {"PgUp", {kKeyPgUp}, 18},
-                     {"PgDn", {kKeyPgDn}, 19},
-                     {"Ctrl-E", {CtrlKey('E')}, 12},
-                     {"Ctrl-X", {CtrlKey('X')}, 13},
-                     {"Ctrl-S", {CtrlKey('S')}, 10},
-                     {"Ctrl-D", {CtrlKey('D')}, 11},
-                     {"Ctrl-Q S", {CtrlKey('Q'), CharKey('s')}, 8},
-                     {"Ctrl-Q Ctrl-D", {CtrlKey('Q'), CtrlKey('D')}, 9},
-                     {"Tab", {kKeyTab}, kCmdNextField},
-                     {"Shift-Tab", {kKeyShiftTab}, kCmdPrevField},
-                     {"Backspace", {kKeyBackspace}, kCmdBackspace},
-                     {"Del", {kKeyDel}, kCmdDeleteChar},
+                     {"Enter", {kKeyEnter}, Command::Accept},
+                     {"Esc", {kKeyEsc}, Command::Cancel},
+                     {"Ctrl-Break", {kKeyCtrlBreak}, Command::Cancel},
+                     {"F1", {kKeyF1}, Command::Help},
+                     {"Up", {kKeyUp}, Command{12}},
+                     {"Down", {kKeyDown}, Command{13}},
+                     {"Left", {kKeyLeft}, Command{10}},
+                     {"Right", {kKeyRight}, Command{11}},
+                     {"Home", {kKeyHome}, Command{8}},
+                     {"End", {kKeyEnd}, Command{9}},
+                     {"PgUp", {kKeyPgUp}, Command{18}},
+                     {"PgDn", {kKeyPgDn}, Command{19}},
+                     {"Ctrl-E", {CtrlKey('E')}, Command{12}},
+                     {"Ctrl-X", {CtrlKey('X')}, Command{13}},
+                     {"Ctrl-S", {CtrlKey('S')}, Command{10}},
+                     {"Ctrl-D", {CtrlKey('D')}, Command{11}},
+                     {"Ctrl-Q S", {CtrlKey('Q'), CharKey('s')}, Command{8}},
+                     {"Ctrl-Q Ctrl-D", {CtrlKey('Q'), CtrlKey('D')}, Command{9}},
+                     {"Tab", {kKeyTab}, Command::NextField},
+                     {"Shift-Tab", {kKeyShiftTab}, Command::PrevField},
+                     {"Backspace", {kKeyBackspace}, Command::Backspace},
+                     {"Del", {kKeyDel}, Command::DeleteChar},
                  });
 }
 
 TEST(EntryKeySet, GivesTheEntryCommandsAndTheDoneKeys) {
   ExpectBindings(MakeEntryCommands(),
                  {
-                     {"Esc", {kKeyEsc}, kCmdCancel},
-                     {"Ctrl-Break", {kKeyCtrlBreak}, kCmdCancel},
-                     {"F1", {kKeyF1}, kCmdHelp},
-                     {"Ctrl-J", {CtrlKey('J')}, kCmdDone},
-                     {"Ctrl-K Ctrl-D", {CtrlKey('K'), CtrlKey('D')}, kCmdDone},
-                     {"Ctrl-K Ctrl-Q", {CtrlKey('K'), CtrlKey('Q')}, kCmdDone},
-                     {"Ctrl-K q", {CtrlKey('K'), CharKey('q')}, kCmdDone},
-                     {"Tab", {kKeyTab}, kCmdNextField},
-                     {"Shift-Tab", {kKeyShiftTab}, kCmdPrevField},
-                     {"Enter", {kKeyEnter}, kCmdNextField},
-                     {"Ins", {kKeyIns}, kCmdToggleInsert},
-                     {"Ctrl-V", {CtrlKey('V')}, kCmdToggleInsert},
-                     {"Ctrl-H", {CtrlKey('H')}, kCmdBackspace},
-                     {"Ctrl-G", {CtrlKey('G')}, kCmdDeleteChar},
-                     {"Ctrl-Left", {kKeyCtrlLeft}, kCmdWordLeft},
-                     {"Ctrl-PgDn", {kKeyCtrlPgDn}, kCmdLastField},
+                     {"Esc", {kKeyEsc}, Command::Cancel},
+                     {"Ctrl-Break", {kKeyCtrlBreak}, Command::Cancel},
+                     {"F1", {kKeyF1}, Command::Help},
+                     {"Ctrl-J", {CtrlKey('J')}, Command::DoneKey},
+                     {"Ctrl-K Ctrl-D", {CtrlKey('K'), CtrlKey('D')}, Command::DoneKey},
+                     {"Ctrl-K Ctrl-Q", {CtrlKey('K'), CtrlKey('Q')}, Command::DoneKey},
+                     {"Ctrl-K q", {CtrlKey('K'), CharKey('q')}, Command::DoneKey},
+                     {"Tab", {kKeyTab}, Command::NextField},
+                     {"Shift-Tab", {kKeyShiftTab}, Command::PrevField},
+                     {"Enter", {kKeyEnter}, Command::NextField},
+                     {"Ins", {kKeyIns}, Command::ToggleInsert},
+                     {"Ctrl-V", {CtrlKey('V')}, Command::ToggleInsert},
+                     {"Ctrl-H", {CtrlKey('H')}, Command::Backspace},
+                     {"Ctrl-G", {CtrlKey('G')}, Command::DeleteChar},
+                     {"Ctrl-Left", {kKeyCtrlLeft}, Command::WordLeft},
+                     {"Ctrl-PgDn", {kKeyCtrlPgDn}, Command::LastField},
                  });
 }
 
 TEST(CommandProcessor, AddedKeyReplacesTheStandardBinding) {
   CommandProcessor commands = MakeEntryCommands();
-  EXPECT_TRUE(commands.AddCommand(201, kKeyEnter));
-  EXPECT_EQ(commands.CommandFor({kKeyEnter}), std::optional<CommandNumber>(201));
+  EXPECT_TRUE(commands.AddCommand(Command{201}, kKeyEnter));
+  EXPECT_EQ(commands.CommandFor({kKeyEnter}), std::optional<Command>(Command{201}));
   EXPECT_EQ(commands.LastError(), 0);
 }
 
 TEST(CommandProcessor, SequenceClashingWithAPrefixIsRefusedWithPartialMatch) {
   CommandProcessor commands = MakeEntryCommands();
-  EXPECT_FALSE(commands.AddCommand(200, CtrlKey('K')));
+  EXPECT_FALSE(commands.AddCommand(Command{200}, CtrlKey('K')));
   EXPECT_EQ(commands.LastError(), kErrPartialMatch);
-  EXPECT_FALSE(commands.AddCommand(200, kKeyEsc, CharKey('x')));
+  EXPECT_FALSE(commands.AddCommand(Command{200}, kKeyEsc, CharKey('x')));
   EXPECT_EQ(commands.LastError(), kErrPartialMatch);
-  EXPECT_EQ(commands.CommandFor({kKeyEsc}), std::optional<CommandNumber>(kCmdCancel));
-  EXPECT_TRUE(commands.AddCommand(202, CtrlKey('K'), CharKey('x')));
+  EXPECT_EQ(commands.CommandFor({kKeyEsc}), std::optional<Command>(Command::Cancel));
+  EXPECT_TRUE(commands.AddCommand(Command{202}, CtrlKey('K'), CharKey('x')));
 }
 
 TEST(CommandProcessor, ReadsTwoKeySequencesTypedCharactersAndSkipsUnboundKeysWithTheBell) {
@@ -97,28 +97,28 @@ TEST(CommandProcessor, ReadsTwoKeySequencesTypedCharactersAndSkipsUnboundKeysWit
                     KeyEvent{CtrlKey('K')}, KeyEvent{CharKey('z')},  // unbound second key
                     KeyEvent{FunctionKey(9)},                        // unbound key
                     KeyEvent{kKeyUp, true}});
-  EXPECT_EQ(commands.GetCommand(f.toolkit).Command, kCmdDone);
+  EXPECT_EQ(commands.GetCommand(f.toolkit).Command, Command::DoneKey);
   const ReadCommand typed = commands.GetCommand(f.toolkit);
-  EXPECT_EQ(typed, (ReadCommand{kCmdChar, KeyEvent{0x0084}}));
-  EXPECT_EQ(commands.GetCommand(f.toolkit), (ReadCommand{kCmdUp, KeyEvent{kKeyUp, true}}));
+  EXPECT_EQ(typed, (ReadCommand{Command::Char, KeyEvent{0x0084}}));
+  EXPECT_EQ(commands.GetCommand(f.toolkit), (ReadCommand{Command::Up, KeyEvent{kKeyUp, true}}));
   EXPECT_EQ(f.backend.BellCount(), 2);
-  EXPECT_EQ(commands.GetCommand(f.toolkit).Command, kCmdCancel);  // Esc of the played-out script
+  EXPECT_EQ(commands.GetCommand(f.toolkit).Command, Command::Cancel);  // Esc of the played-out script
 }
 
 TEST(CommandProcessor, MouseButtonsGiveCommandsOnlyWithMouseInputOn) {
   struct Case {
     const char* Name;
     std::vector<MouseEvent> Reports;
-    CommandNumber Command;
+    tui::Command Command;
   };
   const Case cases[] = {
-      {"left", {{MouseAction::Press, kLeftButton, 3, 3}}, kCmdMouseClick},
-      {"right", {{MouseAction::Press, kRightButton, 3, 3}}, kCmdCancel},
-      {"middle", {{MouseAction::Press, kMiddleButton, 3, 3}}, kCmdMouseEvent},
+      {"left", {{MouseAction::Press, kLeftButton, 3, 3}}, Command::MouseClick},
+      {"right", {{MouseAction::Press, kRightButton, 3, 3}}, Command::Cancel},
+      {"middle", {{MouseAction::Press, kMiddleButton, 3, 3}}, Command::MouseEvent},
       {"left and right", {{MouseAction::Press, kLeftButton, 3, 3}, {MouseAction::Press, kRightButton, 3, 3}},
-       kCmdMouseClick},
+       Command::MouseClick},
       {"motion and release give nothing",
-       {{MouseAction::Move, 0, 4, 4}, {MouseAction::Release, 0, 4, 4}}, kCmdCancel},
+       {{MouseAction::Move, 0, 4, 4}, {MouseAction::Release, 0, 4, 4}}, Command::Cancel},
   };
   for (const auto& c : cases) {
     ScreenFixture f;
@@ -133,11 +133,11 @@ TEST(CommandProcessor, MouseButtonsGiveCommandsOnlyWithMouseInputOn) {
   both.backend.Script({MouseEvent{MouseAction::Press, kLeftButton, 3, 3}});
   commands.GetCommand(both.toolkit);
   both.backend.Script({MouseEvent{MouseAction::Press, kRightButton, 3, 3}});
-  EXPECT_EQ(commands.GetCommand(both.toolkit).Command, kCmdHelp);
+  EXPECT_EQ(commands.GetCommand(both.toolkit).Command, Command::Help);
 
   ScreenFixture off;
   off.backend.Script({MouseEvent{MouseAction::Press, kLeftButton, 3, 3}, KeyEvent{kKeyEnter}});
-  EXPECT_EQ(MakeDialogCommands().GetCommand(off.toolkit).Command, kCmdAccept);
+  EXPECT_EQ(MakeDialogCommands().GetCommand(off.toolkit).Command, Command::Accept);
 }
 
 TEST(CommandProcessor, HelpRoutineAndMouseSettings) {

@@ -11,6 +11,9 @@
 namespace morvak::tui {
 namespace {
 
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
 KeyEvent Key(KeyCode code) { return KeyEvent{code, false}; }
 MouseEvent Press(std::uint8_t button, int column, int row) {
   return MouseEvent{MouseAction::Press, button, column, row};
@@ -23,7 +26,7 @@ ColorSet BoxWindowColors() {
   return colors;
 }
 
-// The control colours of the system's boxes.
+// The control colors of the system's boxes.
 constexpr ControlColors kControlColors = {{{0x7E, 0x0F}, {0x20, 0x07}, {0x2B, 0x07}, {0x2E, 0x0F},
                                            {0x2F, 0x0F}, {0x70, 0x70}, {0x70, 0x70}, {0x30, 0x07},
                                            {0x70, 0x07}, {0x3E, 0x0F}, {0x3F, 0x0F}}};
@@ -36,8 +39,8 @@ class DialogBoxGolden : public ::testing::Test {
     fixture.toolkit.GetScreen().Fill(0xB0, 0x07);
     box.AddStaticText(2, 3, "Nummer (1..250) :");
     box.AddEditField(4, 16, 3, Picture("###"), TextBinding::To(number), 115);
-    box.AddButton("&Ok", 8, 6, 8, kCmdAccept, 115, true);
-    box.AddButton("&Abbruch", 19, 6, 9, kCmdCancel, 115);
+    box.AddButton("&Ok", 8, 6, 8, Command::Accept, 115, true);
+    box.AddButton("&Abbruch", 19, 6, 9, Command::Cancel, 115);
     box.GetWindow().SetErrorRoutine([this](std::uint8_t unit, std::uint16_t& code, std::string_view text) {
       errors.push_back(std::to_string(unit) + " " + std::to_string(code) + " " + std::string(text));
     });
@@ -45,7 +48,7 @@ class DialogBoxGolden : public ::testing::Test {
     box.FocusField();
   }
 
-  std::uint16_t Run(std::initializer_list<Event> events) {
+  Command Run(std::initializer_list<Event> events) {
     fixture.backend.Script(events);
     return box.Run();
   }
@@ -56,11 +59,11 @@ class DialogBoxGolden : public ::testing::Test {
   std::string number = "12";
   std::vector<std::string> errors;
   testing::ScreenFixture fixture;
-  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, BoxWindowColors(), 0x0B, kControlColors};
+  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, BoxWindowColors(), kWindowOptions, kControlColors};
 };
 
 TEST_F(DialogBoxGolden, DrawsTextFieldAndButtonsCellByCell) {
-  EXPECT_EQ(Run({Key(kKeyEsc)}), kCmdCancel);
+  EXPECT_EQ(Run({Key(kKeyEsc)}), Command::Cancel);
   const auto frame = fixture.TextOf(Rect{23, 8, 58, 17});
   EXPECT_EQ(frame.front(), "╒" + [] { std::string s; for (int i = 0; i < 34; ++i) s += "═"; return s; }() + "╕");
   EXPECT_EQ(frame[2], "│  Nummer (1..250) :               │");
@@ -100,16 +103,16 @@ TEST_F(DialogBoxGolden, HotKeysAndTheDefaultButtonEndTheProcessing) {
   struct Case {
     bool fieldFocus;
     std::vector<KeyCode> keys;
-    std::uint16_t command;
+    Command command;
   };
   const Case cases[] = {
-      {true, {kKeyEnter}, kCmdAccept},           // the default button
-      {true, {AltKey('a')}, kCmdCancel},
-      {true, {AltKey('o')}, kCmdAccept},
-      {true, {CharKey('a'), kKeyEsc}, kCmdCancel},  // typed into the field: refused, no press
-      {false, {CharKey('a')}, kCmdCancel},       // a plain letter while a button has the focus
-      {false, {CharKey('O')}, kCmdAccept},
-      {false, {kKeyRight, kKeyEnter}, kCmdCancel},  // Enter presses the focused button
+      {true, {kKeyEnter}, Command::Accept},           // the default button
+      {true, {AltKey('a')}, Command::Cancel},
+      {true, {AltKey('o')}, Command::Accept},
+      {true, {CharKey('a'), kKeyEsc}, Command::Cancel},  // typed into the field: refused, no press
+      {false, {CharKey('a')}, Command::Cancel},       // a plain letter while a button has the focus
+      {false, {CharKey('O')}, Command::Accept},
+      {false, {kKeyRight, kKeyEnter}, Command::Cancel},  // Enter presses the focused button
   };
   for (const auto& c : cases) {
     if (c.fieldFocus) box.FocusField(); else box.FocusButton(0);
@@ -135,7 +138,7 @@ TEST_F(DialogBoxGolden, TheFieldRefusesCharactersOutsideItsPicture) {
 
 TEST_F(DialogBoxGolden, LeavingTheFieldWithAnInadmissibleTextReportsUngueltigesZeichen) {
   number = "1x";
-  EXPECT_EQ(Run({Key(kKeyTab), Key(kKeyEnter), Key(kKeyEsc)}), kCmdCancel);
+  EXPECT_EQ(Run({Key(kKeyTab), Key(kKeyEnter), Key(kKeyEsc)}), Command::Cancel);
   const std::string report = "28 27005 " + std::string(kInvalidCharacterText);
   EXPECT_EQ(errors, (std::vector<std::string>{report, report}));
   EXPECT_EQ(box.Focus(), DialogBox::kFieldFocus);
@@ -144,14 +147,14 @@ TEST_F(DialogBoxGolden, LeavingTheFieldWithAnInadmissibleTextReportsUngueltigesZ
 TEST_F(DialogBoxGolden, MouseClicksOnControlsAreTakenOthersEndTheProcessing) {
   struct Case {
     Event click;
-    std::uint16_t command;
+    Command command;
   };
   const Case cases[] = {
-      {Press(kLeftButton, 43, 14), kCmdCancel},     // on "&Abbruch"
-      {Press(kLeftButton, 30, 11), kCmdMouseClick},  // on the text: no control takes it
-      {Press(kLeftButton, 23, 8), kCmdMouseClick},   // on the frame
-      {Press(kMiddleButton, 50, 12), kCmdMouseEvent},
-      {Press(kRightButton, 40, 12), kCmdCancel},
+      {Press(kLeftButton, 43, 14), Command::Cancel},     // on "&Abbruch"
+      {Press(kLeftButton, 30, 11), Command::MouseClick},  // on the text: no control takes it
+      {Press(kLeftButton, 23, 8), Command::MouseClick},   // on the frame
+      {Press(kMiddleButton, 50, 12), Command::MouseEvent},
+      {Press(kRightButton, 40, 12), Command::Cancel},
   };
   for (const auto& c : cases) {
     box.FocusField();
@@ -161,7 +164,7 @@ TEST_F(DialogBoxGolden, MouseClicksOnControlsAreTakenOthersEndTheProcessing) {
     fixture.toolkit.GetMouse().ReleaseAll();
   }
   box.FocusButton(1);
-  EXPECT_EQ(Run({Press(kLeftButton, 40, 12), Key(kKeyEsc)}), kCmdCancel);  // on the field
+  EXPECT_EQ(Run({Press(kLeftButton, 40, 12), Key(kKeyEsc)}), Command::Cancel);  // on the field
   EXPECT_EQ(box.Focus(), DialogBox::kFieldFocus);
   EXPECT_EQ(box.Field()->Editor().Cursor(), 1u);
 }
@@ -169,8 +172,8 @@ TEST_F(DialogBoxGolden, MouseClicksOnControlsAreTakenOthersEndTheProcessing) {
 TEST_F(DialogBoxGolden, HelpIsHandledInsideAndCommandsFromTwoHundredEnd) {
   std::vector<std::uint16_t> topics;
   box.Commands().SetHelpRoutine([&](std::uint8_t, std::uint16_t, std::uint16_t topic) { topics.push_back(topic); });
-  box.Commands().AddCommand(221, FunctionKey(5));
-  EXPECT_EQ(Run({Key(kKeyF1), Key(FunctionKey(5))}), 221);
+  box.Commands().AddCommand(Command{221}, FunctionKey(5));
+  EXPECT_EQ(Run({Key(kKeyF1), Key(FunctionKey(5))}), Command{221});
   EXPECT_EQ(topics, std::vector<std::uint16_t>{115});
 }
 

@@ -12,9 +12,12 @@
 namespace morvak::tui {
 namespace {
 
-DialogInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
-DialogInput Char(char c) { return {kCmdChar, static_cast<std::uint8_t>(c), 0, 0}; }
-DialogInput Click(int column, int row) { return {kCmdMouseClick, 0, column, row}; }
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
+DialogInput Cmd(Command command) { return {command, 0, 0, 0}; }
+DialogInput Char(char c) { return {Command::Char, static_cast<std::uint8_t>(c), 0, 0}; }
+DialogInput Click(int column, int row) { return {Command::MouseClick, 0, column, row}; }
 
 constexpr std::uint16_t kAltO = 0x1800;
 constexpr std::uint16_t kAltA = 0x1E00;
@@ -27,8 +30,8 @@ class DialogBoxModel : public ::testing::Test {
  protected:
   void SetUp() override {
     box.AddStaticText(2, 3, "Nummer (1..250) :");
-    EXPECT_EQ(box.AddButton("&Ok", 8, 6, 8, kCmdAccept, 0, true), 0);
-    EXPECT_EQ(box.AddButton("&Abbruch", 19, 6, 9, kCmdCancel), 1);
+    EXPECT_EQ(box.AddButton("&Ok", 8, 6, 8, Command::Accept, 0, true), 0);
+    EXPECT_EQ(box.AddButton("&Abbruch", 19, 6, 9, Command::Cancel), 1);
     EXPECT_TRUE(box.AddEditField(4, 16, 3, Picture("###"), TextBinding::To(number), 115));
     box.GetWindow().SetErrorRoutine([this](std::uint8_t unit, std::uint16_t& code, std::string_view text) {
       errors.push_back({unit, code, std::string(text)});
@@ -43,7 +46,7 @@ class DialogBoxModel : public ::testing::Test {
     return {read.Command, key, 0, 0};
   }
 
-  std::optional<std::uint16_t> Play(const std::vector<DialogInput>& inputs) {
+  std::optional<Command> Play(const std::vector<DialogInput>& inputs) {
     for (const auto& input : inputs) {
       if (const auto ended = box.Process(input)) return ended;
     }
@@ -58,23 +61,23 @@ class DialogBoxModel : public ::testing::Test {
   std::string number = "12";
   std::vector<Error> errors;
   testing::ScreenFixture fixture;
-  DialogBox box{fixture.toolkit, Rect{20, 8, 53, 15}, ColorSet{}, 0x0B, PlainControlColors()};
+  DialogBox box{fixture.toolkit, Rect{20, 8, 53, 15}, ColorSet{}, kWindowOptions, PlainControlColors()};
 };
 
 TEST_F(DialogBoxModel, FocusMovesInReadingOrderWithTabShiftTabAndCursorKeys) {
   struct Case {
-    std::vector<std::uint16_t> commands;
+    std::vector<Command> commands;
     int focus;
   };
   const Case cases[] = {
-      {{kCmdNextField}, 0},
-      {{kCmdNextField, kCmdNextField}, 1},
-      {{kCmdNextField, kCmdNextField, kCmdNextField}, DialogBox::kFieldFocus},
-      {{kCmdPrevField}, 1},
-      {{kCmdDown, kCmdRight}, 1},           // on a button the arrows move the focus
-      {{kCmdDown, kCmdRight, kCmdLeft}, 0},
-      {{kCmdLeft, kCmdRight}, DialogBox::kFieldFocus},  // in the field they edit
-      {{kCmdUp}, 1},
+      {{Command::NextField}, 0},
+      {{Command::NextField, Command::NextField}, 1},
+      {{Command::NextField, Command::NextField, Command::NextField}, DialogBox::kFieldFocus},
+      {{Command::PrevField}, 1},
+      {{Command::Down, Command::Right}, 1},           // on a button the arrows move the focus
+      {{Command::Down, Command::Right, Command::Left}, 0},
+      {{Command::Left, Command::Right}, DialogBox::kFieldFocus},  // in the field they edit
+      {{Command::Up}, 1},
   };
   for (const auto& c : cases) {
     box.FocusField();
@@ -84,30 +87,30 @@ TEST_F(DialogBoxModel, FocusMovesInReadingOrderWithTabShiftTabAndCursorKeys) {
 }
 
 TEST_F(DialogBoxModel, EnterPressesTheFocusedButtonOrTheDefault) {
-  EXPECT_EQ(Play({Cmd(kCmdAccept)}), kCmdAccept);  // field focused: the default "&Ok"
+  EXPECT_EQ(Play({Cmd(Command::Accept)}), Command::Accept);  // field focused: the default "&Ok"
   box.FocusButton(1);
-  EXPECT_EQ(Play({Cmd(kCmdAccept)}), kCmdCancel);
+  EXPECT_EQ(Play({Cmd(Command::Accept)}), Command::Cancel);
 }
 
 TEST_F(DialogBoxModel, HotKeysPressTheirButtons) {
-  EXPECT_EQ(Play({Key(kAltA)}), kCmdCancel);
+  EXPECT_EQ(Play({Key(kAltA)}), Command::Cancel);
   box.FocusField();
-  EXPECT_EQ(Play({Key(kAltO)}), kCmdAccept);
+  EXPECT_EQ(Play({Key(kAltO)}), Command::Accept);
   box.FocusField();
   EXPECT_EQ(Play({Char('a')}), std::nullopt);  // a letter in the field is typed, not a hot key
   box.FocusButton(0);
-  EXPECT_EQ(Play({Char('a')}), kCmdCancel);  // without Alt when a button has the focus
+  EXPECT_EQ(Play({Char('a')}), Command::Cancel);  // without Alt when a button has the focus
   box.FocusButton(1);
-  EXPECT_EQ(Play({Char('O')}), kCmdAccept);
+  EXPECT_EQ(Play({Char('O')}), Command::Accept);
 }
 
 TEST_F(DialogBoxModel, TheFieldRefusesCharactersOutsideItsPicture) {
-  EXPECT_EQ(Play({Cmd(kCmdEnd), Char('x'), Char('.'), Char('5')}), std::nullopt);
+  EXPECT_EQ(Play({Cmd(Command::End), Char('x'), Char('.'), Char('5')}), std::nullopt);
   EXPECT_EQ(number, "125");
   EXPECT_EQ(fixture.backend.BellCount(), 2);
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(Play({Cmd(kCmdHome), Cmd(kCmdDeleteChar), Cmd(kCmdDeleteChar), Cmd(kCmdDeleteChar), Char('-'),
-                  Char(' '), Char('7')}),
+  EXPECT_EQ(Play({Cmd(Command::Home), Cmd(Command::DeleteChar), Cmd(Command::DeleteChar),
+                  Cmd(Command::DeleteChar), Char('-'), Char(' '), Char('7')}),
             std::nullopt);
   EXPECT_EQ(number, "- 7");
 }
@@ -115,14 +118,14 @@ TEST_F(DialogBoxModel, TheFieldRefusesCharactersOutsideItsPicture) {
 TEST_F(DialogBoxModel, LeavingAFieldWithAnInadmissibleTextReports27005) {
   number = "1x";
   box.Start();
-  EXPECT_EQ(Play({Cmd(kCmdNextField), Cmd(kCmdAccept), Key(kAltO), Click(10, 6)}), std::nullopt);
+  EXPECT_EQ(Play({Cmd(Command::NextField), Cmd(Command::Accept), Key(kAltO), Click(10, 6)}), std::nullopt);
   EXPECT_EQ(box.Focus(), DialogBox::kFieldFocus);
   ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[0].unit, kDialogBoxUnit);
-  EXPECT_EQ(errors[0].code, kInvalidCharacterError);
+  EXPECT_EQ(errors[0].code, kErrInvalidCharacter);
   EXPECT_EQ(errors[0].text, kInvalidCharacterText);
-  EXPECT_EQ(Play({Cmd(kCmdCancel)}), kCmdCancel);  // cancelling is never refused
-  EXPECT_EQ(Play({Cmd(kCmdEnd), Cmd(kCmdBackspace), Cmd(kCmdNextField)}), std::nullopt);
+  EXPECT_EQ(Play({Cmd(Command::Cancel)}), Command::Cancel);  // cancelling is never refused
+  EXPECT_EQ(Play({Cmd(Command::End), Cmd(Command::Backspace), Cmd(Command::NextField)}), std::nullopt);
   EXPECT_EQ(number, "1");
   EXPECT_EQ(box.Focus(), 0);
 }
@@ -130,20 +133,20 @@ TEST_F(DialogBoxModel, LeavingAFieldWithAnInadmissibleTextReports27005) {
 TEST_F(DialogBoxModel, ProcessingEndsOnItsEndCommandsAndUntakenClicks) {
   struct Case {
     DialogInput input;
-    std::optional<std::uint16_t> ends;
+    std::optional<Command> ends;
   };
   const Case cases[] = {
-      {Cmd(kCmdCancel), kCmdCancel},
-      {Cmd(5), 5},
-      {Cmd(200), 200},
-      {Cmd(221), 221},
-      {Click(1, 1), kCmdMouseClick},                    // no control there
-      {{kCmdMouseEvent, 0, 30, 8}, kCmdMouseEvent},
-      {Click(20, 6), kCmdCancel},                       // on "&Abbruch"
+      {Cmd(Command::Cancel), Command::Cancel},
+      {Cmd(Command{5}), Command{5}},
+      {Cmd(Command{200}), Command{200}},
+      {Cmd(Command{221}), Command{221}},
+      {Click(1, 1), Command::MouseClick},                    // no control there
+      {{Command::MouseEvent, 0, 30, 8}, Command::MouseEvent},
+      {Click(20, 6), Command::Cancel},                       // on "&Abbruch"
       {Click(17, 4), std::nullopt},                      // on the field
-      {Cmd(kCmdHelp), std::nullopt},
-      {Cmd(47), std::nullopt},
-      {Cmd(199), std::nullopt},
+      {Cmd(Command::Help), std::nullopt},
+      {Cmd(Command{47}), std::nullopt},
+      {Cmd(Command{199}), std::nullopt},
   };
   for (const auto& c : cases) {
     box.FocusField();
@@ -162,17 +165,17 @@ TEST_F(DialogBoxModel, HelpIsHandledInsideWithTheFocusedControlsIndex) {
   std::vector<std::uint16_t> topics;
   box.Commands().SetHelpRoutine(
       [&](std::uint8_t, std::uint16_t, std::uint16_t topic) { topics.push_back(topic); });
-  EXPECT_EQ(Play({Cmd(kCmdHelp), Cmd(kCmdNextField), Cmd(kCmdHelp)}), std::nullopt);
+  EXPECT_EQ(Play({Cmd(Command::Help), Cmd(Command::NextField), Cmd(Command::Help)}), std::nullopt);
   EXPECT_EQ(topics, (std::vector<std::uint16_t>{115, 0}));
 }
 
 TEST(DialogBoxBuild, ControlsOutsideTheBoxAndASecondFieldAreErrors) {
   std::string text;
   testing::ScreenFixture fixture;
-  DialogBox box(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, 0x0B, PlainControlColors());
-  EXPECT_EQ(box.AddButton("&Ok", 14, 5, 8, 3), -1);
+  DialogBox box(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, kWindowOptions, PlainControlColors());
+  EXPECT_EQ(box.AddButton("&Ok", 14, 5, 8, Command{3}), -1);
   EXPECT_EQ(box.ErrorStatus(), 8301);
-  DialogBox other(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, 0x0B, PlainControlColors());
+  DialogBox other(fixture.toolkit, Rect{2, 2, 21, 6}, ColorSet{}, kWindowOptions, PlainControlColors());
   EXPECT_TRUE(other.AddEditField(2, 1, 5, Picture("99999"), TextBinding::To(text)));
   EXPECT_FALSE(other.AddEditField(3, 1, 5, Picture("99999"), TextBinding::To(text)));
   EXPECT_EQ(other.ErrorStatus(), 8300);
@@ -180,13 +183,13 @@ TEST(DialogBoxBuild, ControlsOutsideTheBoxAndASecondFieldAreErrors) {
 
 TEST(DialogBoxBuild, TheLastDefaultButtonWinsAndHasTheFirstFocus) {
   testing::ScreenFixture fixture;
-  DialogBox box(fixture.toolkit, Rect{2, 2, 31, 6}, ColorSet{}, 0x0B, PlainControlColors());
-  box.AddButton("&Ja", 2, 4, 8, 200, 0, true);
-  box.AddButton("&Nein", 12, 4, 8, 201, 0, true);
+  DialogBox box(fixture.toolkit, Rect{2, 2, 31, 6}, ColorSet{}, kWindowOptions, PlainControlColors());
+  box.AddButton("&Ja", 2, 4, 8, Command{200}, 0, true);
+  box.AddButton("&Nein", 12, 4, 8, Command{201}, 0, true);
   box.Start();
   EXPECT_FALSE(box.Buttons()[0].IsDefault());
   EXPECT_EQ(box.Focus(), 1);
-  EXPECT_EQ(box.Process(Cmd(kCmdAccept)), 201);
+  EXPECT_EQ(box.Process(Cmd(Command::Accept)), Command{201});
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 namespace morvak::tui {
 namespace {
 
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
 TEST(FieldEditorReplace, TheFirstAdmittedCharacterReplacesTheText) {
   std::string text = "12";
   FieldEditor editor(text, Picture("999"), 3);
@@ -66,14 +69,14 @@ struct PromptBox {
     box.AddStaticText(2, 3, "Nummer :");
     box.AddEditField(4, 16, width, Picture(std::string(width, '#')), TextBinding::To(number), 115,
                      kFieldReplaceFirst);
-    box.AddButton("&Ok", 8, 6, 8, kCmdAccept, 115, true);
-    box.AddButton("&Abbruch", 19, 6, 9, kCmdCancel, 115);
+    box.AddButton("&Ok", 8, 6, 8, Command::Accept, 115, true);
+    box.AddButton("&Abbruch", 19, 6, 9, Command::Cancel, 115);
     box.Commands().EnableMouse(true);
     box.FocusField();
   }
 
   // Plays the events and then Enter; gives the command that ended the run.
-  std::uint16_t Answer(const std::vector<Event>& events) {
+  Command Answer(const std::vector<Event>& events) {
     fixture.backend.Script({});
     for (const Event& event : events) fixture.backend.Push(event);
     fixture.backend.Push(Key(kKeyEnter));
@@ -82,7 +85,7 @@ struct PromptBox {
 
   std::string number;
   testing::ScreenFixture fixture;
-  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, ColorSet{}, 0x0B, ControlColors{}};
+  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, ColorSet{}, kWindowOptions, ControlColors{}};
 };
 
 TEST(ReplacingField, TheFirstDigitReplacesTheValueUntilTheOperatorMovesOrEdits) {
@@ -117,7 +120,7 @@ TEST(ReplacingField, TheFirstDigitReplacesTheValueUntilTheOperatorMovesOrEdits) 
   };
   for (const auto& c : cases) {
     PromptBox prompt(c.width, c.initial);
-    EXPECT_EQ(prompt.Answer(c.events), kCmdAccept) << c.answer;
+    EXPECT_EQ(prompt.Answer(c.events), Command::Accept) << c.answer;
     EXPECT_EQ(prompt.number, c.answer);
     EXPECT_EQ(prompt.fixture.backend.BellCount(), c.bells) << c.answer;
     EXPECT_TRUE(prompt.fixture.backend.IsScriptDone()) << c.answer;
@@ -127,27 +130,27 @@ TEST(ReplacingField, TheFirstDigitReplacesTheValueUntilTheOperatorMovesOrEdits) 
 TEST(ReplacingField, AnAnswerTheCallerRefusedIsEditedNotReplaced) {
   // A 1..50 prompt: the caller runs the box again after an answer out of range.
   PromptBox unchanged(2, "0");
-  EXPECT_EQ(unchanged.Answer({}), kCmdAccept);
+  EXPECT_EQ(unchanged.Answer({}), Command::Accept);
   unchanged.box.FocusField();
-  EXPECT_EQ(unchanged.Answer({Char('5')}), kCmdAccept);
+  EXPECT_EQ(unchanged.Answer({Char('5')}), Command::Accept);
   EXPECT_EQ(unchanged.number, "5");
 
   PromptBox typed(2, "0");
-  EXPECT_EQ(typed.Answer({Char('9'), Char('9')}), kCmdAccept);
+  EXPECT_EQ(typed.Answer({Char('9'), Char('9')}), Command::Accept);
   typed.box.FocusField();
-  EXPECT_EQ(typed.Answer({Key(kKeyBackspace), Char('5')}), kCmdAccept);
+  EXPECT_EQ(typed.Answer({Key(kKeyBackspace), Char('5')}), Command::Accept);
   EXPECT_EQ(typed.number, "59");
 }
 
 TEST(ReplacingField, WithoutTheOptionTypingIsAddedToTheText) {
   std::string number = "12";
   testing::ScreenFixture fixture;
-  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, ColorSet{}, 0x0B, ControlColors{}};
+  DialogBox box{fixture.toolkit, Rect{24, 9, 57, 16}, ColorSet{}, kWindowOptions, ControlColors{}};
   box.AddEditField(4, 16, 3, Picture("###"), TextBinding::To(number));
-  box.AddButton("&Ok", 8, 6, 8, kCmdAccept, 0, true);
+  box.AddButton("&Ok", 8, 6, 8, Command::Accept, 0, true);
   box.FocusField();
   fixture.backend.Script({Char('7'), Key(kKeyEnter)});
-  EXPECT_EQ(box.Run(), kCmdAccept);
+  EXPECT_EQ(box.Run(), Command::Accept);
   EXPECT_EQ(number, "712");
 }
 

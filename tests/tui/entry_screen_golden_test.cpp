@@ -11,7 +11,10 @@
 namespace morvak::tui {
 namespace {
 
-// The colours the hatch screen uses for its roles.
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
+// The colors the hatch screen uses for its roles.
 ColorSet HatchColors() {
   ColorSet colors;
   colors[ColorRole::Text] = {0x0B, 0x0F};
@@ -30,7 +33,7 @@ KeyEvent Key(KeyCode code) { return KeyEvent{code, false}; }
 
 // A 24x7 screen at columns 5-28, rows 4-10 (frame 4-29, 3-11) with four fields: a long one
 // (12 characters in 6 cells), a read-only one, a short one and another
-// read-only one with a prompt colour of its own.
+// read-only one with a prompt color of its own.
 class EntryScreenGolden : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,7 +57,7 @@ class EntryScreenGolden : public ::testing::Test {
     screen.AddField(layout, TextBinding::To(texts[static_cast<std::size_t>(screen.FieldCount())]));
   }
 
-  std::uint16_t Run(std::initializer_list<Event> events) {
+  Command Run(std::initializer_list<Event> events) {
     fixture.backend.Script(events);
     return screen.Run();
   }
@@ -69,11 +72,11 @@ class EntryScreenGolden : public ::testing::Test {
 
   std::array<std::string, 4> texts{"abc", "fix", "", "aus"};
   testing::ScreenFixture fixture;
-  EntryScreen screen{fixture.toolkit, Rect{5, 4, 28, 10}, kSingleFrame, HatchColors(), 0x0B};
+  EntryScreen screen{fixture.toolkit, Rect{5, 4, 28, 10}, kSingleFrame, HatchColors(), kWindowOptions};
 };
 
 TEST_F(EntryScreenGolden, DrawsPromptsFieldsAndFrameCellByCell) {
-  EXPECT_EQ(Run({Key(kKeyEsc)}), kCmdCancel);
+  EXPECT_EQ(Run({Key(kKeyEsc)}), Command::Cancel);
   const std::vector<std::string> text = {
       "┌ Test ──────────────────┐",
       "│ Lang   abc             │",
@@ -86,7 +89,7 @@ TEST_F(EntryScreenGolden, DrawsPromptsFieldsAndFrameCellByCell) {
       "└───────── Ende ─────────┘",
   };
   EXPECT_EQ(Text(), text);
-  // Current field 0 and its prompt in the selected colours, read-only field
+  // Current field 0 and its prompt in the selected colors, read-only field
   // 1 in the protected ones, field 2 plain, field 3's prompt in its own 00.
   const std::vector<std::string> attrs = {
       "070F0F0F0F0F0F07070707070707070707070707070707070707",
@@ -161,14 +164,15 @@ TEST_F(EntryScreenGolden, HooksRunInOrderAndAPostEditHookKeepsTheCursorInItsFiel
   std::vector<std::string> calls;
   screen.SetPreEditHook([&](EntryScreen& s) { calls.push_back("pre " + std::to_string(s.CurrentField())); });
   screen.SetPostEditHook([&](EntryScreen& s) {
-    calls.push_back("post " + std::to_string(s.CurrentField()) + " " + std::to_string(s.LastCommand()));
-    if (s.CurrentField() == 2 && s.LastCommand() != kCmdCancel && texts[2].empty()) {
+    calls.push_back("post " + std::to_string(s.CurrentField()) + " " +
+                    std::to_string(NumberOf(s.LastCommand())));
+    if (s.CurrentField() == 2 && s.LastCommand() != Command::Cancel && texts[2].empty()) {
       s.SetNextField(2);
-      s.SetLastCommand(kCmdNone);
+      s.SetLastCommand(Command::None);
     }
   });
-  screen.Commands().AddCommand(201, kKeyEnter);
-  EXPECT_EQ(Run({Key(kKeyTab), Key(kKeyEnter), Key(kKeyTab), Key(kKeyEsc)}), kCmdCancel);
+  screen.Commands().AddCommand(Command{201}, kKeyEnter);
+  EXPECT_EQ(Run({Key(kKeyTab), Key(kKeyEnter), Key(kKeyTab), Key(kKeyEsc)}), Command::Cancel);
   const std::vector<std::string> expected = {"pre 0", "post 0 20", "pre 2", "post 2 201", "pre 2",
                                              "post 2 20", "pre 2", "post 2 4"};
   EXPECT_EQ(calls, expected);
@@ -178,7 +182,7 @@ TEST_F(EntryScreenGolden, HooksRunInOrderAndAPostEditHookKeepsTheCursorInItsFiel
   fixture.backend.Script({});
   fixture.backend.Type("ok");
   fixture.backend.Push(Key(kKeyEnter));
-  EXPECT_EQ(screen.Run(), 201);
+  EXPECT_EQ(screen.Run(), Command{201});
   EXPECT_EQ(calls, (std::vector<std::string>{"pre 2", "post 2 201"}));
 }
 
@@ -197,9 +201,9 @@ TEST_F(EntryScreenGolden, MouseClickOnAFieldMovesThere) {
 TEST(EntryScreenWindow, AWindowThatCannotOpenEndsTheRunWithItsError) {
   testing::ScreenFixture small(test::ScriptedBackend::Options{79, 25, true, true});
   std::string text;
-  EntryScreen screen(small.toolkit, Rect{5, 4, 75, 20}, kSingleFrame, HatchColors(), 0x0B);
+  EntryScreen screen(small.toolkit, Rect{5, 4, 75, 20}, kSingleFrame, HatchColors(), kWindowOptions);
   screen.AddField({"Name", 1, 1, 2, 1, 10, Picture::AnyText(10), 1}, TextBinding::To(text));
-  EXPECT_EQ(screen.Run(), kCmdNone);
+  EXPECT_EQ(screen.Run(), Command::None);
   EXPECT_EQ(screen.ErrorStatus(), 8100);
 }
 
@@ -207,7 +211,7 @@ TEST(EntryScreenWindow, EraseRestoresTheScreenUnderTheWindow) {
   testing::ScreenFixture fixture;
   fixture.toolkit.GetScreen().Fill(0xB0, 0x07);
   std::string text;
-  EntryScreen screen(fixture.toolkit, Rect{5, 4, 20, 8}, kSingleFrame, HatchColors(), 0x0B);
+  EntryScreen screen(fixture.toolkit, Rect{5, 4, 20, 8}, kSingleFrame, HatchColors(), kWindowOptions);
   screen.AddField({"Name", 1, 1, 2, 1, 10, Picture::AnyText(10), 1}, TextBinding::To(text));
   fixture.backend.Script({Key(kKeyEsc)});
   screen.Run();

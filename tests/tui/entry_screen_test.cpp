@@ -12,9 +12,12 @@
 namespace morvak::tui {
 namespace {
 
-EntryInput Cmd(std::uint16_t command) { return {command, 0, 0, 0}; }
-EntryInput Char(char c) { return {kCmdChar, static_cast<std::uint8_t>(c), 0, 0}; }
-EntryInput Click(int column, int row) { return {kCmdMouseClick, 0, column, row}; }
+// Framed, cleared, putting back the screen under it.
+constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
+
+EntryInput Cmd(Command command) { return {command, 0, 0, 0}; }
+EntryInput Char(char c) { return {Command::Char, static_cast<std::uint8_t>(c), 0, 0}; }
+EntryInput Click(int column, int row) { return {Command::MouseClick, 0, column, row}; }
 
 ColorSet PlainColors() { return ColorSet{}; }
 
@@ -38,33 +41,33 @@ class EntryScreenModel : public ::testing::Test {
     screen.SetReadOnly(2, true);
   }
 
-  // Plays inputs; gives the command that ended the run, or 0.
-  std::uint16_t Play(const std::vector<EntryInput>& inputs) {
+  // Plays inputs; gives the command that ended the run, or None.
+  Command Play(const std::vector<EntryInput>& inputs) {
     for (const auto& input : inputs) {
       if (const auto ended = screen.Process(input)) return *ended;
     }
-    return 0;
+    return Command::None;
   }
 
   std::array<std::string, 5> texts{"", "", "fest", "", ""};
   testing::ScreenFixture fixture;
-  EntryScreen screen{fixture.toolkit, Rect{11, 6, 50, 15}, kSingleFrame, PlainColors(), 0x0B};
+  EntryScreen screen{fixture.toolkit, Rect{11, 6, 50, 15}, kSingleFrame, PlainColors(), kWindowOptions};
 };
 
 TEST_F(EntryScreenModel, MovesBetweenFieldsSkippingReadOnlyAndWrapping) {
   struct Case {
-    std::vector<std::uint16_t> commands;
+    std::vector<Command> commands;
     int field;
   };
   const Case cases[] = {
-      {{kCmdNextField}, 1},
-      {{kCmdNextField, kCmdNextField}, 3},  // field 2 is skipped
-      {{kCmdDown, kCmdDown, kCmdDown, kCmdDown}, 0},  // wraps from 4 to 0
-      {{kCmdPrevField}, 4},  // wraps from 0 to 4
-      {{kCmdUp, kCmdUp, kCmdUp}, 1},
-      {{kCmdPageDown}, 4},
-      {{kCmdPageDown, kCmdPageUp}, 0},
-      {{kCmdLeft, kCmdRight, kCmdHome}, 0},
+      {{Command::NextField}, 1},
+      {{Command::NextField, Command::NextField}, 3},  // field 2 is skipped
+      {{Command::Down, Command::Down, Command::Down, Command::Down}, 0},  // wraps from 4 to 0
+      {{Command::PrevField}, 4},  // wraps from 0 to 4
+      {{Command::Up, Command::Up, Command::Up}, 1},
+      {{Command::PageDown}, 4},
+      {{Command::PageDown, Command::PageUp}, 0},
+      {{Command::Left, Command::Right, Command::Home}, 0},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(screen.Start());
@@ -78,42 +81,44 @@ TEST_F(EntryScreenModel, MovesBetweenFieldsSkippingReadOnlyAndWrapping) {
 TEST_F(EntryScreenModel, WithoutWrapModeTheCursorStopsAtEitherEnd) {
   screen.SetWrapMode(false);
   screen.Start();
-  Play({Cmd(kCmdUp)});
+  Play({Cmd(Command::Up)});
   EXPECT_EQ(screen.CurrentField(), 0);
-  Play({Cmd(kCmdPageDown), Cmd(kCmdDown)});
+  Play({Cmd(Command::PageDown), Cmd(Command::Down)});
   EXPECT_EQ(screen.CurrentField(), 4);
 }
 
 TEST_F(EntryScreenModel, TypingWritesThroughToTheBoundText) {
   screen.Start();
-  Play({Char('a'), Char('b'), Cmd(kCmdLeft), Char('X'), Cmd(kCmdNextField), Char('z')});
+  Play({Char('a'), Char('b'), Cmd(Command::Left), Char('X'), Cmd(Command::NextField), Char('z')});
   EXPECT_EQ(texts[0], "aXb");
   EXPECT_EQ(texts[1], "z");
-  Play({Cmd(kCmdBackspace)});
+  Play({Cmd(Command::Backspace)});
   EXPECT_EQ(texts[1], "");
 }
 
 TEST_F(EntryScreenModel, EndingCommandsEndTheRunAndReportTheCommand) {
-  for (std::uint16_t command : {kCmdCancel, kCmdDone, std::uint16_t{201}, std::uint16_t{250}}) {
+  for (Command command : {Command::Cancel, Command::DoneKey, Command{201}, Command{250}}) {
     screen.SetNextField(0);
     screen.Start();
-    EXPECT_EQ(Play({Cmd(kCmdNextField), Cmd(command)}), command);
+    EXPECT_EQ(Play({Cmd(Command::NextField), Cmd(command)}), command);
     EXPECT_EQ(screen.LastCommand(), command);
     EXPECT_EQ(screen.CurrentField(), 1);
   }
   screen.Start();  // a new run continues on the field the last one ended on
   EXPECT_EQ(screen.CurrentField(), 1);
-  EXPECT_EQ(Play({Cmd(5), Cmd(kCmdMouseClick), Cmd(kCmdHelp)}), 0);
+  EXPECT_EQ(Play({Cmd(Command{5}), Cmd(Command::MouseClick), Cmd(Command::Help)}), Command::None);
 }
 
 TEST_F(EntryScreenModel, HooksAreCalledInOrderWithTheirFieldNumbers) {
   std::vector<std::string> calls;
   screen.SetPreEditHook([&](EntryScreen& s) { calls.push_back("pre " + std::to_string(s.CurrentField())); });
   screen.SetPostEditHook([&](EntryScreen& s) {
-    calls.push_back("post " + std::to_string(s.CurrentField()) + " " + std::to_string(s.LastCommand()));
+    calls.push_back("post " + std::to_string(s.CurrentField()) + " " +
+                    std::to_string(NumberOf(s.LastCommand())));
   });
   screen.Start();
-  EXPECT_EQ(Play({Cmd(kCmdNextField), Cmd(kCmdNextField), Cmd(kCmdUp), Cmd(201)}), 201);
+  EXPECT_EQ(Play({Cmd(Command::NextField), Cmd(Command::NextField), Cmd(Command::Up), Cmd(Command{201})}),
+            Command{201});
   const std::vector<std::string> expected = {"pre 0",     "post 0 20", "pre 1",  "post 1 20",
                                              "pre 3",     "post 3 12", "pre 1",  "post 1 201"};
   EXPECT_EQ(calls, expected);
@@ -122,28 +127,28 @@ TEST_F(EntryScreenModel, HooksAreCalledInOrderWithTheirFieldNumbers) {
 TEST_F(EntryScreenModel, PostEditHookKeepsTheCursorInItsFieldByClearingTheCommand) {
   int refusals = 0;
   screen.SetPostEditHook([&](EntryScreen& s) {
-    if (s.CurrentField() == 0 && s.LastCommand() != kCmdCancel && texts[0] != "ok") {
+    if (s.CurrentField() == 0 && s.LastCommand() != Command::Cancel && texts[0] != "ok") {
       ++refusals;
       s.SetNextField(0);
-      s.SetLastCommand(0);
+      s.SetLastCommand(Command::None);
     }
   });
   screen.Start();
-  EXPECT_EQ(Play({Char('x'), Cmd(kCmdNextField), Cmd(201), Cmd(kCmdDown)}), 0);
+  EXPECT_EQ(Play({Char('x'), Cmd(Command::NextField), Cmd(Command{201}), Cmd(Command::Down)}), Command::None);
   EXPECT_EQ(screen.CurrentField(), 0);
   EXPECT_EQ(refusals, 3);
-  EXPECT_EQ(Play({Cmd(kCmdClearField), Char('o'), Char('k'), Cmd(kCmdNextField)}), 0);
+  EXPECT_EQ(Play({Cmd(Command::ClearField), Char('o'), Char('k'), Cmd(Command::NextField)}), Command::None);
   EXPECT_EQ(screen.CurrentField(), 1);
   screen.SetNextField(0);
   screen.Start();
   texts[0] = "bad";
   screen.Start();
-  EXPECT_EQ(Play({Cmd(kCmdCancel)}), kCmdCancel);  // quitting is never refused
+  EXPECT_EQ(Play({Cmd(Command::Cancel)}), Command::Cancel);  // quitting is never refused
 }
 
 TEST_F(EntryScreenModel, HookChoosesTheFieldTheNextRunContinuesOn) {
   screen.Start();
-  EXPECT_EQ(Play({Cmd(201)}), 201);
+  EXPECT_EQ(Play({Cmd(Command{201})}), Command{201});
   screen.SetNextField(3);
   screen.Start();
   EXPECT_EQ(screen.CurrentField(), 3);
@@ -167,7 +172,7 @@ TEST_F(EntryScreenModel, MouseClickMovesToTheFieldAndColumn) {
 TEST_F(EntryScreenModel, InputErrorsGoToTheErrorHookOrTheBell) {
   std::vector<std::uint16_t> errors;
   screen.Start();
-  Play({Cmd(kCmdNextField)});
+  Play({Cmd(Command::NextField)});
   for (int i = 0; i < 21; ++i) Play({Char('x')});
   EXPECT_EQ(texts[1].size(), 20u);
   EXPECT_EQ(fixture.backend.BellCount(), 1);
@@ -176,7 +181,7 @@ TEST_F(EntryScreenModel, InputErrorsGoToTheErrorHookOrTheBell) {
     errors.push_back(code);
   });
   Play({Char('y')});
-  EXPECT_EQ(errors, std::vector<std::uint16_t>{kFieldFullError});
+  EXPECT_EQ(errors, std::vector<std::uint16_t>{kErrFieldFull});
   EXPECT_EQ(fixture.backend.BellCount(), 1);
 }
 
@@ -185,13 +190,13 @@ TEST_F(EntryScreenModel, HelpGoesToTheHelpRoutineWithTheFieldsHelpNumber) {
   screen.Commands().SetHelpRoutine(
       [&](std::uint8_t, std::uint16_t, std::uint16_t topic) { topics.push_back(topic); });
   screen.Start();
-  EXPECT_EQ(Play({Cmd(kCmdHelp), Cmd(kCmdNextField), Cmd(kCmdHelp)}), 0);
+  EXPECT_EQ(Play({Cmd(Command::Help), Cmd(Command::NextField), Cmd(Command::Help)}), Command::None);
   EXPECT_EQ(topics, (std::vector<std::uint16_t>{1, 2}));
 }
 
 TEST(EntryScreenBuild, FieldsOutsideTheAreaAndEmptyScreensAreErrors) {
   testing::ScreenFixture fixture;
-  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), 0x0B);
+  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), kWindowOptions);
   std::string text;
   EntryFieldLayout layout;
   layout.FieldRow = 5;
@@ -199,7 +204,7 @@ TEST(EntryScreenBuild, FieldsOutsideTheAreaAndEmptyScreensAreErrors) {
   layout.Width = 10;
   layout.FieldPicture = Picture::AnyText(10);
   EXPECT_FALSE(screen.Start());
-  EXPECT_EQ(screen.ErrorStatus(), kNoFieldsError);
+  EXPECT_EQ(screen.ErrorStatus(), kErrNoFields);
   screen.ClearErrorStatus();
   EXPECT_EQ(screen.AddField(layout, TextBinding::To(text)), 0);
   EXPECT_EQ(screen.ErrorStatus(), 0);
@@ -210,7 +215,7 @@ TEST(EntryScreenBuild, FieldsOutsideTheAreaAndEmptyScreensAreErrors) {
 
 TEST(EntryScreenBuild, AllFieldsReadOnlyStillEndsOnItsCommands) {
   testing::ScreenFixture fixture;
-  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), 0x0B);
+  EntryScreen screen(fixture.toolkit, Rect{2, 2, 21, 6}, kSingleFrame, PlainColors(), kWindowOptions);
   std::string text = "x";
   EntryFieldLayout layout;
   layout.FieldPicture = Picture::AnyText(5);
@@ -220,7 +225,7 @@ TEST(EntryScreenBuild, AllFieldsReadOnlyStillEndsOnItsCommands) {
   ASSERT_TRUE(screen.Start());
   EXPECT_EQ(screen.CurrentField(), -1);
   EXPECT_FALSE(screen.Process(Char('a')));
-  EXPECT_EQ(screen.Process(Cmd(kCmdCancel)), kCmdCancel);
+  EXPECT_EQ(screen.Process(Cmd(Command::Cancel)), Command::Cancel);
   EXPECT_EQ(text, "x");
 }
 

@@ -20,21 +20,21 @@ TEST(PushButton, AmpersandMarksTheHotKeyAndTakesNoColumn) {
       {"Trailing&", "Trailing&", std::nullopt},
   };
   for (const auto& c : cases) {
-    const PushButton button(c.label, 1, 1, 10, 3);
+    const PushButton button(c.label, 1, 1, 10, Command{3});
     EXPECT_EQ(button.Caption(), c.caption) << c.label;
     EXPECT_EQ(button.HotKeyIndex(), c.hotKey) << c.label;
   }
 }
 
 TEST(PushButton, FaceCentresTheCaptionInItsWidth) {
-  EXPECT_EQ(PushButton("&Ok", 1, 1, 8, 3).Face(), "   Ok   ");
-  EXPECT_EQ(PushButton("Abbruch", 1, 1, 9, 4).Face(), " Abbruch ");
-  EXPECT_EQ(PushButton("&Hilfe", 1, 1, 7, 31).Face(), " Hilfe ");
-  EXPECT_EQ(PushButton("Abbruch", 1, 1, 4, 4).Face(), "Abbr");
+  EXPECT_EQ(PushButton("&Ok", 1, 1, 8, Command{3}).Face(), "   Ok   ");
+  EXPECT_EQ(PushButton("Abbruch", 1, 1, 9, Command{4}).Face(), " Abbruch ");
+  EXPECT_EQ(PushButton("&Hilfe", 1, 1, 7, Command{31}).Face(), " Hilfe ");
+  EXPECT_EQ(PushButton("Abbruch", 1, 1, 4, Command{4}).Face(), "Abbr");
 }
 
 TEST(PushButton, HotKeyMatchesLetterInEitherCaseAndAltLetter) {
-  const PushButton ok("&Ok", 1, 1, 8, 3);
+  const PushButton ok("&Ok", 1, 1, 8, Command{3});
   struct Case {
     std::uint16_t key;
     bool plainLetters;
@@ -53,18 +53,18 @@ TEST(PushButton, HotKeyMatchesLetterInEitherCaseAndAltLetter) {
   for (const auto& c : cases) {
     EXPECT_EQ(ok.MatchesKey(c.key, c.plainLetters), c.pressed) << std::hex << c.key;
   }
-  EXPECT_FALSE(PushButton("Abbruch", 1, 1, 9, 4).MatchesKey(0x1E61, true));
+  EXPECT_FALSE(PushButton("Abbruch", 1, 1, 9, Command{4}).MatchesKey(0x1E61, true));
 }
 
 TEST(PushButton, UmlautHotKeysMatchInEitherCase) {
-  const PushButton button("&Übernehmen"_cp437, 1, 1, 12, 200);
+  const PushButton button("&Übernehmen"_cp437, 1, 1, 12, Command{200});
   EXPECT_TRUE(button.MatchesKey(static_cast<std::uint8_t>("ü"_cp437[0]), true));
   EXPECT_TRUE(button.MatchesKey(static_cast<std::uint8_t>("Ü"_cp437[0]), true));
   EXPECT_FALSE(button.MatchesKey(static_cast<std::uint8_t>("ö"_cp437[0]), true));
 }
 
 TEST(PushButton, ContainsOnlyCellsOfItsRow) {
-  const PushButton button("&Ok", 13, 5, 8, 3);
+  const PushButton button("&Ok", 13, 5, 8, Command{3});
   EXPECT_TRUE(button.Contains(13, 5));
   EXPECT_TRUE(button.Contains(20, 5));
   EXPECT_FALSE(button.Contains(21, 5));

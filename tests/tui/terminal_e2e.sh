@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end test of the toolkit on a real terminal: runs the demo program
-# in tmux at 80x25 and checks frame glyphs and colours, a mouse click, the
+# in tmux at 80x25 and checks frame glyphs and colors, a mouse click, the
 # terminal after Ctrl-C and SIGTERM, and a terminal smaller than 80x25.
 # Usage: terminal_e2e.sh <demo program>
 set -uo pipefail
@@ -59,7 +59,7 @@ terminal_is_normal() {  # pane tag
   [[ $modes == "0 0 0 1" ]] || fail "$2: alternate screen, mouse or cursor left on ($modes)"
 }
 
-# 1. Frame glyphs and colours, a mouse click, Ctrl-C.
+# 1. Frame glyphs and colors, a mouse click, Ctrl-C.
 start_shell main 80 25 || exit 1
 run_demo main ctrl-c
 wait_for main 'Klick oder Taste' || { fail "demo did not show its window"; exit 1; }
@@ -70,10 +70,10 @@ grep -q '╘══════════════════════�
 colors=$(tm capture-pane -e -p -t main | sed -n 7p)
 # 7Fh white on light grey for the frame, 71h blue on grey for the square,
 # 1Eh yellow on blue for the title.
-grep -q $'\e\\[97m\e\\[47m╒═\\[\e\\[34m■\e\\[97m\\]' <<<"$colors" || fail "frame and close box colours: $(cat -v <<<"$colors")"
-grep -q $'\e\\[93m\e\\[44m Demo ' <<<"$colors" || fail "title colours: $(cat -v <<<"$colors")"
+grep -q $'\e\\[97m\e\\[47m╒═\\[\e\\[34m■\e\\[97m\\]' <<<"$colors" || fail "frame and close box colors: $(cat -v <<<"$colors")"
+grep -q $'\e\\[93m\e\\[44m Demo ' <<<"$colors" || fail "title colors: $(cat -v <<<"$colors")"
 shadow=$(tm capture-pane -e -p -t main | sed -n 8p)
-grep -q $'│\e\\[90m\e\\[40m░░' <<<"$shadow" || fail "shadow colours: $(cat -v <<<"$shadow")"
+grep -q $'│\e\\[90m\e\\[40m░░' <<<"$shadow" || fail "shadow colors: $(cat -v <<<"$shadow")"
 
 tm send-keys -t main -H $(hex $'\e[<0;30;12M') $(hex $'\e[<0;30;12m')
 wait_for main 'clicked 30,12 hit 1' || fail "SGR click not at its cell"
@@ -110,7 +110,7 @@ wait_for main '╒═\[■\]═════════════ Demo' || fai
 tm send-keys -t main Escape
 terminal_is_normal main resize
 
-# 4. A terminal without colours and mouse: monochrome attributes (the
+# 4. A terminal without colors and mouse: monochrome attributes (the
 # frame's 70h as reverse video), no mouse reporting.
 tm send-keys -t main clear Enter
 tm send-keys -t main "TERM=vt100 $demo; echo END-mono" Enter

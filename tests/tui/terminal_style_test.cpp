@@ -23,7 +23,7 @@ TEST(StyleOf, MapsAttributesForEachKindOfTerminal) {
       {0x4F, 16, {15, 1}},                       // white on red
       {0x9F, 16, {15, 4, false, true}},          // blink bit, blue background
       {0x1E, 8, {3, 4, true}},                   // bright foreground as bold
-      {0xF0, 8, {0, 7, false, true}},            // bright background has no colour of its own
+      {0xF0, 8, {0, 7, false, true}},            // bright background has no color of its own
       {0x07, 2, {7, 0}},                         // monochrome normal
       {0x0F, 2, {7, 0, true}},                   // bright
       {0x70, 2, {7, 0, false, false, true}},     // reverse

@@ -88,30 +88,41 @@ TEST(ToolkitEvents, DiscardingMouseEventsKeepsTheKeys) {
   EXPECT_EQ(f.toolkit.NextEvent(), Event(KeyEvent{kKeyTab}));
 }
 
-TEST(ToolkitEvents, WaitingForTheButtonsEndsOnReleaseAndLeavesLaterEventsQueued) {
+// Feeds the wait for the buttons' release from the toolkit's events until
+// it is done.
+void WaitForRelease(Toolkit& toolkit) {
+  ButtonRelease release(toolkit);
+  if (release.IsOver()) return;
+  while (release.Feed(toolkit.NextEvent()) == GestureState::Going) {
+  }
+}
+
+TEST(ButtonRelease, EndsOnReleaseAndLeavesLaterEventsQueued) {
   ScreenFixture f;
   f.backend.Script({Press(5, 5), Move(6, 5), Move(7, 5), Release(7, 5), KeyEvent{kKeyEnter}});
   f.toolkit.NextEvent();
-  f.toolkit.WaitForButtonsReleased();
+  WaitForRelease(f.toolkit);
   EXPECT_FALSE(f.toolkit.GetMouse().IsAnyButtonHeld());
   EXPECT_EQ(f.toolkit.GetMouse().ReadMotion(), (MouseMotion{32, 0}));
   EXPECT_EQ(f.toolkit.NextEvent(), Event(KeyEvent{kKeyEnter}));
 }
 
-TEST(ToolkitEvents, AKeyInTheMiddleOfADragEndsItAndIsNotLost) {
+TEST(ButtonRelease, AKeyInTheMiddleOfADragEndsItAndIsNotLost) {
   ScreenFixture f;
   f.backend.Script({Press(5, 5), KeyEvent{kKeyF1}, Move(9, 9)});
   f.toolkit.NextEvent();
-  EXPECT_FALSE(f.toolkit.WaitMouseChange());
+  ButtonRelease release(f.toolkit);
+  ASSERT_FALSE(release.IsOver());
+  EXPECT_EQ(release.Feed(f.toolkit.NextEvent()), GestureState::Done);
   EXPECT_FALSE(f.toolkit.GetMouse().IsAnyButtonHeld());
   EXPECT_EQ(f.toolkit.NextEvent(), Event(KeyEvent{kKeyF1}));
 }
 
-TEST(ToolkitEvents, ADragWhoseReleaseNeverComesEndsWithTheInput) {
+TEST(ButtonRelease, AWaitWhoseReleaseNeverComesEndsWithTheInput) {
   ScreenFixture f;
   f.backend.Script({Press(5, 5), Move(6, 6)});
   f.toolkit.NextEvent();
-  f.toolkit.WaitForButtonsReleased();  // answered by the Esc of the played-out script
+  WaitForRelease(f.toolkit);  // answered by the Esc of the played-out script
   EXPECT_FALSE(f.toolkit.GetMouse().IsAnyButtonHeld());
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using testing::ScreenFixture;
 
-// Colours that tell every role apart.
+// Colors that tell every role apart.
 ColorSet TestColors() {
   ColorSet colors;
   colors[ColorRole::Text] = {0x70, 0x07};
@@ -23,7 +23,7 @@ ColorSet TestColors() {
   return colors;
 }
 
-constexpr std::uint32_t kBoxOptions = kWinFramed | kWinClear | kWinSaveUnder;
+constexpr WindowOptions kBoxOptions = kWinFramed | kWinClear | kWinSaveUnder;
 
 // A box decorated as the message boxes are: title, close box, size corner
 // and shadow.

@@ -15,8 +15,8 @@ typedef struct screen SCREEN;
 
 namespace morvak::tui {
 
-// How a terminal shows one DOS attribute. Colours are ANSI colour numbers
-// (0-7, and 8-15 for the bright ones on a 16-colour terminal).
+// How a terminal shows one DOS attribute. Colors are ANSI color numbers
+// (0-7, and 8-15 for the bright ones on a 16-color terminal).
 struct TerminalStyle {
   int Foreground = 7;
   int Background = 0;
@@ -29,21 +29,21 @@ struct TerminalStyle {
   friend bool operator==(const TerminalStyle&, const TerminalStyle&) = default;
 };
 
-// The ANSI number of a DOS colour 0-15: DOS counts blue, green, cyan, red,
+// The ANSI number of a DOS color 0-15: DOS counts blue, green, cyan, red,
 // ANSI red, green, yellow, blue, so red and blue (and cyan and brown)
 // trade places; brightness stays bit 3.
 int AnsiColorOf(int dosColor);
 
-// The style of a DOS attribute on a terminal with `colors` colours: 16
-// (bright colours of their own), 8 (a bright foreground becomes bold, a
+// The style of a DOS attribute on a terminal with `colors` colors: 16
+// (bright colors of their own), 8 (a bright foreground becomes bold, a
 // bright background its dark form) or fewer, where the attribute is read as
 // a monochrome one: light background reverse, bright foreground bold,
 // foreground 1 underlined, black on black invisible. Bit 7 is blink.
 TerminalStyle StyleOf(std::uint8_t attr, int colors);
 
 // The backend on a real terminal, through ncursesw: raw mode, every cell's
-// code page 437 byte as its Unicode glyph, DOS colours mapped to the
-// terminal's, monochrome attributes on a terminal without colours, xterm
+// code page 437 byte as its Unicode glyph, DOS colors mapped to the
+// terminal's, monochrome attributes on a terminal without colors, xterm
 // mouse reporting (any motion, SGR form), only changed cells written, the
 // terminal bell. Keys and mouse reports are decoded by InputDecoder from
 // the raw bytes (Esc alone after 25 ms). Ctrl-C comes as Ctrl-Break.

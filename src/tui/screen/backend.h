@@ -36,8 +36,8 @@ class Backend {
   // at least 80 x 25.
   virtual int Columns() const = 0;
   virtual int Rows() const = 0;
-  // False on a terminal without colours: the toolkit then uses the
-  // monochrome attribute of each colour pair.
+  // False on a terminal without colors: the toolkit then uses the
+  // monochrome attribute of each color pair.
   virtual bool HasColors() const = 0;
   // Whether the terminal reports the mouse.
   virtual bool HasMouse() const = 0;

@@ -13,7 +13,7 @@ inline constexpr int kScreenRows = 25;
 inline constexpr std::uint8_t kNormalAttr = 0x07;
 
 // One character cell: a code page 437 byte and a display attribute (high
-// nibble background, low nibble foreground in DOS colour order, bit 7 blink).
+// nibble background, low nibble foreground in DOS color order, bit 7 blink).
 struct Cell {
   std::uint8_t Char = ' ';
   std::uint8_t Attr = kNormalAttr;

@@ -5,9 +5,9 @@
 
 namespace morvak::tui {
 
-// Roles of the 31 pairs of a window colour set, in set order. The pairs
+// Roles of the 31 pairs of a window color set, in set order. The pairs
 // 15 to 29 have no role in the toolkit's own drawing; components that need
-// more colours use them by number.
+// more colors use them by number.
 enum class ColorRole : std::uint8_t {
   Text = 0,             // inner area of a window
   Control = 1,          // control characters shown in text
@@ -29,7 +29,7 @@ enum class ColorRole : std::uint8_t {
 
 inline constexpr std::size_t kColorPairs = 31;
 
-// An attribute for a colour screen and one for a monochrome screen.
+// An attribute for a color screen and one for a monochrome screen.
 struct ColorPair {
   std::uint8_t Color = 0x07;
   std::uint8_t Mono = 0x07;
@@ -37,7 +37,7 @@ struct ColorPair {
   friend bool operator==(const ColorPair&, const ColorPair&) = default;
 };
 
-// A window colour set: 31 pairs in role order. Held by value by each window.
+// A window color set: 31 pairs in role order. Held by value by each window.
 struct ColorSet {
   std::array<ColorPair, kColorPairs> Pairs{};
 

@@ -1,13 +1,14 @@
 #include "tui/views/command_processor.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "tui/views/toolkit.h"
 
 namespace morvak::tui {
 
-bool CommandProcessor::AddCommand(CommandNumber command, KeyCode first, std::optional<KeyCode> second) {
-  lastError_ = 0;
+bool CommandProcessor::AddCommand(Command command, KeyCode first, std::optional<KeyCode> second) {
+  lastError_ = {};
   const KeySequence keys{first, second};
   for (auto& binding : bindings_) {
     if (binding.Keys == keys) {
@@ -23,7 +24,7 @@ bool CommandProcessor::AddCommand(CommandNumber command, KeyCode first, std::opt
   return true;
 }
 
-std::optional<CommandNumber> CommandProcessor::CommandFor(const KeySequence& keys) const {
+std::optional<Command> CommandProcessor::CommandFor(const KeySequence& keys) const {
   for (const auto& binding : bindings_) {
     if (binding.Keys == keys) return binding.Command;
   }
@@ -36,7 +37,7 @@ bool CommandProcessor::IsPrefix(KeyCode key) const {
   });
 }
 
-void CommandProcessor::SetMouseCommand(std::uint8_t buttons, CommandNumber command) {
+void CommandProcessor::SetMouseCommand(std::uint8_t buttons, Command command) {
   for (auto& binding : mouse_) {
     if (binding.Buttons == buttons) {
       binding.Command = command;
@@ -46,11 +47,11 @@ void CommandProcessor::SetMouseCommand(std::uint8_t buttons, CommandNumber comma
   mouse_.push_back({buttons, command});
 }
 
-CommandNumber CommandProcessor::MouseCommandFor(std::uint8_t buttons) const {
+Command CommandProcessor::MouseCommandFor(std::uint8_t buttons) const {
   for (const auto& binding : mouse_) {
     if (binding.Buttons == buttons) return binding.Command;
   }
-  return kCmdNone;
+  return Command::None;
 }
 
 void CommandProcessor::RequestHelp(std::uint8_t unitCode, std::uint16_t item,
@@ -61,36 +62,44 @@ void CommandProcessor::RequestHelp(std::uint8_t unitCode, std::uint16_t item,
 ReadCommand CommandProcessor::Translate(const KeyEvent& key, std::optional<KeyCode> prefix) const {
   if (prefix) {
     const auto command = CommandFor({*prefix, key.Code});
-    return {command.value_or(kCmdNone), key};
+    return {command.value_or(Command::None), key};
   }
   if (const auto command = CommandFor({key.Code, std::nullopt})) return {*command, key};
   const std::uint8_t ch = CharOf(key.Code);
-  if (ch >= 0x20) return {kCmdChar, key};
-  return {kCmdNone, key};
+  if (ch >= 0x20) return {Command::Char, key};
+  return {Command::None, key};
 }
 
 ReadCommand CommandProcessor::GetCommand(Toolkit& toolkit) const {
-  std::optional<KeyCode> prefix;
+  CommandReader reader(*this);
   for (;;) {
-    const Event event = toolkit.NextEvent();
-    if (const auto* key = std::get_if<KeyEvent>(&event)) {
-      if (!prefix && IsPrefix(key->Code)) {
-        prefix = key->Code;
-        continue;
-      }
-      const ReadCommand read = Translate(*key, prefix);
-      prefix.reset();
-      if (read.Command != kCmdNone) return read;
-      toolkit.Bell();
-      continue;
-    }
-    const auto* mouse = std::get_if<MouseEvent>(&event);
-    if (!mouse || !mouseEnabled_ || !toolkit.GetMouse().IsPresent()) continue;
-    if (mouse->Action != MouseAction::Press) continue;
-    CommandNumber command = MouseCommandFor(toolkit.GetMouse().Buttons());
-    if (command == kCmdNone) command = MouseCommandFor(mouse->Button);
-    if (command != kCmdNone) return {command, KeyEvent{}};
+    if (const auto read = reader.Feed(toolkit.NextEvent(), toolkit)) return *read;
   }
 }
+
+std::optional<ReadCommand> CommandReader::Feed(const Event& event, Toolkit& toolkit) {
+  if (const auto* key = std::get_if<KeyEvent>(&event)) {
+    if (!prefix_ && commands_->IsPrefix(key->Code)) {
+      prefix_ = key->Code;
+      return std::nullopt;
+    }
+    const ReadCommand read = commands_->Translate(*key, prefix_);
+    prefix_.reset();
+    if (read.Command != Command::None) return read;
+    toolkit.Bell();
+    return std::nullopt;
+  }
+  const auto* mouse = std::get_if<MouseEvent>(&event);
+  if (!mouse || !commands_->IsMouseEnabled() || !toolkit.GetMouse().IsPresent()) return std::nullopt;
+  if (mouse->Action != MouseAction::Press) return std::nullopt;
+  Command command = commands_->MouseCommandFor(toolkit.GetMouse().Buttons());
+  if (command == Command::None) command = commands_->MouseCommandFor(mouse->Button);
+  if (command == Command::None) return std::nullopt;
+  // A mouse command ends a key sequence begun before it.
+  prefix_.reset();
+  return ReadCommand{command, KeyEvent{}};
+}
+
+std::ostream& operator<<(std::ostream& out, Command command) { return out << NumberOf(command); }
 
 }  // namespace morvak::tui

@@ -26,9 +26,9 @@ struct KeySequence {
 };
 
 // A command read from the keyboard or the mouse, with the key that gave it
-// (the character to type for kCmdChar; 0 for a mouse command).
+// (the character to type for Command::Char; 0 for a mouse command).
 struct ReadCommand {
-  CommandNumber Command = kCmdNone;
+  tui::Command Command = tui::Command::None;
   KeyEvent Key;
 
   friend bool operator==(const ReadCommand&, const ReadCommand&) = default;
@@ -46,11 +46,11 @@ class CommandProcessor {
   // Binds a key or a two-key sequence to `command`; an existing binding of
   // the same sequence is replaced. False (and LastError() kErrPartialMatch) when the
   // first key is bound alone and the sequence has two keys, or the reverse.
-  bool AddCommand(CommandNumber command, KeyCode first, std::optional<KeyCode> second = std::nullopt);
-  std::uint16_t LastError() const { return lastError_; }
+  bool AddCommand(Command command, KeyCode first, std::optional<KeyCode> second = std::nullopt);
+  ToolkitError LastError() const { return lastError_; }
 
   // The command bound to a sequence, if any.
-  std::optional<CommandNumber> CommandFor(const KeySequence& keys) const;
+  std::optional<Command> CommandFor(const KeySequence& keys) const;
   // Whether a key starts a two-key sequence.
   bool IsPrefix(KeyCode key) const;
 
@@ -59,8 +59,8 @@ class CommandProcessor {
   bool IsMouseEnabled() const { return mouseEnabled_; }
   // The command a press gives, by the buttons held after it (both left
   // and right held: their common binding).
-  void SetMouseCommand(std::uint8_t buttons, CommandNumber command);
-  CommandNumber MouseCommandFor(std::uint8_t buttons) const;
+  void SetMouseCommand(std::uint8_t buttons, Command command);
+  Command MouseCommandFor(std::uint8_t buttons) const;
 
   // Mickeys that make one cell when a drag turns motion into cells.
   int MickeysPerCell() const { return mickeysPerCell_; }
@@ -79,35 +79,52 @@ class CommandProcessor {
   // Calls the help routine, if one is installed.
   void RequestHelp(std::uint8_t unitCode, std::uint16_t item, std::uint16_t helpIndex) const;
 
-  // Reads events until one gives a command. A key that is bound gives its
-  // command; an unbound typed character (20h and up, not Backspace) gives
-  // kCmdChar; other unbound keys and an unbound second key of a sequence
-  // ring the bell and are skipped. With mouse input on, a button press
-  // gives its mouse command; motion and releases only move the mouse.
+  // Reads events until one gives a command (see CommandReader).
   ReadCommand GetCommand(Toolkit& toolkit) const;
   // The command of one key, given the prefix key read before it (if any);
-  // kCmdNone for a prefix key or an unbound key.
+  // Command::None for a prefix key or an unbound key.
   ReadCommand Translate(const KeyEvent& key, std::optional<KeyCode> prefix) const;
 
  private:
   struct Binding {
     KeySequence Keys;
-    CommandNumber Command;
+    tui::Command Command;
   };
   struct MouseBinding {
     std::uint8_t Buttons;
-    CommandNumber Command;
+    tui::Command Command;
   };
 
   std::vector<Binding> bindings_;
   std::vector<MouseBinding> mouse_;
-  std::uint16_t lastError_ = 0;
+  ToolkitError lastError_;
   bool mouseEnabled_ = false;
   int mickeysPerCell_ = 16;
   Cell moveCursor_{0x12, 0x70};
   Cell sizeCursor_{0x1D, 0x70};
   Cell normalCursor_{0x04, 0x70};
   HelpRoutine help_;
+};
+
+// Turns the events of a caller's event loop into commands of a processor,
+// one event at a time, remembering the first key of a two-key sequence in
+// between. A key that is bound gives its command; an unbound typed character
+// (20h and up, not Backspace) gives Command::Char; other unbound keys and an
+// unbound second key of a sequence ring the bell and give none. With mouse
+// input on, a button press gives its mouse command; motion and releases only
+// move the mouse (the toolkit applied them when it read them).
+class CommandReader {
+ public:
+  // Pre: commands outlives the reader.
+  explicit CommandReader(const CommandProcessor& commands) : commands_(&commands) {}
+
+  std::optional<ReadCommand> Feed(const Event& event, Toolkit& toolkit);
+  // Forgets a first key read so far.
+  void Reset() { prefix_.reset(); }
+
+ private:
+  const CommandProcessor* commands_;
+  std::optional<KeyCode> prefix_;
 };
 
 }  // namespace morvak::tui

@@ -1,43 +1,59 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 namespace morvak::tui {
 
-// Command numbers that the command processors give. The entry screen, the
-// dialog box and their callers act on them; numbers from kCmdUser up are
-// free for the callers' own keys (the entry screen's Enter, say).
-using CommandNumber = std::uint16_t;
+// The command numbers that the command processors give and the entry
+// screen, the dialog boxes and their callers act on: one table for the
+// toolkit and the boxes built on it. Numbers from User up are free for the
+// callers' own commands (the entry screen's Enter, a box's move and zoom);
+// a caller names those where it binds them.
+enum class Command : std::uint16_t {
+  None = 0,
+  Char = 1,          // a character to type; the key comes along
+  Accept = 3,        // Enter in a dialog
+  Cancel = 4,        // Esc, Ctrl-Break, right mouse button
+  Done = 5,          // no key gives it; a dialog's processing ends on it, the number prompt cancels
+  MouseClick = 6,    // left mouse button pressed
+  Home = 8,          // start of the field / move to the left limit
+  End = 9,           // end of the field / move to the right limit
+  Left = 10,
+  Right = 11,
+  Up = 12,
+  Down = 13,
+  WordLeft = 14,
+  WordRight = 15,
+  Backspace = 16,    // delete the character before the cursor
+  DeleteChar = 17,   // delete the character at the cursor
+  PageUp = 18,
+  PageDown = 19,
+  NextField = 20,    // Tab: next field or control
+  PrevField = 21,    // Shift-Tab: previous field or control
+  ToggleInsert = 22,
+  DeleteWord = 23,   // delete the word right of the cursor
+  DeleteToEnd = 24,  // delete from the cursor to the end
+  ClearField = 25,   // delete the whole text
+  FirstField = 26,
+  LastField = 27,
+  Help = 31,
+  DoneKey = 47,      // the done keys of an entry screen: Ctrl-J, Ctrl-K Ctrl-D, Ctrl-K Ctrl-Q
+  MouseEvent = 134,  // middle mouse button pressed
+  User = 200,
+};
 
-inline constexpr CommandNumber kCmdNone = 0;
-inline constexpr CommandNumber kCmdChar = 1;        // a character to type; the key comes along
-inline constexpr CommandNumber kCmdAccept = 3;      // Enter in a dialog
-inline constexpr CommandNumber kCmdCancel = 4;      // Esc, Ctrl-Break, right mouse button
-inline constexpr CommandNumber kCmdError = 5;       // reserved: a failed read of a command
-inline constexpr CommandNumber kCmdMouseClick = 6;  // left mouse button pressed
-inline constexpr CommandNumber kCmdHome = 8;        // start of the field / move to the left limit
-inline constexpr CommandNumber kCmdEnd = 9;         // end of the field / move to the right limit
-inline constexpr CommandNumber kCmdLeft = 10;
-inline constexpr CommandNumber kCmdRight = 11;
-inline constexpr CommandNumber kCmdUp = 12;
-inline constexpr CommandNumber kCmdDown = 13;
-inline constexpr CommandNumber kCmdWordLeft = 14;
-inline constexpr CommandNumber kCmdWordRight = 15;
-inline constexpr CommandNumber kCmdBackspace = 16;   // delete the character before the cursor
-inline constexpr CommandNumber kCmdDeleteChar = 17;  // delete the character at the cursor
-inline constexpr CommandNumber kCmdPageUp = 18;
-inline constexpr CommandNumber kCmdPageDown = 19;
-inline constexpr CommandNumber kCmdNextField = 20;   // Tab: next field or control
-inline constexpr CommandNumber kCmdPrevField = 21;   // Shift-Tab: previous field or control
-inline constexpr CommandNumber kCmdToggleInsert = 22;
-inline constexpr CommandNumber kCmdDeleteWord = 23;   // delete the word right of the cursor
-inline constexpr CommandNumber kCmdDeleteToEnd = 24;  // delete from the cursor to the end
-inline constexpr CommandNumber kCmdClearField = 25;   // delete the whole text
-inline constexpr CommandNumber kCmdFirstField = 26;
-inline constexpr CommandNumber kCmdLastField = 27;
-inline constexpr CommandNumber kCmdHelp = 31;
-inline constexpr CommandNumber kCmdDone = 47;          // the done keys: Ctrl-J, Ctrl-K Ctrl-D, Ctrl-K Ctrl-Q
-inline constexpr CommandNumber kCmdMouseEvent = 134;   // middle mouse button pressed
-inline constexpr CommandNumber kCmdUser = 200;
+// A command as the 16-bit number it travels as.
+using CommandNumber = std::uint16_t;
+constexpr CommandNumber NumberOf(Command command) { return static_cast<CommandNumber>(command); }
+
+// The two commands of a mouse button press that a window evaluates at the
+// mouse's place.
+constexpr bool IsMouseClick(Command command) {
+  return command == Command::MouseClick || command == Command::MouseEvent;
+}
+
+// Prints the number, so that a failed test reads as the numbers do.
+std::ostream& operator<<(std::ostream& out, Command command);
 
 }  // namespace morvak::tui

@@ -12,7 +12,7 @@
 namespace morvak::tui {
 
 EditField::EditField(int row, int column, std::size_t width, Picture picture,
-                     TextBinding binding, std::uint16_t helpIndex, std::uint32_t options)
+                     TextBinding binding, std::uint16_t helpIndex, FieldOptions options)
     : row_(row),
       column_(column),
       helpIndex_(helpIndex),
@@ -35,11 +35,11 @@ void EditField::Store() {
 }
 
 void EditField::GotFocus() {
-  if ((options_ & kFieldReplaceFirst) != 0 && !changed_) editor_.StartReplace();
+  if (options_.Has(kFieldReplaceFirst) && !changed_) editor_.StartReplace();
 }
 
 DialogBox::DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors,
-                     std::uint32_t options, const ControlColors& controlColors,
+                     WindowOptions options, const ControlColors& controlColors,
                      const FrameChars& chars)
     : toolkit_(toolkit),
       window_(toolkit, inner, chars, colors, options),
@@ -57,16 +57,16 @@ bool DialogBox::Fits(int row, int column, int width) const {
 
 void DialogBox::AddStaticText(int row, int column, std::string_view text) {
   if (!Fits(row, column, static_cast<int>(text.size()))) {
-    errorStatus_ = 8301;
+    errorStatus_ = kErrBadFieldCoordinates;
     return;
   }
   texts_.push_back({row, column, std::string(text)});
 }
 
 int DialogBox::AddButton(std::string_view label, int column, int row, int width,
-                         std::uint16_t command, std::uint16_t helpIndex, bool isDefault) {
+                         Command command, std::uint16_t helpIndex, bool isDefault) {
   if (width < 1 || !Fits(row, column, width)) {
-    errorStatus_ = 8301;
+    errorStatus_ = kErrBadFieldCoordinates;
     return -1;
   }
   if (isDefault) {
@@ -77,20 +77,20 @@ int DialogBox::AddButton(std::string_view label, int column, int row, int width,
   const PushButton& button = buttons_.back();
   if (button.HotKeyIndex()) {
     const KeyCode alt = AltKey(button.Caption()[*button.HotKeyIndex()]);
-    if (alt != 0) commands_.AddCommand(static_cast<CommandNumber>(kHotKeyCommandBase + number), alt);
+    if (alt != 0) commands_.AddCommand(static_cast<Command>(kHotKeyCommandBase + number), alt);
   }
   return number;
 }
 
 bool DialogBox::AddEditField(int row, int column, std::size_t width, Picture picture,
                              TextBinding binding, std::uint16_t helpIndex,
-                             std::uint32_t options) {
+                             FieldOptions options) {
   if (field_) {
-    errorStatus_ = 8300;
+    errorStatus_ = kErrTooManyFields;
     return false;
   }
   if (width < 1 || !Fits(row, column, static_cast<int>(width))) {
-    errorStatus_ = 8301;
+    errorStatus_ = kErrBadFieldCoordinates;
     return false;
   }
   field_ = std::make_unique<EditField>(row, column, width, std::move(picture), std::move(binding),
@@ -153,23 +153,23 @@ void DialogBox::MoveFocus(int direction) {
 
 bool DialogBox::FieldMayBeLeft() {
   if (focus_ != kFieldFocus || field_->Editor().IsValid()) return true;
-  window_.ReportError(kInvalidCharacterError, kInvalidCharacterText);
+  window_.ReportError(kErrInvalidCharacter, kInvalidCharacterText);
   return false;
 }
 
-std::optional<std::uint16_t> DialogBox::Press(int button) {
+std::optional<Command> DialogBox::Press(int button) {
   if (!FieldMayBeLeft()) return std::nullopt;
   focus_ = button;
   return buttons_[static_cast<std::size_t>(button)].Command();
 }
 
-std::optional<std::uint16_t> DialogBox::Enter() {
+std::optional<Command> DialogBox::Enter() {
   if (focus_ >= 0) return Press(focus_);
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     if (buttons_[i].IsDefault()) return Press(static_cast<int>(i));
   }
   if (!FieldMayBeLeft()) return std::nullopt;
-  return kCmdAccept;
+  return Command::Accept;
 }
 
 std::optional<int> DialogBox::HotKeyButton(std::uint16_t key) const {
@@ -180,7 +180,7 @@ std::optional<int> DialogBox::HotKeyButton(std::uint16_t key) const {
   return std::nullopt;
 }
 
-std::optional<std::uint16_t> DialogBox::Click(const DialogInput& input) {
+std::optional<Command> DialogBox::Click(const DialogInput& input) {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     if (buttons_[i].Contains(input.Column, input.Row)) return Press(static_cast<int>(i));
   }
@@ -192,35 +192,35 @@ std::optional<std::uint16_t> DialogBox::Click(const DialogInput& input) {
   return input.Command;
 }
 
-std::optional<std::uint16_t> DialogBox::Process(const DialogInput& input) {
-  const std::uint16_t command = input.Command;
-  if (command >= kHotKeyCommandBase) {
-    const int button = command - kHotKeyCommandBase;
+std::optional<Command> DialogBox::Process(const DialogInput& input) {
+  const Command command = input.Command;
+  if (NumberOf(command) >= kHotKeyCommandBase) {
+    const int button = NumberOf(command) - kHotKeyCommandBase;
     if (button < static_cast<int>(buttons_.size())) return Press(button);
   }
-  if (command == kCmdChar) {
+  if (command == Command::Char) {
     if (const auto button = HotKeyButton(input.Key)) return Press(*button);
   }
   if (focus_ == kFieldFocus && EditInField(input)) return std::nullopt;
   switch (command) {
-    case kCmdAccept: return Enter();
-    case kCmdCancel: return kCmdCancel;
-    case kCmdHelp:
+    case Command::Accept: return Enter();
+    case Command::Cancel: return Command::Cancel;
+    case Command::Help:
       // The item is the focused button's number from 1, or 0 for the field.
       commands_.RequestHelp(kDialogBoxUnit, static_cast<std::uint16_t>(focus_ >= 0 ? focus_ + 1 : 0),
                             FocusedHelpIndex());
       return std::nullopt;
-    case kCmdMouseClick:
-    case kCmdMouseEvent: return Click(input);
-    case kCmdNextField: MoveFocus(1); return std::nullopt;
-    case kCmdPrevField: MoveFocus(-1); return std::nullopt;
-    case kCmdRight:
-    case kCmdDown: MoveFocus(1); return std::nullopt;
-    case kCmdLeft:
-    case kCmdUp: MoveFocus(-1); return std::nullopt;
+    case Command::MouseClick:
+    case Command::MouseEvent: return Click(input);
+    case Command::NextField: MoveFocus(1); return std::nullopt;
+    case Command::PrevField: MoveFocus(-1); return std::nullopt;
+    case Command::Right:
+    case Command::Down: MoveFocus(1); return std::nullopt;
+    case Command::Left:
+    case Command::Up: MoveFocus(-1); return std::nullopt;
     default: break;
   }
-  if (command == 5 || command >= kCmdUser) return command;
+  if (command == Command::Done || NumberOf(command) >= NumberOf(Command::User)) return command;
   return std::nullopt;
 }
 

@@ -18,6 +18,7 @@
 #include "tui/views/field_editor_binding.h"
 #include "tui/views/field_input.h"
 #include "tui/views/frame.h"
+#include "tui/views/option_set.h"
 #include "tui/views/picture.h"
 #include "tui/views/push_button.h"
 #include "tui/views/window.h"
@@ -25,7 +26,7 @@
 namespace morvak::tui {
 
 // A line of text in a dialog box at a box-relative row and column (1-based),
-// drawn in the box's text colour. It takes no focus and no input.
+// drawn in the box's text color. It takes no focus and no input.
 struct StaticText {
   int Row = 1;
   int Column = 1;
@@ -33,9 +34,10 @@ struct StaticText {
 };
 
 // Options of an edit field, combined with |.
-// kFieldReplaceFirst: when the field gets the focus with its initial text,
-// the first character typed replaces that text instead of being added to it.
-inline constexpr std::uint32_t kFieldReplaceFirst = 0x0001;
+using FieldOptions = OptionSet<struct FieldOptionKind>;
+// When the field gets the focus with its initial text, the first character
+// typed replaces that text instead of being added to it.
+inline constexpr FieldOptions kFieldReplaceFirst = FieldOptions::Bit(0x0001);
 
 // The edit field of a dialog box: a text edited in place under a picture, at
 // a box-relative row and column (1-based), Width cells wide. Owned by the
@@ -43,7 +45,7 @@ inline constexpr std::uint32_t kFieldReplaceFirst = 0x0001;
 class EditField {
  public:
   EditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
-            std::uint16_t helpIndex, std::uint32_t options = 0);
+            std::uint16_t helpIndex, FieldOptions options = {});
   EditField(const EditField&) = delete;
   EditField& operator=(const EditField&) = delete;
 
@@ -51,7 +53,7 @@ class EditField {
   int Column() const { return column_; }
   std::size_t Width() const { return editor_.Width(); }
   std::uint16_t HelpIndex() const { return helpIndex_; }
-  std::uint32_t Options() const { return options_; }
+  FieldOptions Options() const { return options_; }
   FieldEditor& Editor() { return editor_; }
   const FieldEditor& Editor() const { return editor_; }
 
@@ -72,7 +74,7 @@ class EditField {
   int row_;
   int column_;
   std::uint16_t helpIndex_;
-  std::uint32_t options_;
+  FieldOptions options_;
   TextBinding binding_;
   std::string text_;
   std::string initial_;
@@ -84,8 +86,8 @@ class EditField {
 // the box-relative cell.
 using DialogInput = FieldInput;
 
-// Control colour roles of a dialog box, the order of its 11-pair control
-// colour set.
+// Control color roles of a dialog box, the order of its 11-pair control
+// color set.
 inline constexpr std::size_t kControlColorPairs = 11;
 using ControlColors = std::array<ColorPair, kControlColorPairs>;
 enum class ControlColor : std::uint8_t {
@@ -107,22 +109,22 @@ enum class ControlColor : std::uint8_t {
 // Shift-Tab, the cursor keys); Enter presses the focused button or else the
 // default one; a button's hot key presses it, with Alt always and as a plain
 // letter while no edit field has the focus. Processing ends on a pressed
-// button's command, on 3 (accept), 4 (cancel), 5, commands from 200 upward
-// and on mouse clicks that no control takes (6, 134); help (31) goes to the
-// command processor's help routine. Owned by the call that builds it;
+// button's command, on Accept, Cancel, Done, commands from User upward and on
+// mouse clicks that no control takes (MouseClick, MouseEvent); Help goes to
+// the command processor's help routine. Owned by the call that builds it;
 // erasing or destroying it puts back the screen under it (with the window
 // option kWinSaveUnder).
 //
-// Colours: the window's Text role for the static texts, the control colour
+// Colors: the window's Text role for the static texts, the control color
 // set (ControlColor) for buttons and the field.
 class DialogBox {
  public:
   // Builds the box on a window with the given inner rectangle (screen
-  // cells), window colour set, options, control colours and frame; the
-  // window's own status (8100) becomes ErrorStatus(). The command processor
-  // starts as the dialog key set with mouse input off.
+  // cells), window color set, options, control colors and frame; the
+  // window's own status (kErrBadCoordinates) becomes ErrorStatus(). The
+  // command processor starts as the dialog key set with mouse input off.
   // Pre: toolkit outlives the box.
-  DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors, std::uint32_t options,
+  DialogBox(Toolkit& toolkit, const Rect& inner, const ColorSet& colors, WindowOptions options,
             const ControlColors& controlColors, const FrameChars& chars = kBoxFrame);
   // Takes the window off the screen while the controls still exist.
   ~DialogBox() { Erase(); }
@@ -136,16 +138,16 @@ class DialogBox {
   CommandProcessor& Commands() { return commands_; }
 
   // Coordinates are relative to the inner area, 1-based. Adding a control
-  // outside it records error 8301 in ErrorStatus() and adds nothing.
+  // outside it records kErrBadFieldCoordinates in ErrorStatus() and adds nothing.
   void AddStaticText(int row, int column, std::string_view text);
   // Gives the button's number (0-based) or -1. A new default button takes
   // the default from an earlier one.
-  int AddButton(std::string_view label, int column, int row, int width, std::uint16_t command,
+  int AddButton(std::string_view label, int column, int row, int width, Command command,
                 std::uint16_t helpIndex = 0, bool isDefault = false);
-  // The box's one edit field; a second one records error 8300. `options`
+  // The box's one edit field; a second one records kErrTooManyFields. `options`
   // are the field's (kFieldReplaceFirst).
   bool AddEditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
-                    std::uint16_t helpIndex = 0, std::uint32_t options = 0);
+                    std::uint16_t helpIndex = 0, FieldOptions options = {});
 
   const std::vector<StaticText>& Texts() const { return texts_; }
   const std::vector<PushButton>& Buttons() const { return buttons_; }
@@ -160,16 +162,23 @@ class DialogBox {
   void FocusButton(int button);
 
   // 0, or the toolkit error code of the last failure in building the box.
-  std::uint16_t ErrorStatus() const { return errorStatus_; }
+  ToolkitError ErrorStatus() const { return errorStatus_; }
 
   // One processing pass: opens the window if it is not open, then reads
-  // commands until one ends the processing and gives it. Gives kCmdNone at
-  // once, with ErrorStatus() set, when the window cannot open.
-  std::uint16_t Run();
-  // The command that ended the last processing pass (kCmdNone before the
-  // first); a frame-click handler may clear it.
-  std::uint16_t LastCommand() const { return lastCommand_; }
-  void SetLastCommand(std::uint16_t command) { lastCommand_ = command; }
+  // commands until one ends the processing and gives it. Gives
+  // Command::None at once, with ErrorStatus() set, when the window cannot
+  // open.
+  Command Run();
+  // The same pass fed by the caller's own event loop: BeginPass opens the
+  // window if it is not open and starts the pass (false, with ErrorStatus()
+  // set, when the window cannot open); Feed takes one event and gives the
+  // command that ends the pass, if it does.
+  bool BeginPass();
+  std::optional<Command> Feed(const Event& event);
+  // The command that ended the last processing pass (Command::None before
+  // the first); a frame-click handler may clear it.
+  Command LastCommand() const { return lastCommand_; }
+  void SetLastCommand(Command command) { lastCommand_ = command; }
   // Takes the box off the screen; the screen under it comes back.
   void Erase();
   // Draws the controls again.
@@ -178,19 +187,19 @@ class DialogBox {
   // The steps of Run: Start reads the bound text again; Process handles one
   // command and gives the command that ends the processing, if any.
   void Start();
-  std::optional<std::uint16_t> Process(const DialogInput& input);
+  std::optional<Command> Process(const DialogInput& input);
 
   // Commands the box binds to the Alt hot keys of its buttons, one for each
   // button from here up; callers should not bind keys to them.
-  static constexpr std::uint16_t kHotKeyCommandBase = 0xFF00;
+  static constexpr CommandNumber kHotKeyCommandBase = 0xFF00;
 
  private:
   bool Fits(int row, int column, int width) const;
   std::vector<int> FocusOrder() const;
   void MoveFocus(int direction);
-  std::optional<std::uint16_t> Press(int button);
-  std::optional<std::uint16_t> Enter();
-  std::optional<std::uint16_t> Click(const DialogInput& input);
+  std::optional<Command> Press(int button);
+  std::optional<Command> Enter();
+  std::optional<Command> Click(const DialogInput& input);
   std::optional<int> HotKeyButton(std::uint16_t key) const;
   bool EditInField(const DialogInput& input);
   // False (and the error reported) when the focused field holds a character
@@ -205,13 +214,14 @@ class DialogBox {
   Toolkit& toolkit_;
   Window window_;
   CommandProcessor commands_;
+  CommandReader reader_{commands_};
   ControlColors controlColors_;
   std::vector<StaticText> texts_;
   std::vector<PushButton> buttons_;
   std::unique_ptr<EditField> field_;
   int focus_ = -1;
-  std::uint16_t errorStatus_ = 0;
-  std::uint16_t lastCommand_ = kCmdNone;
+  ToolkitError errorStatus_;
+  Command lastCommand_ = Command::None;
 };
 
 }  // namespace morvak::tui

@@ -45,22 +45,34 @@ void DialogBox::Redraw() {
   PlaceCursor();
 }
 
-std::uint16_t DialogBox::Run() {
-  lastCommand_ = kCmdNone;
+Command DialogBox::Run() {
+  if (!BeginPass()) return Command::None;
+  for (;;) {
+    if (const auto ended = Feed(toolkit_.NextEvent())) return *ended;
+  }
+}
+
+bool DialogBox::BeginPass() {
+  lastCommand_ = Command::None;
   if (!window_.IsOpen() && !window_.Open()) {
     errorStatus_ = window_.LastError();
-    return kCmdNone;
+    return false;
   }
   Start();
-  for (;;) {
-    Redraw();
-    if (const auto ended = Process(ReadFieldInput(commands_, toolkit_, window_))) {
-      Redraw();
-      toolkit_.HideCursor();
-      lastCommand_ = *ended;
-      return *ended;
-    }
-  }
+  reader_.Reset();
+  Redraw();
+  return true;
+}
+
+std::optional<Command> DialogBox::Feed(const Event& event) {
+  const auto read = reader_.Feed(event, toolkit_);
+  if (!read) return std::nullopt;
+  const auto ended = Process(FieldInputOf(*read, toolkit_, window_));
+  Redraw();
+  if (!ended) return std::nullopt;
+  toolkit_.HideCursor();
+  lastCommand_ = *ended;
+  return ended;
 }
 
 void DialogBox::Erase() {

@@ -35,7 +35,7 @@ std::string EntryField::Shown() const {
 }
 
 EntryScreen::EntryScreen(Toolkit& toolkit, const Rect& inner, const FrameChars& chars,
-                         const ColorSet& colors, std::uint32_t options)
+                         const ColorSet& colors, WindowOptions options)
     : toolkit_(toolkit),
       window_(toolkit, inner, chars, colors, options),
       commands_(MakeEntryCommands()),
@@ -55,7 +55,7 @@ int EntryScreen::AddField(EntryFieldLayout layout, TextBinding binding) {
                          layout.FieldColumn >= 1 && width >= 1 &&
                          layout.FieldColumn + width - 1 <= innerWidth;
   if (!promptFits || !fieldFits) {
-    errorStatus_ = 8301;
+    errorStatus_ = kErrBadFieldCoordinates;
     return -1;
   }
   fields_.push_back(std::make_unique<EntryField>(std::move(layout), std::move(binding)));
@@ -74,9 +74,9 @@ bool EntryScreen::IsEditable(int field) const {
   return field >= 0 && field < FieldCount() && !Field(field).IsReadOnly();
 }
 
-bool EntryScreen::IsEndingCommand(std::uint16_t command) {
-  return command == kCmdAccept || command == kCmdCancel || command == kCmdDone ||
-         command >= kCmdUser;
+bool EntryScreen::IsEndingCommand(Command command) {
+  return command == Command::Accept || command == Command::Cancel || command == Command::DoneKey ||
+         NumberOf(command) >= NumberOf(Command::User);
 }
 
 std::optional<int> EntryScreen::FirstEditableFrom(int field, int direction) const {
@@ -103,7 +103,7 @@ std::optional<int> EntryScreen::Step(int from, int direction) const {
 bool EntryScreen::Start() {
   for (auto& field : fields_) field->Load();
   if (fields_.empty()) {
-    errorStatus_ = kNoFieldsError;
+    errorStatus_ = kErrNoFields;
     current_ = -1;
     return false;
   }
@@ -123,9 +123,9 @@ void EntryScreen::Enter(int field, bool fromStart) {
   if (preEdit_) preEdit_(*this);
 }
 
-std::optional<std::uint16_t> EntryScreen::Process(const EntryInput& input) {
-  const std::uint16_t command = input.Command;
-  if (command == kCmdHelp) {
+std::optional<Command> EntryScreen::Process(const EntryInput& input) {
+  const Command command = input.Command;
+  if (command == Command::Help) {
     const std::uint16_t help = current_ >= 0 ? Field(current_).Layout().HelpNumber : 0;
     commands_.RequestHelp(kEntryScreenUnit, static_cast<std::uint16_t>(current_ + 1), help);
     return std::nullopt;
@@ -144,24 +144,24 @@ std::optional<std::uint16_t> EntryScreen::Process(const EntryInput& input) {
 
 std::optional<int> EntryScreen::Target(const EntryInput& input) const {
   switch (input.Command) {
-    case kCmdNextField:
-    case kCmdDown:
+    case Command::NextField:
+    case Command::Down:
       return Step(current_, 1);
-    case kCmdPrevField:
-    case kCmdUp:
+    case Command::PrevField:
+    case Command::Up:
       return Step(current_, -1);
-    case kCmdPageUp:
-    case kCmdFirstField: {
+    case Command::PageUp:
+    case Command::FirstField: {
       const auto first = FirstEditableFrom(0, 1);
       return first == current_ ? std::nullopt : first;
     }
-    case kCmdPageDown:
-    case kCmdLastField: {
+    case Command::PageDown:
+    case Command::LastField: {
       const auto last = FirstEditableFrom(FieldCount() - 1, -1);
       return last == current_ ? std::nullopt : last;
     }
-    case kCmdMouseClick:
-    case kCmdMouseEvent:
+    case Command::MouseClick:
+    case Command::MouseEvent:
       for (int field = 0; field < FieldCount(); ++field) {
         if (field != current_ && IsEditable(field) && Field(field).Contains(input.Column, input.Row)) {
           return field;
@@ -173,11 +173,11 @@ std::optional<int> EntryScreen::Target(const EntryInput& input) const {
   }
 }
 
-std::optional<std::uint16_t> EntryScreen::Leave(std::uint16_t command, std::optional<int> target,
-                                                const EntryInput& input) {
+std::optional<Command> EntryScreen::Leave(Command command, std::optional<int> target,
+                                          const EntryInput& input) {
   EntryField& field = Field(current_);
-  if (command != kCmdCancel && !field.Editor().IsValid()) {
-    ReportInputError(kInvalidCharacterError, kInvalidCharacterText);
+  if (command != Command::Cancel && !field.Editor().IsValid()) {
+    ReportInputError(kErrInvalidCharacter, kInvalidCharacterText);
     return std::nullopt;
   }
   lastCommand_ = command;
@@ -190,7 +190,7 @@ std::optional<std::uint16_t> EntryScreen::Leave(std::uint16_t command, std::opti
     target.reset();  // the hook took the command back: stay in the field
   }
   Enter(target.value_or(current_), false);
-  if (target && (command == kCmdMouseClick || command == kCmdMouseEvent) && lastCommand_ == command) {
+  if (target && IsMouseClick(command) && lastCommand_ == command) {
     FieldEditor& editor = Field(current_).Editor();
     if (Field(current_).Contains(input.Column, input.Row)) {
       editor.MoveTo(static_cast<std::size_t>(input.Column - Field(current_).Layout().FieldColumn));
@@ -202,7 +202,7 @@ std::optional<std::uint16_t> EntryScreen::Leave(std::uint16_t command, std::opti
 void EntryScreen::Edit(const EntryInput& input) {
   EntryField& field = Field(current_);
   FieldEditor& editor = field.Editor();
-  if (input.Command == kCmdMouseClick || input.Command == kCmdMouseEvent) {
+  if (IsMouseClick(input.Command)) {
     if (field.Contains(input.Column, input.Row)) {
       editor.MoveToColumn(static_cast<std::size_t>(input.Column - field.Layout().FieldColumn));
     }
@@ -219,8 +219,8 @@ void EntryScreen::Edit(const EntryInput& input) {
 void EntryScreen::ReportTyping(TypeResult typed) {
   switch (typed) {
     case TypeResult::Accepted: return;
-    case TypeResult::Inadmissible: ReportInputError(kInvalidCharacterError, kInvalidCharacterText); return;
-    case TypeResult::Full: ReportInputError(kFieldFullError, {}); return;
+    case TypeResult::Inadmissible: ReportInputError(kErrInvalidCharacter, kInvalidCharacterText); return;
+    case TypeResult::Full: ReportInputError(kErrFieldFull, {}); return;
   }
 }
 

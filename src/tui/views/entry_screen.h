@@ -54,10 +54,10 @@ class EntryField {
   void Store() const;
 
   // A read-only field is skipped by the cursor and drawn in the protected
-  // colours; its prompt may get a colour of its own.
+  // colors; its prompt may get a color of its own.
   bool IsReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
-  // Prompt colour while read-only; none means the screen's read-only prompt colour.
+  // Prompt color while read-only; none means the screen's read-only prompt color.
   const std::optional<ColorPair>& ReadOnlyPromptColor() const { return readOnlyPrompt_; }
   void SetReadOnlyPromptColor(ColorPair attributes) { readOnlyPrompt_ = attributes; }
 
@@ -93,7 +93,7 @@ using EntryInput = FieldInput;
 // it. Fields are numbered from 0 in the order they were added. Owned by its
 // caller; the texts it edits belong to the caller too.
 //
-// Colours come from the window's colour set: Text for the inner area,
+// Colors come from the window's color set: Text for the inner area,
 // Prompt / SelectedPrompt / ProtectedPrompt for the prompts, Field /
 // SelectedField / ProtectedField for the fields, Frame and Header for the
 // frame and its texts.
@@ -104,24 +104,24 @@ class EntryScreen {
   using ErrorHook = std::function<void(std::uint8_t, std::uint16_t, std::string_view)>;
 
   // Builds the screen on a window with the given inner rectangle (screen
-  // cells), frame characters, colour set and window options; the window's
-  // own status (8100 for bad coordinates) becomes ErrorStatus(). The
+  // cells), frame characters, color set and window options; the window's
+  // own status (kErrBadCoordinates) becomes ErrorStatus(). The
   // command processor starts as the entry key set with mouse input off.
   // Pre: toolkit outlives the screen.
   EntryScreen(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
-              std::uint32_t options);
+              WindowOptions options);
   // Takes the window off the screen while the controls still exist.
   ~EntryScreen() { Erase(); }
   EntryScreen(const EntryScreen&) = delete;
   EntryScreen& operator=(const EntryScreen&) = delete;
 
-  // The window, for frame texts, colours and erasing; the command processor,
+  // The window, for frame texts, colors and erasing; the command processor,
   // for added keys, the help routine and mouse input.
   Window& GetWindow() { return window_; }
   CommandProcessor& Commands() { return commands_; }
 
   // Adds a field and gives its number; a field outside the area records
-  // error 8301 and is not added (the result is then -1).
+  // kErrBadFieldCoordinates and is not added (the result is then -1).
   int AddField(EntryFieldLayout layout, TextBinding binding);
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   // Pre: 0 <= field < FieldCount().
@@ -145,23 +145,23 @@ class EntryScreen {
   // or when no field can be edited), the command that ended its edit, and
   // the field to edit next.
   int CurrentField() const { return current_; }
-  std::uint16_t LastCommand() const { return lastCommand_; }
-  void SetLastCommand(std::uint16_t command) { lastCommand_ = command; }
+  Command LastCommand() const { return lastCommand_; }
+  void SetLastCommand(Command command) { lastCommand_ = command; }
   // The next run, or the current one once the field is left, continues on
   // `field` (or the next editable field after it).
   void SetNextField(int field) { nextField_ = field; }
 
   bool IsInsertMode() const { return insert_; }
   // 0, or the toolkit error code of the last failure in building or running.
-  std::uint16_t ErrorStatus() const { return errorStatus_; }
-  void ClearErrorStatus() { errorStatus_ = 0; }
+  ToolkitError ErrorStatus() const { return errorStatus_; }
+  void ClearErrorStatus() { errorStatus_ = {}; }
 
   // Runs the screen: opens its window if it is not open, continues on the
   // chosen field (SetNextField) or the one the last run ended on, and reads
-  // commands until one ends the run; gives that command. Gives kCmdNone at
+  // commands until one ends the run; gives that command. Gives Command::None at
   // once, with ErrorStatus() set, when the window cannot open or the screen
   // has no field.
-  std::uint16_t Run();
+  Command Run();
   // Takes the window off the screen (the screen under it comes back).
   void Erase();
   // Draws the fields again (after the caller changed a bound text, say).
@@ -169,13 +169,13 @@ class EntryScreen {
 
   // The steps of Run, for callers and tests that drive the screen command
   // by command: Start reads the bound texts again and enters the chosen
-  // field (false, with 8303, when there is no field); Process handles one
+  // field (false, with kErrNoFields, when there is no field); Process handles one
   // command and gives the command that ends the run, if it did.
   bool Start();
-  std::optional<std::uint16_t> Process(const EntryInput& input);
+  std::optional<Command> Process(const EntryInput& input);
 
   // Whether a command ends a run (unless a post-edit hook clears it).
-  static bool IsEndingCommand(std::uint16_t command);
+  static bool IsEndingCommand(Command command);
 
  private:
   void Enter(int field, bool fromStart);
@@ -187,8 +187,7 @@ class EntryScreen {
   std::optional<int> Step(int from, int direction) const;
   std::optional<int> FirstEditableFrom(int field, int direction) const;
   bool IsEditable(int field) const;
-  std::optional<std::uint16_t> Leave(std::uint16_t command, std::optional<int> target,
-                                     const EntryInput& input);
+  std::optional<Command> Leave(Command command, std::optional<int> target, const EntryInput& input);
   void DrawFields(Window& window);
   void PlaceCursor();
 
@@ -200,8 +199,8 @@ class EntryScreen {
   bool insert_ = true;
   int current_ = -1;
   std::optional<int> nextField_;
-  std::uint16_t lastCommand_ = kCmdNone;
-  std::uint16_t errorStatus_ = 0;
+  Command lastCommand_ = Command::None;
+  ToolkitError errorStatus_;
   Hook preEdit_;
   Hook postEdit_;
   ErrorHook error_;

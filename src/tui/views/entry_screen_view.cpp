@@ -41,12 +41,12 @@ void EntryScreen::Redraw() {
   PlaceCursor();
 }
 
-std::uint16_t EntryScreen::Run() {
+Command EntryScreen::Run() {
   if (!window_.IsOpen() && !window_.Open()) {
     errorStatus_ = window_.LastError();
-    return kCmdNone;
+    return Command::None;
   }
-  if (!Start()) return kCmdNone;
+  if (!Start()) return Command::None;
   for (;;) {
     Redraw();
     if (const auto ended = Process(ReadFieldInput(commands_, toolkit_, window_))) {

@@ -5,9 +5,12 @@
 namespace morvak::tui {
 
 FieldInput ReadFieldInput(CommandProcessor& commands, Toolkit& toolkit, const Window& window) {
-  const ReadCommand read = commands.GetCommand(toolkit);
+  return FieldInputOf(commands.GetCommand(toolkit), toolkit, window);
+}
+
+FieldInput FieldInputOf(const ReadCommand& read, const Toolkit& toolkit, const Window& window) {
   FieldInput input{read.Command, read.Key.Code, 0, 0};
-  if (read.Command == kCmdMouseClick || read.Command == kCmdMouseEvent) {
+  if (IsMouseClick(read.Command)) {
     const Mouse& mouse = toolkit.GetMouse();
     input.Column = mouse.Column() - window.Inner().X1 + 1;
     input.Row = mouse.Row() - window.Inner().Y1 + 1;
@@ -15,22 +18,21 @@ FieldInput ReadFieldInput(CommandProcessor& commands, Toolkit& toolkit, const Wi
   return input;
 }
 
-std::optional<TypeResult> ApplyEditCommand(FieldEditor& editor, CommandNumber command,
-                                           std::uint16_t key) {
+std::optional<TypeResult> ApplyEditCommand(FieldEditor& editor, Command command, KeyCode key) {
   switch (command) {
-    case kCmdChar: return editor.Type(static_cast<char>(key & 0xFF));
-    case kCmdLeft: editor.MoveLeft(); break;
-    case kCmdRight: editor.MoveRight(); break;
-    case kCmdHome: editor.MoveHome(); break;
-    case kCmdEnd: editor.MoveEnd(); break;
-    case kCmdWordLeft: editor.MoveWordLeft(); break;
-    case kCmdWordRight: editor.MoveWordRight(); break;
-    case kCmdBackspace: editor.DeleteBeforeCursor(); break;
-    case kCmdDeleteChar: editor.DeleteAtCursor(); break;
-    case kCmdClearField: editor.Clear(); break;
-    case kCmdDeleteToEnd: editor.DeleteToEnd(); break;
-    case kCmdDeleteWord: editor.DeleteWordRight(); break;
-    case kCmdToggleInsert: editor.ToggleInsertMode(); break;
+    case Command::Char: return editor.Type(static_cast<char>(key & 0xFF));
+    case Command::Left: editor.MoveLeft(); break;
+    case Command::Right: editor.MoveRight(); break;
+    case Command::Home: editor.MoveHome(); break;
+    case Command::End: editor.MoveEnd(); break;
+    case Command::WordLeft: editor.MoveWordLeft(); break;
+    case Command::WordRight: editor.MoveWordRight(); break;
+    case Command::Backspace: editor.DeleteBeforeCursor(); break;
+    case Command::DeleteChar: editor.DeleteAtCursor(); break;
+    case Command::ClearField: editor.Clear(); break;
+    case Command::DeleteToEnd: editor.DeleteToEnd(); break;
+    case Command::DeleteWord: editor.DeleteWordRight(); break;
+    case Command::ToggleInsert: editor.ToggleInsertMode(); break;
     default: return std::nullopt;
   }
   return TypeResult::Accepted;

@@ -17,8 +17,8 @@ class Toolkit;
 // typing) and, for a mouse command, the cell relative to the window's inner
 // area (1-based).
 struct FieldInput {
-  std::uint16_t Command = kCmdNone;
-  std::uint16_t Key = 0;
+  tui::Command Command = tui::Command::None;
+  KeyCode Key = 0;
   int Column = 0;
   int Row = 0;
 };
@@ -26,13 +26,14 @@ struct FieldInput {
 // Reads the next command from the processor; a mouse command comes with the
 // mouse's cell relative to the window's inner area.
 FieldInput ReadFieldInput(CommandProcessor& commands, Toolkit& toolkit, const Window& window);
+// The input of a command read, with the mouse's cell for a mouse command.
+FieldInput FieldInputOf(const ReadCommand& read, const Toolkit& toolkit, const Window& window);
 
 // Gives an editing command to a field's editor: a typed character (`key`),
 // cursor movement, deletion, insert mode. None when the command is no
 // editing command; otherwise what became of the typed character, or
 // Accepted for the other commands.
-std::optional<TypeResult> ApplyEditCommand(FieldEditor& editor, CommandNumber command,
-                                           std::uint16_t key);
+std::optional<TypeResult> ApplyEditCommand(FieldEditor& editor, Command command, KeyCode key);
 
 // Shows the cursor on the editor's cursor cell of a field whose first cell
 // is at the window-relative `column` and `row`: an underline in insert

@@ -7,7 +7,7 @@ namespace {
 
 // A WordStar sequence with its second key as Ctrl-letter and as the plain
 // letter in either case.
-void AddWordStar(CommandProcessor& commands, CommandNumber command, char prefix, char letter) {
+void AddWordStar(CommandProcessor& commands, Command command, char prefix, char letter) {
   const KeyCode first = CtrlKey(prefix);
   const char lower = static_cast<char>(letter - 'A' + 'a');
   commands.AddCommand(command, first, CtrlKey(letter));
@@ -19,36 +19,36 @@ void AddWordStar(CommandProcessor& commands, CommandNumber command, char prefix,
 void AddCommonKeys(CommandProcessor& commands) {
   struct Bound {
     KeyCode Key;
-    CommandNumber Command;
+    tui::Command Command;
   };
   const Bound keys[] = {
-      {kKeyEsc, kCmdCancel},         {kKeyCtrlBreak, kCmdCancel},
-      {kKeyF1, kCmdHelp},            {kKeyTab, kCmdNextField},
-      {kKeyShiftTab, kCmdPrevField}, {kKeyLeft, kCmdLeft},
-      {CtrlKey('S'), kCmdLeft},      {kKeyRight, kCmdRight},
-      {CtrlKey('D'), kCmdRight},     {kKeyUp, kCmdUp},
-      {CtrlKey('E'), kCmdUp},        {kKeyDown, kCmdDown},
-      {CtrlKey('X'), kCmdDown},      {kKeyHome, kCmdHome},
-      {kKeyEnd, kCmdEnd},            {kKeyPgUp, kCmdPageUp},
-      {CtrlKey('R'), kCmdPageUp},    {kKeyPgDn, kCmdPageDown},
-      {kKeyCtrlLeft, kCmdWordLeft},  {CtrlKey('A'), kCmdWordLeft},
-      {kKeyCtrlRight, kCmdWordRight}, {CtrlKey('F'), kCmdWordRight},
-      {kKeyBackspace, kCmdBackspace}, {CtrlKey('H'), kCmdBackspace},
-      {kKeyDel, kCmdDeleteChar},     {CtrlKey('G'), kCmdDeleteChar},
-      {kKeyIns, kCmdToggleInsert},   {CtrlKey('V'), kCmdToggleInsert},
-      {CtrlKey('T'), kCmdDeleteWord}, {CtrlKey('Y'), kCmdClearField},
+      {kKeyEsc, Command::Cancel},         {kKeyCtrlBreak, Command::Cancel},
+      {kKeyF1, Command::Help},            {kKeyTab, Command::NextField},
+      {kKeyShiftTab, Command::PrevField}, {kKeyLeft, Command::Left},
+      {CtrlKey('S'), Command::Left},      {kKeyRight, Command::Right},
+      {CtrlKey('D'), Command::Right},     {kKeyUp, Command::Up},
+      {CtrlKey('E'), Command::Up},        {kKeyDown, Command::Down},
+      {CtrlKey('X'), Command::Down},      {kKeyHome, Command::Home},
+      {kKeyEnd, Command::End},            {kKeyPgUp, Command::PageUp},
+      {CtrlKey('R'), Command::PageUp},    {kKeyPgDn, Command::PageDown},
+      {kKeyCtrlLeft, Command::WordLeft},  {CtrlKey('A'), Command::WordLeft},
+      {kKeyCtrlRight, Command::WordRight}, {CtrlKey('F'), Command::WordRight},
+      {kKeyBackspace, Command::Backspace}, {CtrlKey('H'), Command::Backspace},
+      {kKeyDel, Command::DeleteChar},     {CtrlKey('G'), Command::DeleteChar},
+      {kKeyIns, Command::ToggleInsert},   {CtrlKey('V'), Command::ToggleInsert},
+      {CtrlKey('T'), Command::DeleteWord}, {CtrlKey('Y'), Command::ClearField},
   };
   for (const auto& bound : keys) commands.AddCommand(bound.Command, bound.Key);
-  AddWordStar(commands, kCmdHome, 'Q', 'S');
-  AddWordStar(commands, kCmdEnd, 'Q', 'D');
-  AddWordStar(commands, kCmdDeleteToEnd, 'Q', 'Y');
+  AddWordStar(commands, Command::Home, 'Q', 'S');
+  AddWordStar(commands, Command::End, 'Q', 'D');
+  AddWordStar(commands, Command::DeleteToEnd, 'Q', 'Y');
 }
 
 void AddMouseButtons(CommandProcessor& commands) {
-  commands.SetMouseCommand(kLeftButton, kCmdMouseClick);
-  commands.SetMouseCommand(kRightButton, kCmdCancel);
-  commands.SetMouseCommand(kLeftButton | kRightButton, kCmdHelp);
-  commands.SetMouseCommand(kMiddleButton, kCmdMouseEvent);
+  commands.SetMouseCommand(kLeftButton, Command::MouseClick);
+  commands.SetMouseCommand(kRightButton, Command::Cancel);
+  commands.SetMouseCommand(kLeftButton | kRightButton, Command::Help);
+  commands.SetMouseCommand(kMiddleButton, Command::MouseEvent);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void AddMouseButtons(CommandProcessor& commands) {
 CommandProcessor MakeDialogCommands() {
   CommandProcessor commands;
   AddCommonKeys(commands);
-  commands.AddCommand(kCmdAccept, kKeyEnter);
+  commands.AddCommand(Command::Accept, kKeyEnter);
   AddMouseButtons(commands);
   return commands;
 }
@@ -64,12 +64,12 @@ CommandProcessor MakeDialogCommands() {
 CommandProcessor MakeEntryCommands() {
   CommandProcessor commands;
   AddCommonKeys(commands);
-  commands.AddCommand(kCmdNextField, kKeyEnter);
-  commands.AddCommand(kCmdFirstField, kKeyCtrlPgUp);
-  commands.AddCommand(kCmdLastField, kKeyCtrlPgDn);
-  commands.AddCommand(kCmdDone, CtrlKey('J'));
-  AddWordStar(commands, kCmdDone, 'K', 'D');
-  AddWordStar(commands, kCmdDone, 'K', 'Q');
+  commands.AddCommand(Command::NextField, kKeyEnter);
+  commands.AddCommand(Command::FirstField, kKeyCtrlPgUp);
+  commands.AddCommand(Command::LastField, kKeyCtrlPgDn);
+  commands.AddCommand(Command::DoneKey, CtrlKey('J'));
+  AddWordStar(commands, Command::DoneKey, 'K', 'D');
+  AddWordStar(commands, Command::DoneKey, 'K', 'Q');
   AddMouseButtons(commands);
   return commands;
 }

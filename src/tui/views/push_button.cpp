@@ -8,7 +8,7 @@
 namespace morvak::tui {
 
 PushButton::PushButton(std::string_view label, int column, int row, int width,
-                       std::uint16_t command, std::uint16_t helpIndex, bool isDefault)
+                       tui::Command command, std::uint16_t helpIndex, bool isDefault)
     : label_(label),
       column_(column),
       row_(row),

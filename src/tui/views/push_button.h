@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "tui/views/commands.h"
+
 namespace morvak::tui {
 
 // A push button of a dialog box: a label whose '&' marks the next character
@@ -13,7 +15,7 @@ namespace morvak::tui {
 // pressed, its help index and whether it is the box's default button.
 class PushButton {
  public:
-  PushButton(std::string_view label, int column, int row, int width, std::uint16_t command,
+  PushButton(std::string_view label, int column, int row, int width, tui::Command command,
              std::uint16_t helpIndex = 0, bool isDefault = false);
 
   const std::string& Label() const { return label_; }
@@ -24,7 +26,7 @@ class PushButton {
   int Column() const { return column_; }
   int Row() const { return row_; }
   int Width() const { return width_; }
-  std::uint16_t Command() const { return command_; }
+  tui::Command Command() const { return command_; }
   std::uint16_t HelpIndex() const { return helpIndex_; }
   bool IsDefault() const { return isDefault_; }
   void SetDefault(bool isDefault) { isDefault_ = isDefault; }
@@ -52,7 +54,7 @@ class PushButton {
   int column_;
   int row_;
   int width_;
-  std::uint16_t command_;
+  tui::Command command_;
   std::uint16_t helpIndex_;
   bool isDefault_;
 };

@@ -103,34 +103,17 @@ void Toolkit::DiscardMouseEvents() {
   std::erase_if(pending_, [](const Event& event) { return std::holds_alternative<MouseEvent>(event); });
 }
 
-bool Toolkit::WaitMouseChange() {
-  Flush();
-  for (;;) {
-    auto event = Take(-1);
-    if (!event) {
-      if (!backend_.IsInputEnded()) continue;
-      mouse_.ReleaseAll();
-      return false;
-    }
-    if (std::holds_alternative<MouseEvent>(*event)) return true;
-    if (std::holds_alternative<ResizeEvent>(*event)) {
-      Flush();
-      continue;
-    }
-    PushBack(*event);
-    mouse_.ReleaseAll();
-    return false;
-  }
-}
-
-void Toolkit::WaitForButtonsReleased() {
-  while (mouse_.IsAnyButtonHeld()) {
-    if (!WaitMouseChange()) break;
-  }
-}
-
 void Toolkit::Delay(unsigned milliseconds) {
   if (delay_) delay_(milliseconds);
+}
+
+GestureState ButtonRelease::Feed(const Event& event) {
+  if (std::holds_alternative<KeyEvent>(event)) {
+    toolkit_->PushBack(event);
+    toolkit_->GetMouse().ReleaseAll();
+    return GestureState::Done;
+  }
+  return IsOver() ? GestureState::Done : GestureState::Going;
 }
 
 }  // namespace morvak::tui

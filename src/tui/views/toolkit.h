@@ -33,14 +33,15 @@ class Toolkit {
 
   Screen& GetScreen() { return screen_; }
   Mouse& GetMouse() { return mouse_; }
+  const Mouse& GetMouse() const { return mouse_; }
   ConsoleText& Console() { return console_; }
   Backend& GetBackend() { return backend_; }
   support::IntervalTimer& Timer() { return timer_; }
 
   // Windows need a terminal of at least 80 x 25 cells; without one every
-  // window fails to open with error 8100 (bad coordinates).
+  // window fails to open with kErrBadCoordinates.
   bool CanShowWindows() const;
-  // A terminal without colours: windows use the monochrome attributes.
+  // A terminal without colors: windows use the monochrome attributes.
   bool IsMonochrome() const { return !backend_.HasColors(); }
 
   // Console text: written on the screen and shown at once.
@@ -74,12 +75,6 @@ class Toolkit {
   void WaitForKey();
   // Drops the mouse reports read ahead and waiting; keys stay queued.
   void DiscardMouseEvents();
-  // Waits for the next mouse report and applies it; true then. A key
-  // arriving first (or input ending) stays queued, counts as releasing
-  // every button and gives false, so a drag never outlives the keyboard.
-  bool WaitMouseChange();
-  // Waits until no mouse button is held.
-  void WaitForButtonsReleased();
 
   void Bell() { backend_.Bell(); }
 
@@ -100,6 +95,27 @@ class Toolkit {
   std::deque<Event> pending_;
   bool shiftHeld_ = false;
   DelayFunction delay_;
+};
+
+// What a state fed by an event loop says after each event.
+enum class GestureState : std::uint8_t { Going, Done };
+
+// The wait until no mouse button is held (after a click or a drag), fed by
+// the caller's event loop an event at a time. A key, or the end of input,
+// ends it too: it counts as releasing every button and stays queued for
+// whoever reads next, so that a wait never outlives the keyboard.
+class ButtonRelease {
+ public:
+  // Pre: toolkit outlives the wait.
+  explicit ButtonRelease(Toolkit& toolkit) : toolkit_(&toolkit) {}
+
+  // Whether no button is held, so the wait needs no (further) event.
+  bool IsOver() const { return !toolkit_->GetMouse().IsAnyButtonHeld(); }
+  // Pre: !IsOver(). The toolkit applied the event to the mouse when it read it.
+  GestureState Feed(const Event& event);
+
+ private:
+  Toolkit* toolkit_;
 };
 
 }  // namespace morvak::tui

@@ -3,8 +3,9 @@
 namespace morvak::tui {
 
 std::string_view ToolkitMessage(std::uint16_t errorCode) {
-  if (errorCode % 10000 == kNoMemoryError) return kNoMemoryText;
-  if (errorCode == kInvalidCharacterError) return kInvalidCharacterText;
+  const ToolkitError error(errorCode);
+  if (error.Number() == kErrNoMemory.Number()) return kNoMemoryText;
+  if (error == kErrInvalidCharacter) return kInvalidCharacterText;
   return {};
 }
 

@@ -4,16 +4,9 @@
 #include <string_view>
 
 #include "support/cp437.h"
+#include "tui/views/toolkit_errors.h"
 
 namespace morvak::tui {
-
-// Error codes the toolkit's controls report (class * 10000 + number).
-inline constexpr std::uint16_t kNoMemoryError = 8;
-inline constexpr std::uint16_t kInvalidCharacterError = 27005;
-// A field's text would grow beyond its picture.
-inline constexpr std::uint16_t kFieldFullError = 27110;
-// An entry screen was run without any field.
-inline constexpr std::uint16_t kNoFieldsError = 8303;
 
 // Unit codes that name the reporting part of the toolkit in an error report.
 inline constexpr std::uint8_t kEntryScreenUnit = 27;

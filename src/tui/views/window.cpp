@@ -7,7 +7,7 @@
 namespace morvak::tui {
 
 Window::Window(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
-               std::uint32_t options)
+               WindowOptions options)
     : toolkit_(toolkit),
       inner_(inner),
       options_(options),
@@ -114,7 +114,7 @@ Rect Window::Covered() const {
 }
 
 bool Window::Open() {
-  if (initStatus_ != 0) {
+  if (initStatus_.Code() != 0) {
     ReportError(initStatus_);
     return false;
   }
@@ -206,8 +206,10 @@ std::uint8_t Window::HitTest(int column, int row) const {
 }
 
 void Window::ReportError(std::uint16_t code, std::string_view text) {
-  lastError_ = code;
-  if (code % 10000 != 0 && errorRoutine_) errorRoutine_(unitCode_, lastError_, text);
+  lastError_ = ToolkitError(code);
+  if (!lastError_.HasNumber() || !errorRoutine_) return;
+  errorRoutine_(unitCode_, code, text);
+  lastError_ = ToolkitError(code);
 }
 
 }  // namespace morvak::tui

@@ -9,21 +9,29 @@
 #include "tui/screen/color_set.h"
 #include "tui/screen/screen.h"
 #include "tui/views/frame.h"
+#include "tui/views/option_set.h"
 #include "tui/views/toolkit_errors.h"
 
 namespace morvak::tui {
 
 class Toolkit;
 
-// Window option bits. The entry screen's value 0Bh is framed, cleared and
-// restoring the screen under it.
-inline constexpr std::uint32_t kWinFramed = 0x01;     // a frame one cell outside the inner area
-inline constexpr std::uint32_t kWinClear = 0x02;      // the inner area is cleared when drawn
-inline constexpr std::uint32_t kWinExplode = 0x04;    // opens and closes with a growing/shrinking outline
-inline constexpr std::uint32_t kWinSaveUnder = 0x08;  // erasing puts back the screen it covered
-inline constexpr std::uint32_t kWinResizable = 0x10;  // the user may size it
-inline constexpr std::uint32_t kWinZoomable = 0x20;   // it may be zoomed to the limits
-inline constexpr std::uint32_t kWinAltFrame = 0x40;   // its own frame look while not active
+// Window options, combined with |:
+// kWinFramed     a frame one cell outside the inner area
+// kWinClear      the inner area is cleared when drawn
+// kWinExplode    opens and closes with a growing and shrinking outline
+// kWinSaveUnder  erasing puts back the screen it covered
+// kWinResizable  the user may size it
+// kWinZoomable   it may be zoomed to the limits
+// kWinAltFrame   a frame look of its own while not active
+using WindowOptions = OptionSet<struct WindowOptionKind>;
+inline constexpr WindowOptions kWinFramed = WindowOptions::Bit(0x01);
+inline constexpr WindowOptions kWinClear = WindowOptions::Bit(0x02);
+inline constexpr WindowOptions kWinExplode = WindowOptions::Bit(0x04);
+inline constexpr WindowOptions kWinSaveUnder = WindowOptions::Bit(0x08);
+inline constexpr WindowOptions kWinResizable = WindowOptions::Bit(0x10);
+inline constexpr WindowOptions kWinZoomable = WindowOptions::Bit(0x20);
+inline constexpr WindowOptions kWinAltFrame = WindowOptions::Bit(0x40);
 
 // Where a window's outer rectangle (its frame, or the inner area of a
 // window without one) may lie, and how small and large it may be.
@@ -41,7 +49,7 @@ struct WindowLimits {
 };
 
 // A text window on the toolkit's screen: an inner rectangle, an optional
-// frame with its texts, hot spots, scroll bars and shadow, a colour set,
+// frame with its texts, hot spots, scroll bars and shadow, a color set,
 // the screen it covers (put back when it is erased), and an error code with
 // an error routine. Owned by the component built on it (entry screen,
 // dialog box), which draws the inner area through SetContentDrawer.
@@ -59,22 +67,22 @@ class Window {
   // when the outer rectangle does not lie on the screen, the inner one is
   // empty, or the terminal cannot show windows (smaller than 80 x 25).
   Window(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
-         std::uint32_t options);
+         WindowOptions options);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  std::uint16_t InitStatus() const { return initStatus_; }
+  ToolkitError InitStatus() const { return initStatus_; }
 
   const Rect& Inner() const { return inner_; }
   // The frame's rectangle; the inner one for a window without frame.
   Rect Outer() const { return OuterOf(inner_); }
-  std::uint32_t Options() const { return options_; }
-  bool HasOption(std::uint32_t option) const { return (options_ & option) == option; }
-  void SetOptions(std::uint32_t options) { options_ = options; }
+  WindowOptions Options() const { return options_; }
+  bool HasOption(WindowOptions option) const { return options_.Has(option); }
+  void SetOptions(WindowOptions options) { options_ = options; }
   ColorSet& Colors() { return colors_; }
   const ColorSet& Colors() const { return colors_; }
-  // The attribute of a colour role on this terminal (colour or monochrome).
+  // The attribute of a color role on this terminal (color or monochrome).
   std::uint8_t Attr(ColorRole role) const;
 
   // The frame looks: the inactive one is a copy of the active one made at
@@ -91,22 +99,24 @@ class Window {
   bool CanTake(const Rect& inner) const;
 
   // Moves the whole window, or moves its lower-right corner, by DX, DY.
-  // A rectangle the limits refuse is not taken: false, error 8100.
+  // A rectangle the limits refuse is not taken: false, kErrBadCoordinates.
   bool MoveBy(int dx, int dy);
   bool ResizeBy(int dx, int dy);
   bool SetInner(const Rect& inner);
 
   // Zoom: the outer rectangle becomes the whole area the limits allow (no
   // larger than the maximum size); Unzoom brings the former one back.
-  // Zooming a zoomed window fails with 8105, one without kWinZoomable with
-  // 8107; unzooming a window that is not zoomed does nothing.
+  // Zooming a zoomed window fails with kErrZoomedTwice, one without
+  // kWinZoomable with kErrNotSizeable; unzooming a window that is not zoomed
+  // does nothing.
   bool Zoom();
   bool Unzoom();
   bool IsZoomed() const { return zoomed_; }
 
   // Saves the screen it covers and draws it (with the growing outline
   // under kWinExplode). False, with the error reported, when the window is
-  // invalid, the terminal cannot show windows (8100) or memory runs out (8).
+  // invalid, the terminal cannot show windows (kErrBadCoordinates) or memory
+  // runs out (kErrNoMemory).
   bool Open();
   // Takes it off the screen: under kWinSaveUnder the covered screen comes
   // back (after the shrinking outline under kWinExplode).
@@ -128,10 +138,10 @@ class Window {
   // window (its shadow included).
   std::uint8_t HitTest(int column, int row) const;
 
-  std::uint16_t LastError() const { return lastError_; }
-  void ClearError() { lastError_ = 0; }
-  // Records the error and, when its number (code modulo 10000) is not 0,
-  // calls the error routine.
+  ToolkitError LastError() const { return lastError_; }
+  void ClearError() { lastError_ = {}; }
+  // Records the error and, when it has a number, calls the error routine,
+  // which may change the code it keeps (to 0 once it is dealt with, say).
   void ReportError(std::uint16_t code, std::string_view text = {});
   void SetErrorRoutine(ErrorRoutine routine) { errorRoutine_ = std::move(routine); }
   std::uint8_t UnitCode() const { return unitCode_; }
@@ -150,13 +160,13 @@ class Window {
 
   Toolkit& toolkit_;
   Rect inner_;
-  std::uint32_t options_;
+  WindowOptions options_;
   ColorSet colors_;
   Frame activeFrame_;
   Frame inactiveFrame_;
   WindowLimits limits_;
-  std::uint16_t initStatus_ = 0;
-  std::uint16_t lastError_ = 0;
+  ToolkitError initStatus_;
+  ToolkitError lastError_;
   std::uint8_t unitCode_ = 20;
   ErrorRoutine errorRoutine_;
   ContentDrawer drawer_;

@@ -30,7 +30,7 @@ int Run(const char* resultPath) {
     std::ofstream(resultPath) << "error " << error << "\n";
     return 2;
   }
-  std::uint16_t command = 0;
+  tui::Command command = tui::Command::None;
   dialogs::RunDialogBox(box.get(), command);
   const tui::Rect frame = box->GetWindow().Outer();
   box.reset();

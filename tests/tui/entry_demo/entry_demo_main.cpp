@@ -16,7 +16,7 @@ namespace {
 
 using namespace morvak;
 
-constexpr tui::CommandNumber kConfirm = 201;
+constexpr tui::Command kConfirm{201};
 
 tui::ColorSet DemoColors() {
   tui::ColorSet colors;
@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
   }
   tui::Toolkit toolkit(*backend, timer);
   std::string text;
-  std::uint16_t command = tui::kCmdNone;
+  tui::Command command = tui::Command::None;
   {
-    tui::EntryScreen screen(toolkit, tui::Rect{5, 4, 44, 8}, tui::kSingleFrame, DemoColors(), 0x0B);
+    tui::EntryScreen screen(toolkit, tui::Rect{5, 4, 44, 8}, tui::kSingleFrame, DemoColors(),
+                            tui::kWinFramed | tui::kWinClear | tui::kWinSaveUnder);
     screen.GetWindow().ActiveFrame().AddText(" Demo ", tui::FramePlace::TopLeft);
     screen.AddField({"Eingabe", 2, 2, 2, 12, 20, tui::Picture::AnyText(30), 1}, tui::TextBinding::To(text));
     screen.Commands().AddCommand(kConfirm, tui::kKeyEnter);

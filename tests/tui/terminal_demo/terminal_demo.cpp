@@ -67,13 +67,14 @@ int Run() {
   for (;;) {
     const ReadCommand read = commands.GetCommand(toolkit);
     std::string report;
-    if (read.Command == kCmdCancel) break;
-    if (read.Command == kCmdMouseClick) {
+    if (read.Command == Command::Cancel) break;
+    if (read.Command == Command::MouseClick) {
       const Mouse& mouse = toolkit.GetMouse();
       report = "clicked " + support::LongToStr(mouse.Column()) + "," + support::LongToStr(mouse.Row()) +
                " hit " + support::LongToStr(window.HitTest(mouse.Column(), mouse.Row()));
     } else {
-      report = "command " + support::LongToStr(read.Command) + " key " + support::HexWord(read.Key.Code);
+      report = "command " + support::LongToStr(NumberOf(read.Command)) + " key " +
+               support::HexWord(read.Key.Code);
     }
     window.FillInner(' ', window.Attr(ColorRole::Text));
     window.WriteText(2, 1, "Klick oder Taste; Esc Ende"_cp437, window.Attr(ColorRole::Text));
