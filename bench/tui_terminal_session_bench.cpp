@@ -117,6 +117,9 @@ class OperatorAtTerminal final : public tui::Backend {
   void Present(std::span<const tui::ScreenRow> rows, const tui::CursorState& cursor) override {
     terminal_.Present(rows, cursor);
   }
+  void PresentStep(std::span<const tui::ScreenRow> rows, const tui::CursorState& cursor, unsigned stepMs) override {
+    terminal_.PresentStep(rows, cursor, stepMs);
+  }
   std::optional<tui::Event> ReadEvent(int timeoutMs) override {
     if (timeoutMs < 0 && step_ < Steps().size()) {
       const Step& step = Steps()[step_++];

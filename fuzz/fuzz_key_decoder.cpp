@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(!decoder.Deadline());
     }
   }
-  for (const auto& event : decoder.Take(now + InputDecoder::kEscDelayMs).Events) {
+  for (const auto& event : decoder.Take(now + decoder.EscDelayMs()).Events) {
     CheckEvent(event);
   }
   Check(!decoder.HasPending() && !decoder.Deadline());

@@ -32,6 +32,11 @@ class ActingBackend final : public tui::Backend {
     for (char ch : text) Key(tui::CharKey(static_cast<std::uint8_t>(ch)));
     return *this;
   }
+  // A report of the pointer from the terminal.
+  ActingBackend& Mouse(const tui::MouseEvent& mouse) {
+    script_.emplace_back(tui::Event{mouse});
+    return *this;
+  }
   ActingBackend& Do(Action action) {
     script_.emplace_back(std::move(action));
     return *this;

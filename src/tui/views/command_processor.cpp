@@ -59,6 +59,8 @@ void CommandProcessor::RequestHelp(std::uint8_t unitCode, std::uint16_t item,
 }
 
 ReadCommand CommandProcessor::Translate(const KeyEvent& key, std::optional<KeyCode> prefix) const {
+  // Pasted text is typed, whatever its keys are bound to.
+  if (key.Pasted) return {CharOf(key.Code) >= 0x20 ? kCmdChar : kCmdNone, key};
   if (prefix) {
     const auto command = CommandFor({*prefix, key.Code});
     return {command.value_or(kCmdNone), key};
@@ -74,7 +76,7 @@ ReadCommand CommandProcessor::GetCommand(Toolkit& toolkit) const {
   for (;;) {
     const Event event = toolkit.NextEvent();
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
-      if (!prefix && IsPrefix(key->Code)) {
+      if (!prefix && !key->Pasted && IsPrefix(key->Code)) {
         prefix = key->Code;
         continue;
       }

@@ -170,7 +170,7 @@ std::optional<std::uint16_t> DialogBox::Process(const DialogInput& input) {
     const int button = command - kHotKeyCommandBase;
     if (button < static_cast<int>(buttons_.size())) return Press(button);
   }
-  if (command == kCmdChar) {
+  if (command == kCmdChar && !input.Pasted) {  // pasted text only goes into the field
     if (const auto button = HotKeyButton(input.Key)) return Press(*button);
   }
   if (focus_ == kFieldFocus && EditInField(input)) return std::nullopt;

@@ -6,7 +6,7 @@ namespace morvak::tui {
 
 FieldInput ReadFieldInput(CommandProcessor& commands, Toolkit& toolkit, const Window& window) {
   const ReadCommand read = commands.GetCommand(toolkit);
-  FieldInput input{read.Command, read.Key.Code, 0, 0};
+  FieldInput input{read.Command, read.Key.Code, 0, 0, read.Key.Pasted};
   if (read.Command == kCmdMouseClick || read.Command == kCmdMouseEvent) {
     const Mouse& mouse = toolkit.GetMouse();
     input.Column = mouse.Column() - window.Inner().X1 + 1;
