@@ -77,7 +77,7 @@ void GiveBack() {
 // screen. The next SIGCONT in the foreground takes it back then.
 void TakeBack() {
   State& state = GetState();
-  if (!state.GivenBack || tcgetpgrp(state.Fd) != getpgrp()) return;
+  if (tcgetpgrp(state.Fd) != getpgrp()) return;
   if (state.HaveProgramMode) tcsetattr(state.Fd, TCSADRAIN, &state.ProgramMode);
   WriteBytes(state.Enter, state.EnterLength);
   state.GivenBack = 0;
@@ -116,11 +116,13 @@ void OnStop(int signal) {
   if (state.Armed && state.JobControl) {
     if (!state.GivenBack) GiveBack();  // not again from the background
     StopAsDefault(signal);
-    TakeBack();
+    if (state.GivenBack) TakeBack();  // unless SIGCONT's handler has
   }
   errno = saved;
 }
 
+// Also after a stop this program did not see (SIGSTOP): the shell has put
+// its own settings back meanwhile.
 void OnContinue(int) {
   const int saved = errno;
   if (GetState().Armed) TakeBack();
@@ -250,6 +252,7 @@ SignalGuard::SignalGuard() {
   sigset_t held;
   sigemptyset(&held);
   sigaddset(&held, SIGTSTP);
+  sigaddset(&held, SIGCONT);
   for (int signal : kEndSignals) sigaddset(&held, signal);
   sigprocmask(SIG_BLOCK, &held, &previous_);
 }

@@ -12,9 +12,9 @@ namespace morvak::tui {
 // SIGHUP, SIGINT or SIGQUIT (restore, then die of the signal as before) and
 // exit() (the callback given to Arm). It does job control like any terminal
 // program: SIGTSTP (Ctrl-Z or from outside) gives the terminal back as it
-// was found and stops the process; SIGCONT takes it back (program mode and
-// the entering bytes again) once the process is in the foreground, and the
-// backend then draws the whole screen again. SIGWINCH and a take-back each
+// was found and stops the process; SIGCONT (after any stop) takes it back
+// (program mode and the entering bytes again) once the process is in the
+// foreground, and the backend then draws the whole screen again. SIGWINCH and a take-back each
 // put a byte on a pipe that the backend polls with its input. A signal
 // handler can reach nothing but static storage, so this is the toolkit's
 // one piece of process-wide state; the terminal backend arms it while it
@@ -54,8 +54,8 @@ bool TakeResumed();
 // terminal belongs to the shell: nothing may be written to it.
 bool IsGivenBack();
 
-// Holds back the stop and end signals for its lifetime, so that their
-// handlers never write into the middle of a sequence being written.
+// Holds back the stop, continue and end signals for its lifetime, so that
+// their handlers never write into the middle of a sequence being written.
 class SignalGuard {
  public:
   SignalGuard();
