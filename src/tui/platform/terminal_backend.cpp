@@ -63,11 +63,17 @@ std::string Capability(const char* name) {
   return value;
 }
 
-// A terminal curses can draw on: named, not the dumb one (curses would
-// take it, but it has no cursor addressing).
-bool IsNamedTerminal() {
+// A terminal we can draw on: named, known to terminfo, with cursor
+// addressing (curses would take "dumb", say, and draw nonsense). Asked of
+// terminfo alone: curses itself keeps memory of a terminal it refused.
+bool IsDrawableTerminal(int outFd) {
   const char* name = std::getenv("TERM");
-  return name != nullptr && *name != '\0' && std::strcmp(name, "dumb") != 0;
+  if (name == nullptr || *name == '\0') return false;
+  int status = 0;
+  if (setupterm(name, outFd, &status) != OK) return false;
+  const bool drawable = !Capability("cup").empty();
+  del_curterm(cur_term);
+  return drawable;
 }
 
 // The program's mode of the terminal: raw (no line editing, no echo, no
@@ -114,7 +120,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& t
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& timer, int inFd, int outFd) {
-  if (gOwner != nullptr || !::isatty(inFd) || !::isatty(outFd) || !IsNamedTerminal()) return nullptr;
+  if (gOwner != nullptr || !::isatty(inFd) || !::isatty(outFd) || !IsDrawableTerminal(outFd)) return nullptr;
   ChooseUtf8Locale();
   // Curses writes into a pipe; Present passes what it wrote on in one write.
   int relay[2];
@@ -127,12 +133,6 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& t
   terminal_signals::SaveSettings(inFd);
   terminal_signals::Arm(kGenericReset, CloseOwnerAtExit);
   SCREEN* screen = cursesOut && cursesIn ? newterm(nullptr, cursesOut, cursesIn) : nullptr;
-  if (screen != nullptr && Capability("cup").empty()) {
-    // Nothing was drawn yet: what curses wrote stays in the pipe.
-    endwin();
-    delscreen(screen);
-    screen = nullptr;
-  }
   if (screen == nullptr) {
     terminal_signals::Disarm();
     if (cursesOut) std::fclose(cursesOut); else ::close(relay[1]);
