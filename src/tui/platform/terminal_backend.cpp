@@ -78,7 +78,8 @@ bool IsDrawableTerminal(int outFd) {
 
 // The program's mode of the terminal: raw (no line editing, no echo, no
 // output translation), but the suspend key still stops the process as in
-// any terminal program; Ctrl-C and the quit key come as bytes.
+// any terminal program; Ctrl-C and the quit key come as bytes. NOFLSH: a
+// stop must not throw away a screen half on its way to the terminal.
 termios ProgramMode(const termios& found) {
   termios mode = found;
   ::cfmakeraw(&mode);
