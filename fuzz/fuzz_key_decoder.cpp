@@ -1,6 +1,7 @@
 // Terminal input of arbitrary bytes and timing. Every decoded item takes at
 // least one byte and no more than there are, a mouse report always names a
-// cell from 1 up, and nothing stays waiting once the Esc delay has passed.
+// cell from 1 up, pasted text gives only characters, and nothing stays
+// waiting once the Esc delay has passed.
 //
 // Input: a series of pieces, each a length byte, a delay byte (in
 // milliseconds) and that many bytes of terminal input.
@@ -31,10 +32,12 @@ void CheckEvent(const morvak::tui::Event& event) {
   }
 }
 
-// Decodes all of `bytes` item by item, as after the Esc delay.
-void DecodeAll(std::string_view bytes, bool complete) {
+// Decodes all of `bytes` item by item, as after the Esc delay; as pasted
+// text with `pasted`.
+void DecodeAll(std::string_view bytes, bool complete, bool pasted = false) {
   while (!bytes.empty()) {
-    const DecodedInput item = morvak::tui::DecodeInput(bytes, complete);
+    const DecodedInput item =
+        pasted ? morvak::tui::DecodePastedInput(bytes, complete) : morvak::tui::DecodeInput(bytes, complete);
     if (item.What == DecodedInput::Kind::Incomplete) {
       Check(!complete && item.Length == 0);
       return;
@@ -42,6 +45,11 @@ void DecodeAll(std::string_view bytes, bool complete) {
     Check(item.Length >= 1 && item.Length <= bytes.size());
     if (item.What == DecodedInput::Kind::Event) {
       CheckEvent(item.Decoded);
+      // Pasted text is only ever typed: characters, never keys of commands.
+      if (pasted) {
+        const auto* key = std::get_if<morvak::tui::KeyEvent>(&item.Decoded);
+        Check(key != nullptr && key->Pasted && (key->Code & 0xFF) >= 0x20);
+      }
     }
     bytes.remove_prefix(item.Length);
   }
@@ -73,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(!decoder.Deadline());
     }
   }
-  for (const auto& event : decoder.Take(now + InputDecoder::kEscDelayMs).Events) {
+  for (const auto& event : decoder.Take(now + decoder.EscDelayMs()).Events) {
     CheckEvent(event);
   }
   Check(!decoder.HasPending() && !decoder.Deadline());
@@ -81,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fed.empty()) {
     DecodeAll(fed, true);
     DecodeAll(fed, false);
+    DecodeAll(fed, true, true);
+    DecodeAll(fed, false, true);
   }
   return 0;
 }

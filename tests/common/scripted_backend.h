@@ -69,6 +69,11 @@ class ScriptedBackend final : public tui::Backend {
   }
   // Types every byte of a code page 437 text as a key.
   ScriptedBackend& Type(std::string_view text);
+  // A report of the pointer from the terminal.
+  ScriptedBackend& Mouse(const tui::MouseEvent& mouse) {
+    script_.emplace_back(tui::Event{mouse});
+    return *this;
+  }
   ScriptedBackend& Do(Action action) {
     script_.emplace_back(std::move(action));
     return *this;

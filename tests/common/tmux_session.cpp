@@ -127,7 +127,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 }
 
 TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command)
-    : exitFile_(directory / ".exit-code") {
+    : directory_(directory), exitFile_(directory / ".exit-code") {
   static std::atomic<int> counter{0};
   socket_ = "morvak-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   std::filesystem::remove(exitFile_);
@@ -156,14 +156,44 @@ bool TmuxSession::Keys(const std::vector<std::string>& keys) {
 
 bool TmuxSession::Literal(std::string_view text) { return TmuxSucceeds("send-keys -t main -l " + ShellQuote(text)); }
 
-bool TmuxSession::Bytes(std::string_view bytes) {
+namespace {
+
+std::string HexKeys(std::string_view bytes) {
   std::string arguments = "send-keys -t main -H";
   char digits[4];
   for (unsigned char byte : bytes) {
     std::snprintf(digits, sizeof digits, " %02x", byte);
     arguments += digits;
   }
-  return TmuxSucceeds(arguments);
+  return arguments;
+}
+
+}  // namespace
+
+bool TmuxSession::Bytes(std::string_view bytes) { return TmuxSucceeds(HexKeys(bytes)); }
+
+bool TmuxSession::BytesApart(std::string_view first, std::string_view second, std::chrono::milliseconds gap) {
+  char wait[64];
+  std::snprintf(wait, sizeof wait, "run-shell 'sleep %.3f'", static_cast<double>(gap.count()) / 1000);
+  return TmuxSucceeds(HexKeys(first) + " \\; " + wait + " \\; " + HexKeys(second));
+}
+
+bool TmuxSession::Paste(std::string_view text, const std::vector<std::string>& keysBefore) {
+  // From a file: a long text does not fit into one tmux command.
+  const std::filesystem::path file = directory_ / ".paste";
+  std::ofstream(file, std::ios::binary) << text;
+  std::string arguments = "load-buffer -b paste " + ShellQuote(file.string());
+  if (!keysBefore.empty()) {
+    arguments += " \\; send-keys -t main";
+    for (const std::string& key : keysBefore) arguments += " " + ShellQuote(key);
+  }
+  return TmuxSucceeds(arguments + " \\; paste-buffer -p -d -b paste -t main");
+}
+
+std::string TmuxSession::Format(std::string_view format) const {
+  std::string value = Tmux("display-message -p -t main " + ShellQuote(format));
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
 }
 
 std::string TmuxSession::Screen() const { return Tmux("capture-pane -p -t main"); }

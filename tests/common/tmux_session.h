@@ -45,6 +45,15 @@ class TmuxSession {
   bool Keys(const std::vector<std::string>& keys);
   bool Literal(std::string_view text);
   bool Bytes(std::string_view bytes);
+  // Two pieces of raw bytes, the second `gap` after the first (tmux waits
+  // in between, so both leave in separate writes).
+  bool BytesApart(std::string_view first, std::string_view second, std::chrono::milliseconds gap);
+  // Pastes `text` as the terminal would (tmux's paste-buffer: line ends as
+  // CR, inside the bracketed-paste marks when the program asked for them),
+  // right after the `keysBefore` in the same tmux command.
+  bool Paste(std::string_view text, const std::vector<std::string>& keysBefore = {});
+  // A tmux format of the pane ("#{alternate_on} #{mouse_any_flag}").
+  std::string Format(std::string_view format) const;
 
   // The screen as UTF-8 text, 25 rows; with escapes for the attributes.
   std::string Screen() const;
@@ -70,6 +79,7 @@ class TmuxSession {
   bool TmuxSucceeds(const std::string& arguments) const;
 
   std::string socket_;
+  std::filesystem::path directory_;
   std::filesystem::path exitFile_;
   bool started_ = false;
 };

@@ -228,12 +228,16 @@ TEST_F(HatchRunTest, EscapeInTheEntryScreenWritesNothing) {
 TEST_F(HatchRunTest, MouseCursorIsADiamondInTheLastColorPair) {
   WriteNetmails(3, 2);
   std::vector<tui::Cell> corner;
+  // Not drawn until the terminal has said where the pointer is.
+  backend_.Do([&] { corner.push_back(backend_.At(1, 1)); });
+  backend_.Mouse({tui::MouseAction::Move, 0, 1, 1});
   backend_.Do([&] { corner.push_back(backend_.At(1, 1)); });
   backend_.Key(kKeyEsc);
   EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
-  EXPECT_EQ(corner, (std::vector<tui::Cell>{{0x04, 0x4F}}));
+  EXPECT_EQ(corner, (std::vector<tui::Cell>{{0xB0, 0x07}, {0x04, 0x4F}}));
 
   test::ScriptedBackend noMouse({.Mouse = false, .KeepScreens = true});
+  noMouse.Mouse({tui::MouseAction::Move, 0, 1, 1});
   noMouse.Do([&] { corner.push_back(noMouse.At(1, 1)); });
   tui::Toolkit toolkit(noMouse, timer_);
   HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});

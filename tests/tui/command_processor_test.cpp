@@ -105,6 +105,18 @@ TEST(CommandProcessor, ReadsTwoKeySequencesTypedCharactersAndSkipsUnboundKeysWit
   EXPECT_EQ(commands.GetCommand(f.toolkit).Command, Command::Cancel);  // Esc of the played-out script
 }
 
+TEST(CommandProcessor, PastedCharactersAreTypedWhateverTheirKeysAreBoundTo) {
+  ScreenFixture f;
+  const CommandProcessor commands = MakeEntryCommands();
+  const auto pasted = [](std::uint8_t ch) { return KeyEvent{CharKey(ch), false, true}; };
+  f.backend.Script({KeyEvent{CtrlKey('Q')}, pasted('S'),  // would be Ctrl-Q S, Home
+                    pasted(' '), KeyEvent{CtrlKey('Q')}, KeyEvent{CharKey('S')}});
+  EXPECT_EQ(commands.GetCommand(f.toolkit), (ReadCommand{Command::Char, pasted('S')}));
+  EXPECT_EQ(commands.GetCommand(f.toolkit), (ReadCommand{Command::Char, pasted(' ')}));
+  EXPECT_EQ(commands.GetCommand(f.toolkit).Command, Command::Home);  // typed, the sequence acts
+  EXPECT_EQ(f.backend.BellCount(), 0);
+}
+
 TEST(CommandProcessor, MouseButtonsGiveCommandsOnlyWithMouseInputOn) {
   struct Case {
     const char* Name;

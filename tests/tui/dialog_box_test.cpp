@@ -104,6 +104,16 @@ TEST_F(DialogBoxModel, HotKeysPressTheirButtons) {
   EXPECT_EQ(Play({Char('O')}), Command::Accept);
 }
 
+TEST_F(DialogBoxModel, PastedLettersPressNoButtonAndGoIntoTheField) {
+  const auto pasted = [](char c) { return DialogInput{Command::Char, static_cast<std::uint8_t>(c), 0, 0, true}; };
+  box.FocusButton(0);
+  EXPECT_EQ(Play({pasted('a'), pasted('O')}), std::nullopt);
+  EXPECT_EQ(box.Focus(), 0);
+  box.FocusField();
+  EXPECT_EQ(Play({Cmd(Command::ClearField), pasted('4'), pasted('2')}), std::nullopt);
+  EXPECT_EQ(number, "42");
+}
+
 TEST_F(DialogBoxModel, TheFieldRefusesCharactersOutsideItsPicture) {
   EXPECT_EQ(Play({Cmd(Command::End), Char('x'), Char('.'), Char('5')}), std::nullopt);
   EXPECT_EQ(number, "125");

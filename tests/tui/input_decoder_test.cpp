@@ -189,24 +189,13 @@ std::vector<Event> Keys(std::initializer_list<KeyCode> codes) {
 
 TEST(InputDecoder, LoneEscIsAKeyOnlyAfterTheEscDelay) {
   InputDecoder decoder;
-  decoder.Feed("\x1b", 100);
-  EXPECT_TRUE(decoder.Take(100).Events.empty());
-  EXPECT_EQ(decoder.Deadline(), 100 + InputDecoder::kEscDelayMs);
-  EXPECT_TRUE(decoder.Take(124).Events.empty());
-  EXPECT_EQ(decoder.Take(125).Events, Keys({kKeyEsc}));
+  const std::uint64_t delay = InputDecoder::kDefaultEscDelayMs;
+  decoder.Feed("\x1b", 1000);
+  EXPECT_TRUE(decoder.Take(1000).Events.empty());
+  EXPECT_EQ(decoder.Deadline(), 1000 + delay);
+  EXPECT_TRUE(decoder.Take(1000 + delay - 1).Events.empty());
+  EXPECT_EQ(decoder.Take(1000 + delay).Events, Keys({kKeyEsc}));
   EXPECT_FALSE(decoder.Deadline().has_value());
-}
-
-TEST(InputDecoder, SequenceSplitAcrossReadsWithinTheDelayIsOneKey) {
-  InputDecoder decoder;
-  decoder.Feed("\x1b", 0);
-  EXPECT_TRUE(decoder.Take(10).Events.empty());
-  decoder.Feed("[1;2", 12);
-  EXPECT_TRUE(decoder.Take(12).Events.empty());
-  decoder.Feed("C", 20);
-  const auto out = decoder.Take(20);
-  ASSERT_EQ(out.Events.size(), 1u);
-  EXPECT_EQ(out.Events[0], Event(KeyEvent{kKeyRight, true}));
 }
 
 TEST(InputDecoder, DecodesSeveralItemsOfOneReadAndCountsRefusals) {
@@ -217,12 +206,145 @@ TEST(InputDecoder, DecodesSeveralItemsOfOneReadAndCountsRefusals) {
   EXPECT_EQ(out.Refused, 1);
 }
 
-TEST(InputDecoder, EscFollowedLateByLetterIsEscThenTheLetter) {
-  InputDecoder decoder;
+// Bytes as they arrive, each piece at its time; the decoder is asked for
+// its events after every piece and once more when nothing can wait any
+// longer.
+struct TimingCase {
+  const char* Name;
+  std::uint64_t EscDelayMs;
+  std::vector<std::pair<std::uint64_t, std::string>> Pieces;
+  std::vector<Event> Expected;
+};
+
+void PrintTo(const TimingCase& c, std::ostream* out) { *out << c.Name; }
+
+class EscDelay : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(EscDelay, TellsKeySequencesFromEscAndTextByTheTimeBetweenTheirBytes) {
+  const TimingCase& c = GetParam();
+  InputDecoder decoder(c.EscDelayMs);
+  std::vector<Event> events;
+  std::uint64_t last = 0;
+  for (const auto& [at, bytes] : c.Pieces) {
+    const auto early = decoder.Take(at);  // a read wakes up before the bytes come
+    events.insert(events.end(), early.Events.begin(), early.Events.end());
+    decoder.Feed(bytes, at);
+    const auto out = decoder.Take(at);
+    events.insert(events.end(), out.Events.begin(), out.Events.end());
+    last = at;
+  }
+  const auto rest = decoder.Take(last + c.EscDelayMs);
+  events.insert(events.end(), rest.Events.begin(), rest.Events.end());
+  EXPECT_EQ(events, c.Expected);
+  EXPECT_FALSE(decoder.HasPending());
+}
+
+constexpr std::uint64_t kDefault = InputDecoder::kDefaultEscDelayMs;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, EscDelay,
+    ::testing::Values(
+        TimingCase{"CursorKeyInTwoPieces60msApartWithTheDefaultDelay", kDefault,
+                   {{0, "\x1b"}, {60, "[A"}}, {KeyEvent{kKeyUp}}},
+        TimingCase{"CursorKeyAfterEscAndBracketIsStillOneKey", kDefault,
+                   {{0, "\x1b["}, {60, "A"}}, {KeyEvent{kKeyUp}}},
+        TimingCase{"ShiftedKeyInThreePiecesEachWithinTheDelay", kDefault,
+                   {{0, "\x1b"}, {80, "[1;2"}, {160, "C"}}, {KeyEvent{kKeyRight, true}}},
+        TimingCase{"EscThenTextWithEscDelay10", 10,
+                   {{0, "\x1b"}, {20, "x"}}, {KeyEvent{kKeyEsc}, KeyEvent{0x2D78}}},
+        TimingCase{"EscThenBracketAndLetterWithEscDelay10", 10,
+                   {{0, "\x1b"}, {30, "[A"}}, {KeyEvent{kKeyEsc}, KeyEvent{0x1A5B}, KeyEvent{0x1E41}}},
+        TimingCase{"EscThenLetterPastTheDefaultDelay", kDefault,
+                   {{0, "\x1b"}, {kDefault + 5, "x"}}, {KeyEvent{kKeyEsc}, KeyEvent{0x2D78}}},
+        TimingCase{"EscAndLetterWithinTheDelayIsAlt", kDefault,
+                   {{0, "\x1b"}, {40, "x"}}, {KeyEvent{0x2D00}}},
+        TimingCase{"UnfinishedSequenceTimesOutAsEscAndCharacters", 10,
+                   {{0, "\x1b[1;"}}, {KeyEvent{kKeyEsc}, KeyEvent{0x1A5B}, KeyEvent{0x0231}, KeyEvent{0x273B}}},
+        TimingCase{"ZeroDelayMakesEveryLoneEscAKeyAtOnce", 0,
+                   {{0, "\x1b"}, {1, "[A"}}, {KeyEvent{kKeyEsc}, KeyEvent{0x1A5B}, KeyEvent{0x1E41}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(InputDecoder, BytesThatWaitedPastTheDelayAreDecodedBeforeLaterOnesJoinThem) {
+  // Nobody asked between the two pieces: the Esc still stands alone.
+  InputDecoder decoder(10);
   decoder.Feed("\x1b", 0);
-  EXPECT_EQ(decoder.Take(30).Events, Keys({kKeyEsc}));
-  decoder.Feed("x", 31);
-  EXPECT_EQ(decoder.Take(31).Events, Keys({0x2D78}));
+  decoder.Feed("x", 50);
+  EXPECT_EQ(decoder.Take(50).Events, Keys({kKeyEsc, 0x2D78}));
+}
+
+TEST(EscDelayFrom, ReadsMillisecondsAndFallsBackToTheDefault) {
+  struct Case {
+    const char* Value;
+    std::uint64_t Expected;
+  };
+  const Case cases[] = {
+      {nullptr, kDefault}, {"", kDefault},   {"10", 10},          {"0", 0},
+      {"250", 250},        {"abc", kDefault}, {"-5", kDefault},   {"12ms", kDefault},
+      {"10000", 10000},    {"10001", kDefault}, {"99999999999999999999", kDefault},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscDelayFrom(c.Value), c.Expected) << (c.Value ? c.Value : "unset");
+}
+
+KeyEvent Pasted(char ch) { return {CharKey(static_cast<std::uint8_t>(ch)), false, true}; }
+
+std::vector<Event> PastedText(std::string_view text) {
+  std::vector<Event> events;
+  for (char ch : text) events.push_back(Pasted(ch));
+  return events;
+}
+
+TEST(InputDecoder, PastedTextIsTypedWithLineEndsAndControlsAsBlanks) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::vector<Event> Expected;
+  };
+  const Case cases[] = {
+      {"plain text", "\x1b[200~Hallo\x1b[201~", PastedText("Hallo")},
+      {"CR LF, CR and LF each one blank", "\x1b[200~a\r\nb\rc\nd\x1b[201~", PastedText("a b c d")},
+      {"Enter, Esc, Tab, Ctrl-C and Backspace are blanks", "\x1b[200~\r\x1b\t\x03\x7f!\x1b[201~",
+       PastedText("     !")},
+      {"a cursor key inside is no key", "\x1b[200~\x1b[A\x1b[201~", PastedText(" [A")},
+      {"umlauts in code page 437", "\x1b[200~\xc3\xa4\x1b[201~", {KeyEvent{0x0084, false, true}}},
+      {"keys after the paste are keys again", "\x1b[200~x\x1b[201~\r", {Pasted('x'), KeyEvent{kKeyEnter}}},
+      {"an end mark without a start is nothing", "\x1b[201~a", Keys({0x1E61})},
+  };
+  for (const Case& c : cases) {
+    InputDecoder decoder;
+    decoder.Feed(c.Bytes, 0);
+    const auto out = decoder.Take(kDefault);
+    EXPECT_EQ(out.Events, c.Expected) << c.Name;
+    EXPECT_FALSE(decoder.IsInPaste()) << c.Name;
+  }
+}
+
+TEST(InputDecoder, PasteSplitAcrossReadsStaysAPasteUntilItsEndMark) {
+  InputDecoder decoder;
+  decoder.Feed("\x1b[200~ab\r", 0);
+  // The CR may be the start of CR LF: it waits.
+  EXPECT_EQ(decoder.Take(0).Events, PastedText("ab"));
+  EXPECT_TRUE(decoder.IsInPaste());
+  decoder.Feed("\ncd\x1b[20", 5);
+  EXPECT_EQ(decoder.Take(5).Events, PastedText(" cd"));
+  decoder.Feed("1~\r", 10);
+  EXPECT_EQ(decoder.Take(10).Events, Keys({kKeyEnter}));
+  EXPECT_FALSE(decoder.IsInPaste());
+  // A character without a code page 437 form is refused, as when typed.
+  decoder.Feed("\x1b[200~\xe2\x82\xac", 20);
+  EXPECT_EQ(decoder.Take(20).Refused, 1);
+  EXPECT_TRUE(decoder.IsInPaste());
+}
+
+TEST(DecodePastedInput, WaitsOnlyForWhatCanStillChange) {
+  EXPECT_EQ(DecodePastedInput("\r", false).What, DecodedInput::Kind::Incomplete);
+  EXPECT_EQ(DecodePastedInput("\x1b[201", false).What, DecodedInput::Kind::Incomplete);
+  EXPECT_EQ(DecodePastedInput("\xc3", false).What, DecodedInput::Kind::Incomplete);
+  const DecodedInput late = DecodePastedInput("\x1b[201", true);
+  EXPECT_EQ(late.Decoded, Event(Pasted(' ')));
+  EXPECT_EQ(late.Length, 1u);
+  EXPECT_EQ(DecodePastedInput("\x1b[201~", false).What, DecodedInput::Kind::PasteEnd);
+  EXPECT_EQ(DecodePastedInput("\x1b[201~", false).Length, 6u);
+  EXPECT_EQ(DecodeInput("\x1b[200~", false).What, DecodedInput::Kind::PasteStart);
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ TEST(ScreenFlush, MouseCursorReplacesTheCellUnderTheMouseOnlyWhileShown) {
   EXPECT_EQ(f.backend.At(10, 5), (Cell{'X', 0x1E}));
   mouse.Show();
   f.toolkit.Flush();
+  // Where the pointer is stays unknown until the terminal reports it.
+  EXPECT_EQ(f.backend.At(10, 5), (Cell{'X', 0x1E}));
+  mouse.Apply({MouseAction::Move, 0, 10, 5});
+  f.toolkit.Flush();
   EXPECT_EQ(f.backend.At(10, 5), (Cell{0x04, 0x4F}));
   EXPECT_EQ(f.toolkit.GetScreen().At(10, 5), (Cell{'X', 0x1E}));  // the screen itself keeps its cell
   mouse.Hide();

@@ -1,6 +1,5 @@
 #include "tui/platform/input_decoder.h"
 
-
 #include "support/cp437.h"
 
 namespace morvak::tui {
@@ -14,6 +13,14 @@ DecodedInput Key(KeyCode code, std::size_t length, bool shift = false) {
 DecodedInput Ignore(std::size_t length) { return {Kind::Ignored, KeyEvent{}, length}; }
 DecodedInput Wait() { return {Kind::Incomplete, KeyEvent{}, 0}; }
 DecodedInput EscKey() { return Key(kKeyEsc, 1); }
+
+// Bracketed paste: "ESC [ 200 ~" text "ESC [ 201 ~".
+constexpr int kPasteStartNumber = 200;
+constexpr int kPasteEndNumber = 201;
+constexpr std::string_view kPasteEndMark = "\x1b[201~";
+
+// Longer than any sequence a terminal sends.
+constexpr std::size_t kLongestSequence = 64;
 
 // Modifier bits of the xterm parameter (parameter - 1).
 constexpr int kShift = 1;
@@ -175,7 +182,11 @@ DecodedInput DecodeCsi(std::string_view bytes, bool complete) {
   }
   if (csi->Private != 0) return Ignore(length);
   const int modifiers = Param(*csi, 1, 1) - 1;
-  if (csi->Final == '~') return TildeKey(Param(*csi, 0, 0), modifiers, length);
+  if (csi->Final == '~') {
+    if (csi->Params.size() == 1 && csi->Params[0] == kPasteStartNumber) return {Kind::PasteStart, KeyEvent{}, length};
+    if (csi->Params.size() == 1 && csi->Params[0] == kPasteEndNumber) return {Kind::PasteEnd, KeyEvent{}, length};
+    return TildeKey(Param(*csi, 0, 0), modifiers, length);
+  }
   if (csi->Final == 'Z') return Key(kKeyShiftTab, length, true);
   if (csi->Final >= 'a' && csi->Final <= 'd') {  // rxvt: shifted cursor keys
     return LetterKey(static_cast<char>(csi->Final - 'a' + 'A'), kShift, length).value();
@@ -251,33 +262,82 @@ DecodedInput DecodeInput(std::string_view bytes, bool complete) {
   return DecodeUtf8Char(bytes, complete);
 }
 
+DecodedInput DecodePastedInput(std::string_view bytes, bool complete) {
+  const auto pasted = [](DecodedInput item) {
+    if (auto* key = std::get_if<KeyEvent>(&item.Decoded)) key->Pasted = true;
+    return item;
+  };
+  const DecodedInput blank = pasted(Key(CharKey(' '), 1));
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (first == 0x1B) {
+    if (bytes.starts_with(kPasteEndMark)) return {Kind::PasteEnd, KeyEvent{}, kPasteEndMark.size()};
+    if (kPasteEndMark.starts_with(bytes) && !complete) return Wait();
+    return blank;
+  }
+  if (first == '\r') {
+    if (bytes.size() == 1 && !complete) return Wait();  // the LF of CR LF may follow
+    return bytes.size() > 1 && bytes[1] == '\n' ? DecodedInput{blank.What, blank.Decoded, 2} : blank;
+  }
+  if (first < 0x20 || first == 0x7F) return blank;
+  if (first < 0x80) return pasted(Key(CharKey(first), 1));
+  return pasted(DecodeUtf8Char(bytes, complete));
+}
+
+std::uint64_t EscDelayFrom(const char* value) {
+  if (value == nullptr || *value == '\0') return InputDecoder::kDefaultEscDelayMs;
+  std::uint64_t delay = 0;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return InputDecoder::kDefaultEscDelayMs;
+    delay = delay * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (delay > InputDecoder::kLongestEscDelayMs) return InputDecoder::kDefaultEscDelayMs;
+  }
+  return delay;
+}
+
 void InputDecoder::Feed(std::string_view bytes, std::uint64_t nowMs) {
   if (bytes.empty()) return;
-  if (pending_.empty()) pendingSince_ = nowMs;
+  // What waited past the delay is complete before the new bytes join it.
+  if (!pending_.empty() && nowMs >= lastFeed_ + escDelayMs_) Decode(nowMs);
   pending_.append(bytes);
   lastFeed_ = nowMs;
 }
 
 InputDecoder::Output InputDecoder::Take(std::uint64_t nowMs) {
-  Output out;
+  Decode(nowMs);
+  Output out = std::move(ready_);
+  ready_ = {};
+  return out;
+}
+
+void InputDecoder::Decode(std::uint64_t nowMs) {
   std::size_t taken = 0;
+  const bool timedOut = nowMs >= lastFeed_ + escDelayMs_;
   while (taken < pending_.size()) {
-    const bool complete = nowMs >= pendingSince_ + kEscDelayMs;
-    const DecodedInput item = DecodeInput(std::string_view(pending_).substr(taken), complete);
-    if (item.What == DecodedInput::Kind::Incomplete) break;
-    if (item.What == DecodedInput::Kind::Event) out.Events.push_back(item.Decoded);
-    if (item.What == DecodedInput::Kind::Refused) ++out.Refused;
+    const std::string_view rest = std::string_view(pending_).substr(taken);
+    // No sequence is this long: a stream that keeps one open is cut.
+    const bool complete = timedOut || rest.size() > kLongestSequence;
+    const DecodedInput item = inPaste_ ? DecodePastedInput(rest, complete) : DecodeInput(rest, complete);
+    if (item.What == Kind::Incomplete) break;
+    switch (item.What) {
+      case Kind::Event: ready_.Events.push_back(item.Decoded); break;
+      case Kind::Refused: ++ready_.Refused; break;
+      case Kind::PasteStart: inPaste_ = true; break;
+      case Kind::PasteEnd: inPaste_ = false; break;
+      default: break;
+    }
     taken += item.Length;
-    // What is left arrived with the latest bytes at the earliest.
-    pendingSince_ = lastFeed_;
   }
   pending_.erase(0, taken);
-  return out;
 }
 
 std::optional<std::uint64_t> InputDecoder::Deadline() const {
   if (pending_.empty()) return std::nullopt;
-  return pendingSince_ + kEscDelayMs;
+  return lastFeed_ + escDelayMs_;
+}
+
+void InputDecoder::Clear() {
+  pending_.clear();
+  ready_ = {};
 }
 
 }  // namespace morvak::tui

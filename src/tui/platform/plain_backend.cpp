@@ -1,9 +1,11 @@
 #include "tui/platform/plain_backend.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -11,6 +13,9 @@
 
 namespace morvak::tui {
 namespace {
+
+// The most that discarding the waiting input reads of a pipe or a file.
+constexpr int kLongestDiscard = 1 << 16;
 
 // Standard input as a terminal without line buffering or echo while one
 // read waits, so that one key press is enough.
@@ -50,7 +55,7 @@ bool PlainBackend::ReadBytes(int timeoutMs) {
   if (n > 0) {
     decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), 0);
     // No escape timing here: what arrived is all there is.
-    const auto decoded = decoder_.Take(InputDecoder::kEscDelayMs);
+    const auto decoded = decoder_.Take(decoder_.EscDelayMs());
     events_.insert(events_.end(), decoded.Events.begin(), decoded.Events.end());
     return true;
   }
@@ -68,10 +73,24 @@ std::optional<Event> PlainBackend::ReadEvent(int timeoutMs) {
 }
 
 void PlainBackend::DiscardInput() {
-  if (::isatty(STDIN_FILENO)) ::tcflush(STDIN_FILENO, TCIFLUSH);
-  while (ReadBytes(0)) {
-  }
   events_.clear();
+  decoder_.Clear();
+  if (inputEnded_) return;
+  if (::isatty(STDIN_FILENO)) {
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    return;
+  }
+  // A pipe or a file: what is there now, not what keeps coming (`yes |`).
+  int waiting = 0;
+  if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting <= 0) return;
+  std::size_t left = static_cast<std::size_t>(std::min(waiting, kLongestDiscard));
+  char bytes[4096];
+  while (left > 0) {
+    const ssize_t n = ::read(STDIN_FILENO, bytes, std::min(left, sizeof bytes));
+    if (n == 0) inputEnded_ = true;
+    if (n <= 0) return;
+    left -= static_cast<std::size_t>(n);
+  }
 }
 
 void PlainBackend::Bell() {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "support/cp437.h"
@@ -26,9 +27,17 @@ namespace {
 // xterm mouse reporting: buttons, drags, any motion, in the SGR form.
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-// Until the terminal's own strings are known: mouse off, normal screen,
-// cursor shown, attributes reset.
-constexpr std::string_view kGenericReset = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1049l\x1b[?25h\x1b[0m";
+// xterm bracketed paste, for terminals with xterm mouse reporting whose
+// terminfo entry does not name it (BE and BD).
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+// Until the terminal's own strings are known: mouse and paste off, normal
+// screen, cursor shown, attributes reset.
+constexpr std::string_view kGenericReset =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[?1049l\x1b[?25h\x1b[0m";
+// How long a paste cut off by the end of the run may go on arriving.
+constexpr int kPasteQuietMs = 200;
+constexpr int kPasteLongestMs = 2000;
 
 // The backend that owns the terminal, for the exit hook: exit() runs no
 // destructor of the caller's, but the terminal must still be given back.
@@ -51,6 +60,49 @@ std::string Capability(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
+}
+
+// A terminal we can draw on: named, known to terminfo, with cursor
+// addressing (curses would take "dumb", say, and draw nonsense). Asked of
+// terminfo alone: curses itself keeps memory of a terminal it refused.
+bool IsDrawableTerminal(int outFd) {
+  const char* name = std::getenv("TERM");
+  if (name == nullptr || *name == '\0') return false;
+  int status = 0;
+  if (setupterm(name, outFd, &status) != OK) return false;
+  const bool drawable = !Capability("cup").empty();
+  del_curterm(cur_term);
+  return drawable;
+}
+
+// The program's mode of the terminal: raw (no line editing, no echo, no
+// output translation), but the suspend key still stops the process as in
+// any terminal program; Ctrl-C and the quit key come as bytes. NOFLSH: a
+// stop must not throw away a screen half on its way to the terminal.
+termios ProgramMode(const termios& found) {
+  termios mode = found;
+  ::cfmakeraw(&mode);
+  mode.c_lflag |= ISIG | NOFLSH;
+  mode.c_cc[VINTR] = _POSIX_VDISABLE;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  mode.c_cc[VSUSP] = found.c_cc[VSUSP];
+  return mode;
+}
+
+// Drops the input waiting on `fd` now, whatever keeps coming after it: at
+// most what was there when asked.
+void DropWaitingInput(int fd) {
+  int waiting = 0;
+  if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting <= 0) return;
+  char bytes[4096];
+  std::size_t left = static_cast<std::size_t>(std::min(waiting, 1 << 16));
+  while (left > 0) {
+    pollfd input{fd, POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0) return;
+    const ssize_t n = ::read(fd, bytes, std::min(left, sizeof bytes));
+    if (n <= 0) return;
+    left -= static_cast<std::size_t>(n);
+  }
 }
 
 // The terminal is driven in UTF-8: the environment's locale, or C.UTF-8
@@ -96,7 +148,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& t
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& timer, int inFd, int outFd) {
-  if (gOwner != nullptr || !::isatty(inFd) || !::isatty(outFd)) return nullptr;
+  if (gOwner != nullptr || !::isatty(inFd) || !::isatty(outFd) || !IsDrawableTerminal(outFd)) return nullptr;
   ChooseUtf8Locale();
   // Curses writes into a pipe; Present passes what it wrote on in one write.
   int relay[2];
@@ -106,7 +158,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& t
   FILE* cursesOut = ::fdopen(relay[1], "w");
   const int inCopy = ::dup(inFd);
   FILE* cursesIn = inCopy >= 0 ? ::fdopen(inCopy, "r") : nullptr;
-  terminal_signals::SaveSettings(outFd);
+  terminal_signals::SaveSettings(inFd);
   terminal_signals::Arm(kGenericReset, CloseOwnerAtExit);
   SCREEN* screen = cursesOut && cursesIn ? newterm(nullptr, cursesOut, cursesIn) : nullptr;
   if (screen == nullptr) {
@@ -123,7 +175,11 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(support::IntervalTimer& t
 }
 
 TerminalBackend::TerminalBackend(support::IntervalTimer& timer, SCREEN* screen, const Channels& channels)
-    : timer_(timer), screen_(screen), channels_(channels), lastCount_(timer.ReadTimer()) {
+    : timer_(timer),
+      screen_(screen),
+      channels_(channels),
+      decoder_(EscDelayFrom(std::getenv("ESCDELAY"))),
+      lastCount_(timer.ReadTimer()) {
   pairs_.fill(-1);
   Setup();
 }
@@ -131,28 +187,34 @@ TerminalBackend::TerminalBackend(support::IntervalTimer& timer, SCREEN* screen, 
 TerminalBackend::~TerminalBackend() { Close(); }
 
 void TerminalBackend::Setup() {
-  // Raw mode on the terminal itself (curses only sees the pipe): no line
-  // editing, no signals from keys, no output translation.
-  termios raw{};
-  if (::tcgetattr(channels_.In, &raw) == 0) {
-    ::cfmakeraw(&raw);
-    ::tcsetattr(channels_.In, TCSANOW, &raw);
-  }
+  // The program's mode on the terminal itself (curses only sees the pipe).
+  termios found{};
+  const bool haveMode = ::tcgetattr(channels_.In, &found) == 0;
+  const termios mode = ProgramMode(found);
+  if (haveMode) ::tcsetattr(channels_.In, TCSANOW, &mode);
   set_term(screen_);
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);  // the raw bytes go to our own decoder
   meta(stdscr, TRUE);
-  set_escdelay(static_cast<int>(InputDecoder::kEscDelayMs));
+  set_escdelay(static_cast<int>(decoder_.EscDelayMs()));
   curs_set(0);
   if (has_colors() && start_color() == OK) colors_ = COLORS >= 16 ? 16 : 8;
   mouse_ = !Capability("kmous").empty();
+  pasteOn_ = Capability("BE");
+  pasteOff_ = Capability("BD");
+  if ((pasteOn_.empty() || pasteOff_.empty()) && mouse_) {
+    pasteOn_ = kPasteOn;
+    pasteOff_ = kPasteOff;
+  }
+  alternateScreen_ = !Capability("smcup").empty() && !Capability("rmcup").empty();
   ReadSize();
+  if (haveMode) terminal_signals::SetResumeState(EnterBytes(), mode);
   wclear(stdscr);
   wrefresh(stdscr);
   Relay();
-  if (mouse_) WriteAll(channels_.Out, kMouseOn);
+  WriteAll(channels_.Out, (mouse_ ? std::string(kMouseOn) : std::string{}) + pasteOn_);
 }
 
 std::string TerminalBackend::FullScreenRegion() const {
@@ -166,6 +228,7 @@ void TerminalBackend::UpdateResetBytes() {
   // that would keep the shell's output on the last row after the run.
   std::string reset = FullScreenRegion();
   if (mouse_) reset += kMouseOff;
+  reset += pasteOff_;
   const std::string normalScreen = Capability("rmcup");
   reset += normalScreen;
   if (normalScreen.empty()) {
@@ -174,6 +237,12 @@ void TerminalBackend::UpdateResetBytes() {
   }
   reset += Capability("cnorm") + Capability("sgr0");
   terminal_signals::SetResetBytes(reset);
+}
+
+std::string TerminalBackend::EnterBytes() const {
+  std::string enter = Capability("smcup");
+  if (mouse_) enter += kMouseOn;
+  return enter + pasteOn_;
 }
 
 void TerminalBackend::Relay() {
@@ -189,6 +258,8 @@ void TerminalBackend::Relay() {
     if (n < 0 && errno == EINTR) continue;
     break;
   }
+  terminal_signals::SignalGuard guard;
+  if (terminal_signals::IsGivenBack()) return;
   bytesWritten_ += bytes.size();
   WriteAll(channels_.Out, bytes);
 }
@@ -198,23 +269,46 @@ void TerminalBackend::Close() {
   open_ = false;
   if (gOwner == this) gOwner = nullptr;
   set_term(screen_);
-  if (mouse_) WriteAll(channels_.Out, kMouseOff);
-  curs_set(1);
-  const std::string region = FullScreenRegion();
-  if (!region.empty()) {
-    putp(region.c_str());
-    mvcur(-1, -1, rows_ - 1, 0);
+  if (decoder_.IsInPaste()) SwallowRestOfPaste();
+  Relay();
+  const bool givenBack = terminal_signals::IsGivenBack();
+  // Still on the program's screen: scrolling over the whole screen again,
+  // our modes off. endwin() then leaves the alternate screen, which puts
+  // the cursor back below the shell's output.
+  if (!givenBack) {
+    std::string leave = FullScreenRegion();
+    if (mouse_) leave += kMouseOff;
+    leave += pasteOff_;
+    WriteAll(channels_.Out, leave);
   }
+  // Without an alternate screen the program's screen covered the shell's
+  // output: the console text starts on a cleared screen instead.
+  const std::string clearScreen = alternateScreen_ ? std::string{} : Capability("clear");
+  curs_set(1);
   endwin();
   Relay();
   delscreen(screen_);
   std::fclose(channels_.CursesOut);
   std::fclose(channels_.CursesIn);
   ::close(channels_.RelayIn);
-  terminal_signals::RestoreSettings();
+  terminal_signals::RestoreSettings();  // also drops the input still waiting
   terminal_signals::Disarm();
   std::fflush(stdout);
+  if (!givenBack) WriteAll(channels_.Out, clearScreen);
   WriteAll(channels_.Out, ConsoleTextToUtf8(transcript_));
+}
+
+void TerminalBackend::SwallowRestOfPaste() {
+  const std::uint64_t start = NowMs();
+  char bytes[4096];
+  while (decoder_.IsInPaste() && NowMs() - start < static_cast<std::uint64_t>(kPasteLongestMs)) {
+    pollfd input{channels_.In, POLLIN, 0};
+    if (::poll(&input, 1, kPasteQuietMs) <= 0) break;
+    const ssize_t n = ::read(channels_.In, bytes, sizeof bytes);
+    if (n <= 0) break;
+    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), NowMs());
+    decoder_.Take(NowMs());
+  }
 }
 
 void TerminalBackend::ReadSize() {
@@ -254,6 +348,8 @@ void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
 void TerminalBackend::Present(std::span<const ScreenRow> rows, const CursorState& cursor) {
   if (!open_) return;
   set_term(screen_);
+  stepTime_ = 0;
+  if (terminal_signals::TakeResumed()) Repaint();
   for (int row = 1; row <= kScreenRows && row <= static_cast<int>(rows.size()); ++row) {
     const ScreenRow& next = rows[static_cast<std::size_t>(row - 1)];
     ScreenRow& shown = shown_[static_cast<std::size_t>(row - 1)];
@@ -272,6 +368,32 @@ void TerminalBackend::Present(std::span<const ScreenRow> rows, const CursorState
     wmove(stdscr, cursor.Row - 1, cursor.Column - 1);
   }
   cursor_ = cursor;
+  // While the shell has the terminal, the screen only changes in memory;
+  // taking the terminal back draws it whole.
+  if (terminal_signals::IsGivenBack()) return;
+  wrefresh(stdscr);
+  Relay();
+}
+
+void TerminalBackend::PresentStep(std::span<const ScreenRow> rows, const CursorState& cursor, unsigned stepMs) {
+  stepTime_ += stepMs;
+  if (stepTime_ >= kStepFrameMs) Present(rows, cursor);
+}
+
+void TerminalBackend::Repaint() {
+  const int oldColumns = columns_;
+  const int oldRows = rows_;
+  ReadSize();
+  if (oldColumns != columns_ || oldRows != rows_) {
+    shownValid_ = false;
+    events_.push_back(ResizeEvent{columns_, rows_});
+  }
+  // What curses believes of the cursor and the screen is stale: the
+  // terminal was reset for the shell.
+  const int shape = cursor_.Shape == CursorShape::Hidden ? 0 : cursor_.Shape == CursorShape::Block ? 2 : 1;
+  curs_set(1);
+  curs_set(shape);
+  clearok(curscr, TRUE);
   wrefresh(stdscr);
   Relay();
 }
@@ -286,18 +408,26 @@ std::uint64_t TerminalBackend::NowMs() {
 }
 
 bool TerminalBackend::ReadInput(int timeoutMs) {
-  pollfd fds[2] = {{channels_.In, POLLIN, 0}, {terminal_signals::ResizeFd(), POLLIN, 0}};
+  pollfd fds[2] = {{channels_.In, POLLIN, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
   const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
-  if (ready <= 0) return false;
+  if (ready < 0 && errno == EINTR) return true;  // a handler may have had news
   if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
     char drain[64];
     while (::read(fds[1].fd, drain, sizeof drain) > 0) {
     }
+  }
+  if (terminal_signals::TakeResumed()) {
+    set_term(screen_);
+    Repaint();
+  }
+  if (terminal_signals::TakeResized()) {
+    set_term(screen_);
     ReadSize();
     clearok(curscr, TRUE);
     shownValid_ = false;
     events_.push_back(ResizeEvent{columns_, rows_});
   }
+  if (ready <= 0) return false;
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char bytes[512];
     const ssize_t n = ::read(channels_.In, bytes, sizeof bytes);
@@ -336,15 +466,14 @@ std::optional<Event> TerminalBackend::ReadEvent(int timeoutMs) {
 
 void TerminalBackend::DiscardInput() {
   ::tcflush(channels_.In, TCIFLUSH);
-  while (ReadInput(0)) {
-    if (inputEnded_) break;
-  }
-  decoder_ = InputDecoder{};
-  events_.clear();
+  DropWaitingInput(channels_.In);
+  decoder_.Clear();
+  // A new size still has to reach the screen.
+  std::erase_if(events_, [](const Event& event) { return !std::holds_alternative<ResizeEvent>(event); });
 }
 
 void TerminalBackend::Bell() {
-  if (!open_) return;
+  if (!open_ || terminal_signals::IsGivenBack()) return;
   set_term(screen_);
   beep();
   Relay();

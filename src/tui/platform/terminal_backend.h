@@ -44,19 +44,32 @@ TerminalStyle StyleOf(std::uint8_t attr, int colors);
 // The backend on a real terminal, through ncursesw: raw mode, every cell's
 // code page 437 byte as its Unicode glyph, DOS colors mapped to the
 // terminal's, monochrome attributes on a terminal without colors, xterm
-// mouse reporting (any motion, SGR form), only changed cells written, the
-// terminal bell. Keys and mouse reports are decoded by InputDecoder from
-// the raw bytes (Esc alone after 25 ms). Ctrl-C comes as Ctrl-Break.
+// mouse reporting (any motion, SGR form), bracketed paste, only changed
+// cells written, the terminal bell. Keys and mouse reports are decoded by
+// InputDecoder from the raw bytes (Esc alone after ESCDELAY milliseconds,
+// by default 100). Ctrl-C comes as Ctrl-Break; the terminal's suspend key
+// (Ctrl-Z) stops the process as SIGTSTP does.
 // Curses writes into a pipe and each Present reaches the terminal in one
-// write, so a full redraw never shows half-drawn.
+// write, so a full redraw never shows half-drawn. Steps of an animation
+// are shown at most once per kStepFrameMs of their time.
 // The terminal is restored when the backend is destroyed, at exit() and on
-// SIGTERM, SIGHUP, SIGINT and SIGQUIT; console text written during the run
-// is written again to the normal screen after the restore, so it stays
-// readable. One backend at a time owns the terminal.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT, and given back while the process is
+// stopped (see terminal_signals.h); after a stop the whole screen is drawn
+// again. Console text written during the run is written again to the
+// normal screen after the restore, below what the shell showed before, so
+// it stays readable; input still waiting then is discarded, a paste
+// cut off by the end of the run included. One backend at a time owns the
+// terminal.
 class TerminalBackend final : public Backend {
  public:
+  // Animation steps closer together than this are not all sent: 50 screens
+  // a second look smooth, and a box's few hundred cells then cost the
+  // terminal a few of its outlines rather than all of them.
+  static constexpr unsigned kStepFrameMs = 20;
+
   // The terminal on standard input and output; none when they are not a
-  // terminal or curses cannot drive it.
+  // terminal or not a usable one (TERM unset, "dumb", unknown to terminfo,
+  // or without cursor addressing).
   static std::unique_ptr<TerminalBackend> Open(support::IntervalTimer& timer);
   // The terminal on the given descriptors (a pseudo-terminal, say).
   static std::unique_ptr<TerminalBackend> Open(support::IntervalTimer& timer, int inFd, int outFd);
@@ -72,6 +85,7 @@ class TerminalBackend final : public Backend {
   bool HasColors() const override { return colors_ > 0; }
   bool HasMouse() const override { return mouse_; }
   void Present(std::span<const ScreenRow> rows, const CursorState& cursor) override;
+  void PresentStep(std::span<const ScreenRow> rows, const CursorState& cursor, unsigned stepMs) override;
   std::optional<Event> ReadEvent(int timeoutMs) override;
   void DiscardInput() override;
   bool IsInputEnded() const override { return inputEnded_; }
@@ -91,16 +105,23 @@ class TerminalBackend final : public Backend {
   };
 
   TerminalBackend(support::IntervalTimer& timer, SCREEN* screen, const Channels& channels);
-  // Sends what curses wrote to the terminal in one write.
+  // Sends what curses wrote to the terminal in one write; drops it while
+  // the terminal is given back.
   void Relay();
   void Setup();
+  // After a stop: draws the whole screen again, and notes a size changed meanwhile.
+  void Repaint();
+  // Reads and drops the rest of a paste that the end of the run cut off.
+  void SwallowRestOfPaste();
   void DrawCell(int column, int row, const Cell& cell);
   short PairOf(int foreground, int background);
   void ReadSize();
   // The terminal's string that makes the whole screen scroll again.
   std::string FullScreenRegion() const;
-  // What a signal handler writes to give the terminal back.
+  // What a signal handler writes to give the terminal back, and to take it
+  // again after a stop.
   void UpdateResetBytes();
+  std::string EnterBytes() const;
   bool ReadInput(int timeoutMs);
   std::uint64_t NowMs();
 
@@ -113,9 +134,13 @@ class TerminalBackend final : public Backend {
   int rows_ = 0;
   int colors_ = 0;
   bool mouse_ = false;
+  std::string pasteOn_;   // turns bracketed paste on; empty when the terminal has none
+  std::string pasteOff_;
+  bool alternateScreen_ = false;
   std::array<ScreenRow, kScreenRows> shown_{};
   bool shownValid_ = false;
   CursorState cursor_{0, 0, CursorShape::Hidden};
+  unsigned stepTime_ = 0;  // animation time since the last screen sent
   std::array<short, 256> pairs_{};
   InputDecoder decoder_;
   std::deque<Event> events_;

@@ -44,6 +44,14 @@ class Backend {
 
   // Shows all kScreenRows rows and the cursor. Pre: rows.size() == kScreenRows.
   virtual void Present(std::span<const ScreenRow> rows, const CursorState& cursor) = 0;
+  // As Present, for a passing screen that the next one replaces within
+  // `stepMs` milliseconds (a step of a window's opening animation): a
+  // backend may leave such steps out to save output. By default each is
+  // shown.
+  virtual void PresentStep(std::span<const ScreenRow> rows, const CursorState& cursor, unsigned stepMs) {
+    static_cast<void>(stepMs);
+    Present(rows, cursor);
+  }
   // The next event, waiting at most `timeoutMs` milliseconds (a negative
   // value waits until one comes, or input ends). None when nothing came.
   virtual std::optional<Event> ReadEvent(int timeoutMs) = 0;

@@ -10,7 +10,7 @@ std::ostream& operator<<(std::ostream& out, const KeyEvent& event) {
   out << "Key " << std::hex << std::uppercase << std::setfill('0') << std::setw(4) << event.Code
       << "h";
   out.flags(flags);
-  return out << (event.Shift ? " shift" : "");
+  return out << (event.Shift ? " shift" : "") << (event.Pasted ? " pasted" : "");
 }
 
 std::ostream& operator<<(std::ostream& out, const MouseEvent& event) {

@@ -10,9 +10,12 @@ namespace morvak::tui {
 
 // A key press as a DOS key code. Shift tells whether a Shift key was held,
 // as far as the terminal reports it (shifted cursor keys, Shift-Tab).
+// Pasted marks a character of text the terminal pasted (bracketed paste):
+// it is typed into a field and never stands for a command.
 struct KeyEvent {
   KeyCode Code = 0;
   bool Shift = false;
+  bool Pasted = false;
 
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };

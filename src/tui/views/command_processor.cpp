@@ -60,6 +60,8 @@ void CommandProcessor::RequestHelp(std::uint8_t unitCode, std::uint16_t item,
 }
 
 ReadCommand CommandProcessor::Translate(const KeyEvent& key, std::optional<KeyCode> prefix) const {
+  // Pasted text is typed, whatever its keys are bound to.
+  if (key.Pasted) return {CharOf(key.Code) >= 0x20 ? Command::Char : Command::None, key};
   if (prefix) {
     const auto command = CommandFor({*prefix, key.Code});
     return {command.value_or(Command::None), key};
@@ -79,7 +81,7 @@ ReadCommand CommandProcessor::GetCommand(Toolkit& toolkit) const {
 
 std::optional<ReadCommand> CommandReader::Feed(const Event& event, Toolkit& toolkit) {
   if (const auto* key = std::get_if<KeyEvent>(&event)) {
-    if (!prefix_ && commands_->IsPrefix(key->Code)) {
+    if (!prefix_ && !key->Pasted && commands_->IsPrefix(key->Code)) {
       prefix_ = key->Code;
       return std::nullopt;
     }

@@ -198,7 +198,7 @@ std::optional<Command> DialogBox::Process(const DialogInput& input) {
     const int button = NumberOf(command) - kHotKeyCommandBase;
     if (button < static_cast<int>(buttons_.size())) return Press(button);
   }
-  if (command == Command::Char) {
+  if (command == Command::Char && !input.Pasted) {  // pasted text only goes into the field
     if (const auto button = HotKeyButton(input.Key)) return Press(*button);
   }
   if (focus_ == kFieldFocus && EditInField(input)) return std::nullopt;

@@ -9,7 +9,7 @@ FieldInput ReadFieldInput(CommandProcessor& commands, Toolkit& toolkit, const Wi
 }
 
 FieldInput FieldInputOf(const ReadCommand& read, const Toolkit& toolkit, const Window& window) {
-  FieldInput input{read.Command, read.Key.Code, 0, 0};
+  FieldInput input{read.Command, read.Key.Code, 0, 0, read.Key.Pasted};
   if (IsMouseClick(read.Command)) {
     const Mouse& mouse = toolkit.GetMouse();
     input.Column = mouse.Column() - window.Inner().X1 + 1;

@@ -14,13 +14,14 @@ class Toolkit;
 
 // One command read while a window of fields runs (an entry screen, a dialog
 // box): the command number, the key that gave it (its character for
-// typing) and, for a mouse command, the cell relative to the window's inner
-// area (1-based).
+// typing), whether that was pasted text and, for a mouse command, the cell
+// relative to the window's inner area (1-based).
 struct FieldInput {
   tui::Command Command = tui::Command::None;
   KeyCode Key = 0;
   int Column = 0;
   int Row = 0;
+  bool Pasted = false;
 };
 
 // Reads the next command from the processor; a mouse command comes with the

@@ -55,6 +55,9 @@ class Mouse {
   void Show() { shown_ = true; }
   void Hide() { shown_ = false; }
   bool IsShown() const { return shown_; }
+  // Whether the terminal has reported where the pointer is: until then
+  // the position is a guess and the cursor is not drawn.
+  bool IsPointerKnown() const { return pointerKnown_; }
 
   // Takes one report from the terminal.
   void Apply(const MouseEvent& event);

@@ -30,14 +30,18 @@ void Toolkit::WriteConsoleLine(std::string_view text) {
   WriteConsole("\r\n");
 }
 
-void Toolkit::Flush() {
+std::array<ScreenRow, kScreenRows> Toolkit::ShownRows() const {
   std::array<ScreenRow, kScreenRows> rows;
   for (int row = 1; row <= kScreenRows; ++row) rows[row - 1] = screen_.GetRow(row);
-  if (mouse_.IsPresent() && mouse_.IsShown()) {
+  if (mouse_.IsPresent() && mouse_.IsShown() && mouse_.IsPointerKnown()) {
     rows[mouse_.Row() - 1][mouse_.Column() - 1] = mouse_.GetCursor();
   }
-  backend_.Present(rows, cursor_);
+  return rows;
 }
+
+void Toolkit::Flush() { backend_.Present(ShownRows(), cursor_); }
+
+void Toolkit::FlushStep(unsigned stepMs) { backend_.PresentStep(ShownRows(), cursor_, stepMs); }
 
 void Toolkit::Note(const Event& event) {
   if (const auto* key = std::get_if<KeyEvent>(&event)) {

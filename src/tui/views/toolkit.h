@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -52,8 +53,12 @@ class Toolkit {
   const CursorState& Cursor() const { return cursor_; }
   void HideCursor() { cursor_.Shape = CursorShape::Hidden; }
 
-  // Shows the screen with the mouse cursor and the text cursor.
+  // Shows the screen with the mouse cursor (once the pointer's place is
+  // known) and the text cursor.
   void Flush();
+  // As Flush, for a step of an animation that the next one replaces
+  // within `stepMs` milliseconds: the backend may leave it out.
+  void FlushStep(unsigned stepMs);
 
   // The next event, after a Flush; waits until one comes. Key events set
   // the Shift state, mouse events move the mouse; a resize shows the
@@ -82,6 +87,7 @@ class Toolkit {
   void Delay(unsigned milliseconds);
 
  private:
+  std::array<ScreenRow, kScreenRows> ShownRows() const;
   std::optional<Event> Take(int timeoutMs);
   void Note(const Event& event);
   void ReadAhead();

@@ -180,7 +180,7 @@ void Window::Animate(bool growing) {
     const Rect r{outer.X1 + insetX, outer.Y1 + insetY, outer.X2 - insetX, outer.Y2 - insetY};
     if (under_) screen.Restore(*under_);
     outline.Draw(screen, r, colors_, toolkit_.IsMonochrome());
-    toolkit_.Flush();
+    toolkit_.FlushStep(kExplodeStepMs);
     toolkit_.Delay(kExplodeStepMs);
   }
   if (under_) screen.Restore(*under_);
