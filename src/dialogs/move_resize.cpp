@@ -72,8 +72,9 @@ bool KeyboardMoveResize(FrameTarget& target) {
     }
   } while (command != tui::kCmdAccept && command != tui::kCmdCancel);
 
-  // Esc ("Hoppla") brings back the place and size from before.
-  if (command == tui::kCmdCancel) window.SetInner(original);
+  // Esc ("Hoppla") brings back the place and size from before, unless the
+  // screen has shrunk under it since.
+  if (command == tui::kCmdCancel && window.CanTake(original)) window.SetInner(original);
   RestoreStatusLineUnder(window, saved);
   if (mouseShown) mouse.Show();
   return true;

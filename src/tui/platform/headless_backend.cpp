@@ -7,7 +7,15 @@
 
 namespace morvak::tui {
 
-HeadlessBackend::HeadlessBackend(const Options& options) : options_(options) {}
+HeadlessBackend::HeadlessBackend(const Options& options)
+    : options_(options),
+      rows_(static_cast<std::size_t>(std::max(options.Rows, 0)),
+            ScreenRow(static_cast<std::size_t>(std::max(options.Columns, 0)))) {}
+
+void HeadlessBackend::SetSize(int columns, int rows) {
+  options_.Columns = columns;
+  options_.Rows = rows;
+}
 
 void HeadlessBackend::Script(std::initializer_list<Event> events) {
   script_.insert(script_.end(), events.begin(), events.end());
@@ -41,7 +49,7 @@ std::string HeadlessBackend::Attributes() const {
 }
 
 void HeadlessBackend::Present(std::span<const ScreenRow> rows, const CursorState& cursor) {
-  std::copy_n(rows.begin(), std::min(rows.size(), rows_.size()), rows_.begin());
+  rows_.assign(rows.begin(), rows.end());
   cursor_ = cursor;
   ++presents_;
 }
@@ -53,6 +61,7 @@ std::optional<Event> HeadlessBackend::ReadEvent(int timeoutMs) {
   }
   Event event = script_.front();
   script_.pop_front();
+  if (const auto* resize = std::get_if<ResizeEvent>(&event)) SetSize(resize->Columns, resize->Rows);
   return event;
 }
 

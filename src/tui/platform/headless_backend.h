@@ -12,6 +12,8 @@ namespace morvak::tui {
 // A backend without a terminal, for tests: it keeps the last presented
 // screen in memory and plays a scripted queue of events. Once the queue is
 // empty, a waiting read is answered with Esc, so that every modal loop ends.
+// A scripted resize gives the backend its size when it is read, as a
+// terminal's size has changed by the time its resize is reported.
 class HeadlessBackend final : public Backend {
  public:
   struct Options {
@@ -29,14 +31,19 @@ class HeadlessBackend final : public Backend {
   // Types every byte of a code page 437 text as a key.
   void Type(std::string_view text);
   bool IsScriptDone() const { return script_.empty(); }
+  // The terminal's size from now on (without a resize event).
+  void SetSize(int columns, int rows);
   std::size_t PendingEvents() const { return script_.size(); }
 
-  // The last presented screen. Text: each row's bytes as UTF-8 glyphs,
-  // trailing blanks cut, rows ended by '\n'. Attributes: two hex digits per
-  // cell, rows ended by '\n'.
+  // The last presented screen (before the first, the terminal's size in
+  // blanks). Text: each row's bytes as UTF-8 glyphs, trailing blanks cut,
+  // rows ended by '\n'. Attributes: two hex digits per cell, rows ended by
+  // '\n'. Pre for At: the cell lies on the last presented screen.
   std::string Text() const;
   std::string Attributes() const;
   Cell At(int column, int row) const { return rows_[row - 1][column - 1]; }
+  int PresentedColumns() const { return rows_.empty() ? 0 : static_cast<int>(rows_.front().size()); }
+  int PresentedRows() const { return static_cast<int>(rows_.size()); }
   const CursorState& Cursor() const { return cursor_; }
   int PresentCount() const { return presents_; }
   int BellCount() const { return bells_; }
@@ -56,7 +63,7 @@ class HeadlessBackend final : public Backend {
  private:
   Options options_;
   std::deque<Event> script_;
-  std::array<ScreenRow, kScreenRows> rows_{};
+  std::vector<ScreenRow> rows_;
   CursorState cursor_;
   int presents_ = 0;
   int bells_ = 0;

@@ -227,10 +227,14 @@ void TerminalBackend::DrawCell(int column, int row, const Cell& cell) {
 void TerminalBackend::Present(std::span<const ScreenRow> rows, const CursorState& cursor) {
   if (!open_) return;
   set_term(screen_);
-  for (int row = 1; row <= kScreenRows && row <= static_cast<int>(rows.size()); ++row) {
+  if (shown_.size() != rows.size() || (!rows.empty() && shown_.front().size() != rows.front().size())) {
+    shown_.assign(rows.size(), rows.empty() ? ScreenRow{} : ScreenRow(rows.front().size()));
+    shownValid_ = false;
+  }
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
     const ScreenRow& next = rows[static_cast<std::size_t>(row - 1)];
     ScreenRow& shown = shown_[static_cast<std::size_t>(row - 1)];
-    for (int column = 1; column <= kScreenWidth; ++column) {
+    for (int column = 1; column <= static_cast<int>(next.size()) && column <= static_cast<int>(shown.size()); ++column) {
       const Cell& cell = next[static_cast<std::size_t>(column - 1)];
       if (shownValid_ && shown[static_cast<std::size_t>(column - 1)] == cell) continue;
       DrawCell(column, row, cell);
@@ -262,15 +266,7 @@ bool TerminalBackend::ReadInput(int timeoutMs) {
   pollfd fds[2] = {{channels_.In, POLLIN, 0}, {terminal_signals::ResizeFd(), POLLIN, 0}};
   const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
   if (ready <= 0) return false;
-  if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
-    char drain[64];
-    while (::read(fds[1].fd, drain, sizeof drain) > 0) {
-    }
-    ReadSize();
-    clearok(curscr, TRUE);
-    shownValid_ = false;
-    events_.push_back(ResizeEvent{columns_, rows_});
-  }
+  // Keys read together with a resize were typed before it: they go first.
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char bytes[512];
     const ssize_t n = ::read(channels_.In, bytes, sizeof bytes);
@@ -280,15 +276,29 @@ bool TerminalBackend::ReadInput(int timeoutMs) {
       inputEnded_ = true;
     }
   }
+  if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
+    char drain[64];
+    while (::read(fds[1].fd, drain, sizeof drain) > 0) {
+    }
+    TakeDecoded();
+    ReadSize();
+    clearok(curscr, TRUE);
+    shownValid_ = false;
+    events_.push_back(ResizeEvent{columns_, rows_});
+  }
   return true;
+}
+
+void TerminalBackend::TakeDecoded() {
+  const auto decoded = decoder_.Take(NowMs());
+  for (int i = 0; i < decoded.Refused; ++i) Bell();
+  events_.insert(events_.end(), decoded.Events.begin(), decoded.Events.end());
 }
 
 std::optional<Event> TerminalBackend::ReadEvent(int timeoutMs) {
   const std::uint64_t start = NowMs();
   for (;;) {
-    const auto decoded = decoder_.Take(NowMs());
-    for (int i = 0; i < decoded.Refused; ++i) Bell();
-    events_.insert(events_.end(), decoded.Events.begin(), decoded.Events.end());
+    TakeDecoded();
     if (!events_.empty()) {
       Event event = events_.front();
       events_.pop_front();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/interval_timer.h"
 #include "tui/platform/input_decoder.h"
@@ -76,6 +77,8 @@ class TerminalBackend final : public Backend {
   // What a signal handler writes to give the terminal back.
   void UpdateResetBytes();
   bool ReadInput(int timeoutMs);
+  // Moves what the decoder has finished into the event queue.
+  void TakeDecoded();
   std::uint64_t NowMs();
 
   support::IntervalTimer& timer_;
@@ -87,7 +90,7 @@ class TerminalBackend final : public Backend {
   int rows_ = 0;
   int colors_ = 0;
   bool mouse_ = false;
-  std::array<ScreenRow, kScreenRows> shown_{};
+  std::vector<ScreenRow> shown_;
   bool shownValid_ = false;
   CursorState cursor_{0, 0, CursorShape::Hidden};
   std::array<short, 256> pairs_{};
