@@ -26,6 +26,8 @@ struct Snapshot {
 // the queued mouse events never drops a later step of the script.
 class RecordingBackend final : public tui::Backend {
  public:
+  explicit RecordingBackend(tui::HeadlessBackend::Options options = {}) : inner_(options) {}
+
   tui::HeadlessBackend& Inner() { return inner_; }
   const std::vector<Snapshot>& Snapshots() const { return snapshots_; }
 

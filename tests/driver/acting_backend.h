@@ -36,6 +36,13 @@ class ActingBackend final : public tui::Backend {
     script_.emplace_back(std::move(action));
     return *this;
   }
+  // The terminal takes a new size, reported when the program reads this far.
+  ActingBackend& Resize(int columns, int rows) {
+    script_.emplace_back(tui::Event{tui::ResizeEvent{columns, rows}});
+    return *this;
+  }
+  // The terminal's size from now on, before any resize is reported.
+  void SetSize(int columns, int rows) { screen_.SetSize(columns, rows); }
 
   // The last screen shown, and every different screen shown so far.
   const tui::HeadlessBackend& Shown() const { return screen_; }
@@ -81,7 +88,9 @@ class ActingBackend final : public tui::Backend {
         (*action)();
         continue;
       }
-      return std::get<tui::Event>(step);
+      const tui::Event event = std::get<tui::Event>(step);
+      if (const auto* resize = std::get_if<tui::ResizeEvent>(&event)) SetSize(resize->Columns, resize->Rows);
+      return event;
     }
     if (timeoutMs >= 0) return std::nullopt;
     return tui::KeyEvent{tui::kKeyEsc};
