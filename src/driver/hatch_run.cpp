@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dialogs/message_box.h"
+#include "dialogs/progress_box.h"
 #include "dialogs/prompt_number.h"
 #include "driver/exported_serial.h"
 #include "driver/form_validation.h"
@@ -118,8 +119,7 @@ int HatchRun::EditAndCommit() {
     }
     screen_->Erase();
     CommitNetmail();
-    const std::int16_t result =
-        tic::WriteTic(form_, descriptions_, clock_, [this](std::string_view text) { ShowError(text); });
+    const std::int16_t result = Hatch();
     if (result == tic::kTicWritten) break;
     screen_->SetNextField(result);
   }
@@ -138,6 +138,16 @@ void HatchRun::CommitNetmail() {
     // failed hatch opens the folder and the same netmail once more.
     RewriteNetmailAgain(clock_, config_.NetmailDir, takenNumber_, form_);
   }
+}
+
+std::int16_t HatchRun::Hatch() {
+  dialogs::ProgressBox progress(toolkit_, form_.FileName.View());
+  const auto showError = [this, &progress](std::string_view text) {
+    progress.Close();
+    ShowError(text);
+  };
+  const auto report = [&progress](std::uint64_t done, std::uint64_t total) { return progress.Report(done, total); };
+  return tic::WriteTic(form_, descriptions_, clock_, showError, {}, report);
 }
 
 void HatchRun::ShowError(std::string_view text) { dialogs::ErrorBox(toolkit_, text); }

@@ -57,6 +57,9 @@ class HatchRun {
   int FatalMessage(std::string_view text);
   // Rewrites the taken netmail with the form's values.
   void CommitNetmail();
+  // WriteTic, with a box that shows how far a long CRC pass has come and
+  // lets the operator cancel it with Esc.
+  std::int16_t Hatch();
   // An error box over whatever is shown.
   void ShowError(std::string_view text);
 

@@ -356,6 +356,32 @@ TEST_F(HatchRunTest, CtrlCAtTheNoticeEndsTheRunAsCtrlBreakDoes) {
   EXPECT_FALSE(backend_.IsInputEnded());  // the run ended before the last key
 }
 
+TEST_F(HatchRunTest, EscInTheProgressBoxOfALongCrcCancelsTheHatchAndTheScreenComesBack) {
+  WriteNetmails(3, 2);
+  const std::string before = fixtures::ReadBytes(Netmails() / "2.MSG");
+  dir_.Write("NODEDIFF.A12", std::string(4 << 20, 'x'));  // 64 blocks of the CRC pass
+  backend_.Key(kKeyEnter).Key(kKeyEsc);  // confirm; Esc once the box shows
+  backend_.Key(kKeyEnter);               // closes the message
+  NoteCursorRow();
+  backend_.Key(kKeyEsc);
+  // A tenth of a second passes at every reading of the timer.
+  support::ManualTimer clock(0, support::IntervalTimer::kCountsPerSecond / 10 + 1);
+  tui::Toolkit toolkit(backend_, clock);
+  toolkit.SetDelay([](unsigned) {});
+  HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+  EXPECT_EQ(run.Run(), kExitDone);
+  const std::string cancelled = "Lesen von " + file_ + " abgebrochen !";
+  EXPECT_EQ(backend_.Appearances({"Lese NODEDIFF.A12", cancelled, "┌ MORVAK v1.0 "}),
+            (std::vector<std::string>{"┌ MORVAK v1.0 ", "Lese NODEDIFF.A12", cancelled, "┌ MORVAK v1.0 "}));
+  EXPECT_TRUE(backend_.EverShown("% gelesen"));
+  EXPECT_EQ(cursorRows_, (std::vector<int>{6}));  // back on the file name
+  EXPECT_TRUE(OutboundFiles().empty());
+  // As after any failed hatch, the netmail has been rewritten: cut after its tear line.
+  const std::string mail = fixtures::ReadBytes(Netmails() / "2.MSG");
+  EXPECT_NE(mail, before);
+  EXPECT_TRUE(fixtures::StoredText(mail).ends_with("\r--- Termail\r"));
+}
+
 TEST_F(HatchRunTest, WithoutATerminalTheScreensCannotOpen) {
   WriteNetmails(3, 2);
   fixtures::ActingBackend none({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false});

@@ -1,11 +1,13 @@
 // The real program in tmux terminals of other sizes than 80x25: the boxes
 // centred by the layout formulas, zoom and the status row following the
 // screen's size, and a terminal that becomes too small and large again.
+// Also the progress box of a long CRC pass and its Esc.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -169,6 +171,35 @@ TEST(TooSmallInTmux, AStartOnATooSmallTerminalWaitsAndCtrlCThereEndsTheRun) {
   tmux.Keys({"C-c"});
   EXPECT_EQ(tmux.WaitExit(), 0);
   EXPECT_EQ(setup.ReadNetmail(2), before);
+  EXPECT_TRUE(setup.OutboundFiles().empty());
+}
+
+TEST(CrcProgressInTmux, ALongPassShowsItsBoxAndEscThereCancelsTheHatch) {
+  HatchSetup setup;
+  setup.WriteNetmails(3, 2);
+  setup.WriteExported("1a2b3c02");
+  // A terabyte without data: minutes of reading, almost no disk.
+  std::filesystem::resize_file(setup.FileToSend(), std::uintmax_t{1} << 40);
+  TmuxSession tmux(setup.Dir(), setup.Command("exported.txt"));
+  ASSERT_TRUE(tmux.WaitFor("┌ MORVAK v1.0 ")) << tmux.Screen();
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Lese NODEDIFF.A12")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("% gelesen")) << tmux.Screen();
+  EXPECT_TRUE(FrameAt(tmux, 23, 10, 58, 16)) << tmux.Screen();
+  EXPECT_NE(tmux.TextAt(10, 23, 36).find(" Prüfsumme "), std::string::npos);
+
+  tmux.Keys({"Escape"});
+  ASSERT_TRUE(tmux.WaitFor("Lesen von " + setup.FileToSend().substr(0, 20))) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("abgebrochen !")) << tmux.Screen();
+  EXPECT_EQ(tmux.Screen().find("% gelesen"), std::string::npos);
+  EXPECT_TRUE(setup.OutboundFiles().empty());
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitGone("abgebrochen !")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("┌ MORVAK v1.0 ")) << tmux.Screen();
+  EXPECT_EQ(tmux.TextAt(3, 4, 15), "┌ MORVAK v1.0 ─");
+  EXPECT_EQ(tmux.Cursor().second, 6);  // on the file name again
+  tmux.Keys({"Escape"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
   EXPECT_TRUE(setup.OutboundFiles().empty());
 }
 
