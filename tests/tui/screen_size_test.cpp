@@ -133,6 +133,28 @@ TEST(TooSmallTerminal, CtrlCMeanwhileMakesEveryLaterReadCtrlBreak) {
   EXPECT_EQ(f.toolkit.PollEvent(), std::optional<Event>(KeyEvent{kKeyCtrlBreak}));
 }
 
+TEST(TooSmallTerminal, AFatalMessagesWaitShowsTheNoticeAtOnceAndTheScreenAgainWhenItGrows) {
+  ScreenFixture f(HeadlessBackend::Options{80, 25, true, true});
+  f.toolkit.WriteConsole("Beliebige Taste");
+  f.backend.Script({ResizeEvent{60, 20}});
+  f.toolkit.WaitForKey();  // ends with the played-out script
+  EXPECT_NE(f.backend.Text().find("Terminal zu klein: 60x20"), std::string::npos) << f.backend.Text();
+  f.backend.Script({ResizeEvent{80, 24}, KeyEvent{CharKey('x')}});
+  f.toolkit.WaitForKey();
+  EXPECT_EQ(Shown(f.backend)[0], "Beliebige Taste");
+}
+
+TEST(TooSmallTerminal, AButtonHeldWhenTheTerminalGetsTooSmallIsReleased) {
+  ScreenFixture f(HeadlessBackend::Options{80, 25, true, true});
+  f.backend.Script({MouseEvent{MouseAction::Press, kLeftButton, 5, 5}, ResizeEvent{60, 20},
+                    MouseEvent{MouseAction::Release, kLeftButton, 5, 5}, ResizeEvent{80, 25}});
+  f.toolkit.NextEvent();
+  EXPECT_TRUE(f.toolkit.GetMouse().IsAnyButtonHeld());
+  f.toolkit.NextEvent();
+  f.toolkit.NextEvent();
+  EXPECT_FALSE(f.toolkit.GetMouse().IsAnyButtonHeld());
+}
+
 TEST(TooSmallTerminal, WaitingForRoomEndsWhenTheTerminalGrowsOrInputEnds) {
   ScreenFixture grows(HeadlessBackend::Options{60, 20, true, true});
   grows.backend.Script({KeyEvent{CharKey('a')}, ResizeEvent{70, 22}, ResizeEvent{80, 24}, KeyEvent{CharKey('b')}});

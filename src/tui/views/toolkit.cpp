@@ -97,6 +97,9 @@ void Toolkit::Note(const Event& event) {
 void Toolkit::TakeResize(const ResizeEvent& resize) {
   terminalColumns_ = resize.Columns;
   terminalRows_ = resize.Rows;
+  // The mouse reports of the time the terminal is too small are dropped,
+  // their releases too: no button counts as held across it.
+  if (IsTerminalTooSmall()) mouse_.ReleaseAll();
   const auto [columns, rows] = ScreenSizeFor(resize.Columns, resize.Rows);
   if (columns == screen_.Columns() && rows == screen_.Rows()) return;
 
@@ -217,6 +220,7 @@ void Toolkit::WaitForKey() {
   Flush();
   for (;;) {
     const auto event = Take(-1);
+    if (event && std::holds_alternative<ResizeEvent>(*event)) Flush();
     if (!event || std::holds_alternative<KeyEvent>(*event) || backend_.IsInputEnded()) break;
   }
   pending_.clear();
