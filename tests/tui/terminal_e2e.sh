@@ -144,6 +144,7 @@ for size in "79 25" "60 20"; do
   tm send-keys -t "$pane" Escape
   terminal_is_normal "$pane" "$pane"
   wait_for "$pane" '^EXIT 0' || fail "$pane: wrong exit code"
+  tm capture-pane -p -t "$pane" | grep -q 'xyz\|yz' && fail "$pane: keys typed at the notice reached the shell"
 done
 
 # 6. No terminal at all: console text on standard output, no window, and
