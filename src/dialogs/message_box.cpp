@@ -141,8 +141,12 @@ class BoxRun {
 std::unique_ptr<tui::DialogBox> BuildDialogBox(tui::Toolkit& toolkit, const BoxRequest& request,
                                                std::uint16_t& errorCode) {
   errorCode = 0;
+  // A box waits for a terminal large enough to show it, and is centred on
+  // the screen as it is then.
+  toolkit.WaitForRoom();
+  const tui::Screen& screen = toolkit.GetScreen();
   // The boxes' command processors get no help routine, so no help button.
-  const BoxLayout layout = LayoutDialogBox(request, tui::kScreenWidth, tui::kScreenRows, false);
+  const BoxLayout layout = LayoutDialogBox(request, screen.Columns(), screen.Rows(), false);
   const tui::Rect inner{layout.Inner.X1, layout.Inner.Y1, layout.Inner.X2, layout.Inner.Y2};
   auto box = std::make_unique<tui::DialogBox>(toolkit, inner, BoxColors, BoxOptions, BoxControlColors);
   if (box->ErrorStatus() != 0) {

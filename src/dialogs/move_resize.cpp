@@ -27,13 +27,20 @@ FrameBounds BoundsOf(const tui::Window& window) {
 // Esc; Esc ("Hoppla") brings back the place and size from before.
 class KeyboardMove final : public BoxGesture {
  public:
-  KeyboardMove(FrameTarget& target, bool mouseShown, SavedStatusLine saved)
+  KeyboardMove(FrameTarget& target, bool mouseShown)
       : window_(target.Window),
         reader_(target.Commands),
         resizable_(window_.HasOption(tui::kWinResizable)),
         mouseShown_(mouseShown),
-        original_(window_.Inner()),
-        saved_(std::move(saved)) {}
+        original_(window_.Inner()) {}
+  KeyboardMove(const KeyboardMove&) = delete;
+  KeyboardMove& operator=(const KeyboardMove&) = delete;
+
+  // Shows the prompt on the status row. The toolkit keeps the address of
+  // the saved row for a resize, so the gesture never moves from here on.
+  bool ShowPrompt() {
+    return ShowStatusLineUnder(window_, resizable_ ? KeyboardResizePrompt : KeyboardMovePrompt, saved_);
+  }
 
   tui::GestureState Feed(const tui::Event& event) override {
     tui::Toolkit& toolkit = window_.GetToolkit();
@@ -53,7 +60,9 @@ class KeyboardMove final : public BoxGesture {
     if (command != tui::Command::Accept && command != tui::Command::Cancel) {
       return tui::GestureState::Going;
     }
-    if (command == tui::Command::Cancel) window_.SetInner(original_);
+    // Esc ("Hoppla") brings back the place and size from before, unless the
+    // screen has shrunk under it since.
+    if (command == tui::Command::Cancel && window_.CanTake(original_)) window_.SetInner(original_);
     RestoreStatusLineUnder(window_, saved_);
     if (mouseShown_) toolkit.GetMouse().Show();
     return tui::GestureState::Done;
@@ -117,13 +126,12 @@ bool KeyboardMoveResize(FrameTarget& target) {
   const bool mouseShown = mouse.IsShown();
   mouse.Hide();
 
-  const bool resizable = window.HasOption(tui::kWinResizable);
-  SavedStatusLine saved;
-  if (!ShowStatusLineUnder(window, resizable ? KeyboardResizePrompt : KeyboardMovePrompt, saved)) {
+  auto move = std::make_unique<KeyboardMove>(target, mouseShown);
+  if (!move->ShowPrompt()) {
     if (mouseShown) mouse.Show();
     return false;
   }
-  target.Follow = std::make_unique<KeyboardMove>(target, mouseShown, std::move(saved));
+  target.Follow = std::move(move);
   window.Redraw();
   return true;
 }

@@ -1,14 +1,17 @@
 #include "dialogs/status_line.h"
 
+#include <string>
+
 #include "support/text_helpers.h"
 #include "tui/views/toolkit.h"
 
 namespace morvak::dialogs {
 
 bool ShowStatusLine(tui::Screen& screen, std::string_view text, SavedStatusLine& saved) {
-  saved = screen.Save({1, StatusRow, tui::kScreenWidth, StatusRow});
+  const int row = StatusRow(screen);
+  saved = screen.Save({1, row, screen.Columns(), row});
   if (!saved) return false;
-  screen.WriteSwitched(1, StatusRow, support::CenterVisible(text, tui::kScreenWidth), StatusAttrs);
+  screen.WriteSwitched(1, row, support::CenterVisible(text, screen.Columns()), StatusAttrs);
   return true;
 }
 
@@ -37,12 +40,23 @@ void WithWindowLifted(tui::Window& window, Change change) {
 }  // namespace
 
 bool ShowStatusLineUnder(tui::Window& window, std::string_view text, SavedStatusLine& saved) {
+  tui::Toolkit& toolkit = window.GetToolkit();
+  tui::Screen& screen = toolkit.GetScreen();
   bool shown = false;
-  WithWindowLifted(window, [&] { shown = ShowStatusLine(window.GetToolkit().GetScreen(), text, saved); });
+  WithWindowLifted(window, [&] { shown = ShowStatusLine(screen, text, saved); });
+  if (shown) {
+    // The toolkit calls this with the windows off the screen: the former
+    // row comes back where it still lies, the prompt goes to the last row.
+    toolkit.SetResizeHook(&saved, [&screen, &saved, prompt = std::string(text)](int) {
+      RestoreStatusLine(screen, saved);
+      ShowStatusLine(screen, prompt, saved);
+    });
+  }
   return shown;
 }
 
 void RestoreStatusLineUnder(tui::Window& window, SavedStatusLine& saved) {
+  window.GetToolkit().ClearResizeHook(&saved);
   WithWindowLifted(window, [&] { RestoreStatusLine(window.GetToolkit().GetScreen(), saved); });
 }
 

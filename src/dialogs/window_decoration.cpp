@@ -59,12 +59,14 @@ void AddScrollBars(tui::Frame& frame, const tui::Rect& outer) {
 
 }  // namespace
 
-tui::WindowLimits BoxPositionLimits(const tui::WindowLimits& current) {
+tui::WindowLimits BoxPositionLimits(const tui::WindowLimits& current, int screenColumns, int screenRows) {
   tui::WindowLimits limits = current;
   limits.MinX = 1;
   limits.MinY = 2;
-  limits.MaxX = tui::kScreenWidth;
-  limits.MaxY = tui::kScreenRows - 1;
+  limits.MaxX = screenColumns;
+  limits.MaxY = screenRows - 1;
+  limits.MaxWidth = screenColumns;
+  limits.MaxHeight = screenRows;
   return limits;
 }
 
@@ -72,7 +74,8 @@ void DecorateWindow(tui::Window& window, std::string_view title, const tui::Colo
   const bool resizable = window.HasOption(tui::kWinResizable);
   window.Colors() = colors;
 
-  tui::WindowLimits limits = BoxPositionLimits(window.Limits());
+  const tui::Screen& screen = window.GetToolkit().GetScreen();
+  tui::WindowLimits limits = BoxPositionLimits(window.Limits(), screen.Columns(), screen.Rows());
   if (resizable) {
     const int titleWidth = static_cast<int>(title.size()) + kTitleMinWidthMargin;
     limits.MinWidth = std::max(limits.MinWidth, std::min(titleWidth, window.Inner().Width()));
@@ -107,6 +110,7 @@ void DecorateWindow(tui::Window& window, std::string_view title, const tui::Colo
     limits.MinHeight = std::max(limits.MinHeight, 1 + 2);
   }
   window.SetLimits(limits);
+  window.SetLimitsRule(BoxPositionLimits);
 }
 
 }  // namespace morvak::dialogs

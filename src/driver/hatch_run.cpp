@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dialogs/message_box.h"
+#include "dialogs/progress_box.h"
 #include "dialogs/prompt_number.h"
 #include "driver/busy_wait_notice.h"
 #include "driver/commit_texts.h"
@@ -168,18 +169,19 @@ bool HatchRun::CommitNetmail() {
 }
 
 std::int16_t HatchRun::HatchFile() {
+  dialogs::ProgressBox progress(toolkit_, form_.FileName.View());
   BusyWaitNotice notice(toolkit_, form_.RecipientAddress);
   tic::BusyWait wait = busyWait_;
   wait.waiting = [&notice](const std::string&, std::chrono::milliseconds left) { notice.Update(left); };
-  // The wait's box goes before an error box comes up, and before the run
-  // clears the screen.
-  return tic::WriteTic(
-      form_, descriptions_, clock_,
-      [&](std::string_view text) {
-        notice.Close();
-        ShowError(text);
-      },
-      wait);
+  // The boxes go before an error box comes up, and before the run clears
+  // the screen.
+  const auto showError = [&](std::string_view text) {
+    progress.Close();
+    notice.Close();
+    ShowError(text);
+  };
+  const auto report = [&progress](std::uint64_t done, std::uint64_t total) { return progress.Report(done, total); };
+  return tic::WriteTic(form_, descriptions_, clock_, showError, wait, report);
 }
 
 void HatchRun::ShowError(std::string_view text) { dialogs::ErrorBox(toolkit_, text); }

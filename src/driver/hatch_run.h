@@ -62,7 +62,9 @@ class HatchRun {
   // Rewrites the taken netmail with the form's values; false, after an
   // error box, when it could not be written or found again.
   bool CommitNetmail();
-  // WriteTic, showing the operator any wait for a busy node.
+  // WriteTic, showing the operator any wait for a busy node, and a box that
+  // shows how far a long CRC pass has come and lets the operator cancel it
+  // with Esc.
   std::int16_t HatchFile();
   // An error box over whatever is shown.
   void ShowError(std::string_view text);

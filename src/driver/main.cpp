@@ -1,7 +1,9 @@
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "driver/command_line.h"
 #include "driver/configuration.h"
 #include "driver/hatch_run.h"
 #include "support/clock.h"
@@ -10,9 +12,15 @@
 #include "tui/views/toolkit.h"
 
 // Starts one hatch run on the terminal, or on standard output when there is
-// none, and gives its exit code.
+// none, and gives its exit code; --help and --version only print.
 int main(int argc, char** argv) {
   using namespace morvak;
+  if (argc > 1) {
+    if (const auto text = driver::OptionText(argv[1])) {
+      std::fwrite(text->data(), 1, text->size(), stdout);
+      return std::fflush(stdout) == 0 ? driver::kExitDone : driver::kExitFatal;
+    }
+  }
   support::InitTimer();
   support::MonotonicTimer timer;
   support::SystemClock clock;

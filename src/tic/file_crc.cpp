@@ -1,6 +1,8 @@
 #include "tic/file_crc.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <new>
@@ -19,16 +21,27 @@ namespace {
 
 constexpr std::uint64_t kToEndOfFile = std::numeric_limits<std::uint64_t>::max();
 
+// How often the calling thread reports while it waits for the other parts.
+constexpr auto kWaitReportInterval = std::chrono::milliseconds(20);
+
 struct PartSum {
   bool ok = false;
   std::uint32_t crc = 0;
   std::uint64_t length = 0;
 };
 
+// What the parts of one pass share: the bytes summed so far, and whether
+// the pass is to stop.
+struct PassState {
+  std::atomic<std::uint64_t> done{0};
+  std::atomic<bool> stop{false};
+};
+
 // Sums the bytes from `begin` up to `end` or the end of the file, whichever
 // comes first, reading at positions so that parts share the open file.
+// After each block `afterBlock` runs (when given) and may stop the pass.
 PartSum SumPart(const support::RawFile& file, std::uint64_t begin, std::uint64_t end,
-                std::size_t blockSize) {
+                std::size_t blockSize, PassState& pass, const std::function<void()>& afterBlock) {
   PartSum sum;
   std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[blockSize]);
   if (!block) {
@@ -43,6 +56,13 @@ PartSum SumPart(const support::RawFile& file, std::uint64_t begin, std::uint64_t
     }
     sum.crc = Crc32(sum.crc, std::span<const std::uint8_t>(block.get(), got));
     offset += got;
+    pass.done.fetch_add(got, std::memory_order_relaxed);
+    if (afterBlock) {
+      afterBlock();
+    }
+    if (pass.stop.load(std::memory_order_relaxed)) {
+      return sum;
+    }
     if (got < wanted) {
       break;
     }
@@ -62,11 +82,22 @@ unsigned PartCount(std::uint64_t size, const FileCrcOptions& options) {
 // Invariant: parts cover [0, size) in order; the last one is open-ended so
 // that bytes appended while the file is read are still summed.
 FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
-                       const FileCrcOptions& options) {
+                       const FileCrcOptions& options, const CrcProgress& progress) {
   unsigned count = PartCount(size, options);
   std::uint64_t partLength = size / count;
   std::vector<PartSum> sums(count);
   std::vector<std::thread> workers;
+  PassState pass;
+  std::atomic<unsigned> running{0};
+  // Only the calling thread reports.
+  const std::function<void()> report = [&pass, &progress, size] {
+    if (pass.stop.load(std::memory_order_relaxed)) {
+      return;
+    }
+    if (progress && !progress(pass.done.load(std::memory_order_relaxed), size)) {
+      pass.stop.store(true, std::memory_order_relaxed);
+    }
+  };
   try {
     workers.reserve(count);
   } catch (...) {
@@ -74,24 +105,36 @@ FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
   for (unsigned i = 0; i < count; ++i) {
     std::uint64_t begin = i * partLength;
     std::uint64_t end = i + 1 == count ? kToEndOfFile : begin + partLength;
-    auto job = [&sums, i, &file, begin, end, &options] {
-      sums[i] = SumPart(file, begin, end, options.blockSize);
-    };
     if (i + 1 < count) {
       try {
-        workers.emplace_back(job);
+        running.fetch_add(1);
+        workers.emplace_back([&sums, i, &file, begin, end, &options, &pass, &running] {
+          sums[i] = SumPart(file, begin, end, options.blockSize, pass, {});
+          running.fetch_sub(1);
+        });
         continue;
       } catch (...) {
         // No thread to spare: sum this part here.
+        running.fetch_sub(1);
       }
     }
-    job();
+    sums[i] = SumPart(file, begin, end, options.blockSize, pass, progress ? report : nullptr);
+  }
+  if (progress) {
+    while (running.load() > 0) {
+      report();
+      std::this_thread::sleep_for(kWaitReportInterval);
+    }
   }
   for (auto& worker : workers) {
     worker.join();
   }
 
   FileCrcResult result;
+  if (pass.stop.load()) {
+    result.status = FileCrcStatus::Cancelled;
+    return result;
+  }
   result.status = FileCrcStatus::Ok;
   for (unsigned i = 0; i < count; ++i) {
     bool shrank = i + 1 < count && sums[i].length != partLength;
@@ -107,7 +150,7 @@ FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
 
 }  // namespace
 
-FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options) {
+FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options, const CrcProgress& progress) {
   FileCrcResult result;
   // Only a regular file opens: a FIFO given as the file to send must not hang.
   support::RawFile file;
@@ -122,7 +165,7 @@ FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options) {
   FileCrcOptions sane = options;
   sane.blockSize = std::max<std::size_t>(sane.blockSize, 1);
   sane.maxParts = std::max(sane.maxParts, 1u);
-  result = SumParts(file, *size, sane);
+  result = SumParts(file, *size, sane, progress);
   if (file.Close() != support::kIoOk) {
     result.status = FileCrcStatus::ReadError;
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace morvak::tic {
 
@@ -9,6 +10,7 @@ enum class FileCrcStatus {
   Ok,
   CannotOpen,  // missing, not permitted, or not a regular file
   ReadError,   // a read or the close failed, or the file shrank while read
+  Cancelled,   // the progress callback asked to stop
 };
 
 struct FileCrcResult {
@@ -27,8 +29,15 @@ struct FileCrcOptions {
   std::uint64_t minPartLength = 16 * 1024 * 1024;
 };
 
+// Told now and then how many of the file's `total` bytes are summed so far,
+// always on the thread that called ComputeFileCrc (after each of its own
+// blocks, and every few hundredths of a second while it waits for the other
+// parts); false stops the pass.
+using CrcProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
 // The CRC-32 of every byte of the file at `path` (as given, relative to the
 // current directory), read to its end. Never throws.
-FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options = {});
+FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options = {},
+                             const CrcProgress& progress = {});
 
 }  // namespace morvak::tic

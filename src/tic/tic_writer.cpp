@@ -55,16 +55,25 @@ std::optional<std::string> DescriptionText(const HatchForm& form, const Descript
 
 }  // namespace
 
+std::string CrcCancelledText(std::string_view fileName) {
+  return std::string("Lesen von ").append(fileName).append(" abgebrochen");
+}
+
 std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descriptions,
-                      support::Clock& clock, const ShowError& showError, const BusyWait& busyWait) {
+                      support::Clock& clock, const ShowError& showError, const BusyWait& busyWait,
+                      const CrcProgress& progress) {
   if (!IsSendableFileName(entered)) {
     showError(kFileNameHoldsControls);
     return kFileNameField;
   }
   const HatchForm form = SendableForm(entered);
-  FileCrcResult crc = ComputeFileCrc(form.FileName.Str().c_str());
+  FileCrcResult crc = ComputeFileCrc(form.FileName.Str().c_str(), {}, progress);
   if (crc.status == FileCrcStatus::CannotOpen) {
     showError(CannotOpen(form.FileName));
+    return kFileNameField;
+  }
+  if (crc.status == FileCrcStatus::Cancelled) {
+    showError(CrcCancelledText(form.FileName));
     return kFileNameField;
   }
   if (crc.status == FileCrcStatus::ReadError) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "support/clock.h"
+#include "tic/file_crc.h"
 #include "tic/hatch_form.h"
 #include "tic/node_busy_lock.h"
 #include "tic/show_error.h"
@@ -20,11 +23,16 @@ inline constexpr std::int16_t kTicWritten = -1;
 // else from the file Description names, else from the Description text.
 // Failures are shown through `showError` (code page 437 texts); the TIC file
 // stays behind, unentered, when the description file cannot be read or the
-// flow file step fails. Reads the form and the list and changes neither.
-// A file name holding CR, LF, NUL or 1Ah is refused; every other value, and
-// every description line, is taken up to such a byte.
+// flow file step fails. `progress` follows the CRC pass; when it stops the
+// pass, the hatch fails as a read error does, before any file is written.
+// Reads the form and the list and changes neither. A file name holding CR,
+// LF, NUL or 1Ah is refused; every other value, and every description line,
+// is taken up to such a byte.
 std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions,
                       support::Clock& clock, const ShowError& showError,
-                      const BusyWait& busyWait = {});
+                      const BusyWait& busyWait = {}, const CrcProgress& progress = {});
+
+// The message of a CRC pass the operator cancelled.
+std::string CrcCancelledText(std::string_view fileName);
 
 }  // namespace morvak::tic

@@ -58,7 +58,7 @@ std::vector<std::string> ScriptedBackend::Appearances(const std::vector<std::str
 }
 
 void ScriptedBackend::Present(std::span<const tui::ScreenRow> rows, const tui::CursorState& cursor) {
-  std::copy_n(rows.begin(), std::min(rows.size(), rows_.size()), rows_.begin());
+  rows_.assign(rows.begin(), rows.end());
   cursor_ = cursor;
   ++presents_;
   if (options_.KeepScreens) {
@@ -92,6 +92,7 @@ std::optional<tui::Event> ScriptedBackend::ReadEvent(int timeoutMs) {
 
 tui::Event ScriptedBackend::Give(const tui::Event& event) {
   if (++given_ == actionAt_ && atAction_) atAction_();
+  if (const auto* resize = std::get_if<tui::ResizeEvent>(&event)) SetSize(resize->Columns, resize->Rows);
   return event;
 }
 

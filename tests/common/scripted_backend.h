@@ -1,7 +1,8 @@
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
+#include <array>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -59,7 +60,10 @@ class ScriptedBackend final : public tui::Backend {
   };
 
   ScriptedBackend() : ScriptedBackend(Options{}) {}
-  explicit ScriptedBackend(const Options& options) : options_(options) {}
+  explicit ScriptedBackend(const Options& options)
+      : options_(options),
+        rows_(static_cast<std::size_t>(std::max(options.Rows, 0)),
+              tui::ScreenRow(static_cast<std::size_t>(std::max(options.Columns, 0)))) {}
 
   void Script(std::initializer_list<tui::Event> events);
   void Push(const tui::Event& event) { script_.emplace_back(event); }
@@ -69,6 +73,16 @@ class ScriptedBackend final : public tui::Backend {
   }
   // Types every byte of a code page 437 text as a key.
   ScriptedBackend& Type(std::string_view text);
+  // The terminal takes a new size, reported when the program reads this far.
+  ScriptedBackend& Resize(int columns, int rows) {
+    script_.emplace_back(tui::Event{tui::ResizeEvent{columns, rows}});
+    return *this;
+  }
+  // The terminal's size from now on, before any resize is reported.
+  void SetSize(int columns, int rows) {
+    options_.Columns = columns;
+    options_.Rows = rows;
+  }
   // A report of the pointer from the terminal.
   ScriptedBackend& Mouse(const tui::MouseEvent& mouse) {
     script_.emplace_back(tui::Event{mouse});
@@ -90,12 +104,18 @@ class ScriptedBackend final : public tui::Backend {
     atAction_ = std::move(action);
   }
 
-  // The last presented screen. Text: each row's bytes as UTF-8 glyphs,
+  // The last presented screen (before the first, the terminal's size in
+  // blanks). A scripted resize gives the backend its size when it is read,
+  // as a terminal's size has changed by the time its resize is reported.
+  // Text: each row's bytes as UTF-8 glyphs,
   // trailing blanks cut, rows ended by '\n'. Attributes: two hex digits per
   // cell, rows ended by '\n'.
   std::string Text() const;
   std::string Attributes() const;
+  // Pre for At: the cell lies on the last presented screen.
   tui::Cell At(int column, int row) const { return rows_[row - 1][column - 1]; }
+  int PresentedColumns() const { return rows_.empty() ? 0 : static_cast<int>(rows_.front().size()); }
+  int PresentedRows() const { return static_cast<int>(rows_.size()); }
   const tui::CursorState& Cursor() const { return cursor_; }
   int PresentCount() const { return presents_; }
   int BellCount() const { return bells_; }
@@ -132,7 +152,7 @@ class ScriptedBackend final : public tui::Backend {
   int given_ = 0;
   int actionAt_ = 0;
   Action atAction_;
-  std::array<tui::ScreenRow, tui::kScreenRows> rows_{};
+  std::vector<tui::ScreenRow> rows_;
   tui::CursorState cursor_;
   int presents_ = 0;
   int bells_ = 0;

@@ -88,7 +88,7 @@ void ApplySgr(std::string_view parameters, int& fg, int& bg) {
 
 }  // namespace
 
-std::vector<ScreenCell> ParseStyledRow(std::string_view line) {
+std::vector<ScreenCell> ParseStyledRow(std::string_view line, int columns) {
   std::vector<ScreenCell> cells;
   int fg = 7;
   int bg = 0;
@@ -104,7 +104,7 @@ std::vector<ScreenCell> ParseStyledRow(std::string_view line) {
     cells.push_back({std::string(line.substr(i, length)), static_cast<std::uint8_t>(bg << 4 | fg)});
     i += length;
   }
-  cells.resize(80, ScreenCell{" ", 0x07});
+  cells.resize(static_cast<std::size_t>(columns), ScreenCell{" ", 0x07});
   return cells;
 }
 
@@ -126,14 +126,16 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
   return Poll(timeout, done);
 }
 
-TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command)
-    : directory_(directory), exitFile_(directory / ".exit-code") {
+TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command, int columns,
+                         int rows)
+    : directory_(directory), exitFile_(directory / ".exit-code"), columns_(columns), rows_(rows) {
   static std::atomic<int> counter{0};
   socket_ = "morvak-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   std::filesystem::remove(exitFile_);
   const std::string script = "cd " + ShellQuote(directory.string()) + " && " + command +
                              "; echo $? > " + ShellQuote(exitFile_.string());
-  started_ = TmuxSucceeds("-f /dev/null new-session -d -x 80 -y 25 -s main " +
+  started_ = TmuxSucceeds("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+                              std::to_string(rows) + " -s main " +
        ShellQuote("env LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c " + ShellQuote(script)) +
        " \\; set-option -t main remain-on-exit on");
 }
@@ -200,26 +202,45 @@ std::string TmuxSession::Screen() const { return Tmux("capture-pane -p -t main")
 
 std::string TmuxSession::ScreenWithAttributes() const { return Tmux("capture-pane -p -e -t main"); }
 
+bool TmuxSession::Resize(int columns, int rows) {
+  if (!TmuxSucceeds("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows))) {
+    return false;
+  }
+  columns_ = columns;
+  rows_ = rows;
+  return true;
+}
+
+int TmuxSession::ProgramPid() const {
+  std::istringstream pane(Tmux("display-message -p -t main '#{pane_pid}'"));
+  int shell = 0;
+  if (!(pane >> shell)) return 0;
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+  int child = 0;
+  return children >> child ? child : 0;
+}
+
 std::vector<std::string> TmuxSession::Rows() const {
   std::vector<std::string> rows;
   std::istringstream lines(Screen());
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
-  rows.resize(25);
+  rows.resize(static_cast<std::size_t>(rows_));
   return rows;
 }
 
 std::vector<std::vector<ScreenCell>> TmuxSession::Cells() const {
   std::vector<std::vector<ScreenCell>> rows;
   std::istringstream lines(ScreenWithAttributes());
-  for (std::string line; std::getline(lines, line);) rows.push_back(ParseStyledRow(line));
-  rows.resize(25, ParseStyledRow(""));
+  for (std::string line; std::getline(lines, line);) rows.push_back(ParseStyledRow(line, columns_));
+  rows.resize(static_cast<std::size_t>(rows_), ParseStyledRow("", columns_));
   return rows;
 }
 
 std::string TmuxSession::TextAt(int row, int column, int length) const {
   const auto cells = Cells();
   std::string text;
-  for (int i = 0; i < length && column - 1 + i < 80; ++i) {
+  if (row < 1 || row > static_cast<int>(cells.size())) return text;
+  for (int i = 0; i < length && column - 1 + i < columns_; ++i) {
     text += cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1 + i)].Glyph;
   }
   return text;

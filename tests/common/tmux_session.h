@@ -20,18 +20,19 @@ struct ScreenCell {
   std::uint8_t Attr = 0x07;
 };
 
-// The cells of one row of `capture-pane -e` output.
-std::vector<ScreenCell> ParseStyledRow(std::string_view line);
+// The cells of one row of `capture-pane -e` output, `columns` of them.
+std::vector<ScreenCell> ParseStyledRow(std::string_view line, int columns = 80);
 
-// A program running in a private tmux server at 80x25, for tests that drive
-// it as an operator would. Each session has its own socket; the server is
-// killed when the session goes, whatever state the program is in.
+// A program running in a private tmux server (80x25 unless told), for tests
+// that drive it as an operator would. Each session has its own socket; the
+// server is killed when the session goes, whatever state the program is in.
 class TmuxSession {
  public:
   // Starts `command` (run by sh in `directory`, LANG=C.UTF-8). Its exit
   // code is written to a file in `directory` when it ends; the pane stays
   // so that its last screen can still be read.
-  TmuxSession(const std::filesystem::path& directory, const std::string& command);
+  TmuxSession(const std::filesystem::path& directory, const std::string& command, int columns = 80,
+              int rows = 25);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -55,11 +56,18 @@ class TmuxSession {
   // A tmux format of the pane ("#{alternate_on} #{mouse_any_flag}").
   std::string Format(std::string_view format) const;
 
-  // The screen as UTF-8 text, 25 rows; with escapes for the attributes.
+  // The terminal takes a new size (the program gets SIGWINCH).
+  bool Resize(int columns, int rows);
+  int Columns() const { return columns_; }
+  int RowCount() const { return rows_; }
+  // The process id of the command sh started; 0 when there is none.
+  int ProgramPid() const;
+
+  // The screen as UTF-8 text, one line a row; with escapes for the attributes.
   std::string Screen() const;
   std::string ScreenWithAttributes() const;
   std::vector<std::string> Rows() const;
-  // 25 rows of 80 cells with their attributes.
+  // The rows of cells with their attributes.
   std::vector<std::vector<ScreenCell>> Cells() const;
   // The text of a row from `column` (1-based) on, `length` cells long.
   std::string TextAt(int row, int column, int length) const;
@@ -81,6 +89,8 @@ class TmuxSession {
   std::string socket_;
   std::filesystem::path directory_;
   std::filesystem::path exitFile_;
+  int columns_;
+  int rows_;
   bool started_ = false;
 };
 

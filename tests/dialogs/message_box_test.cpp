@@ -177,20 +177,20 @@ TEST_F(MessageBoxTest, HelpKeyShowsNoHelpAndTheBoxHasNoHelpButton) {
   EXPECT_EQ(Region(Shots()[0].Text, 24, 14, 57, 14), "               Ok                 \n");
 }
 
-TEST_F(MessageBoxTest, NoBoxOnATerminalSmallerThanTheScreen) {
-  test::ScriptedBackend small(test::ScriptedBackend::Options{70, 20, true, true});
+TEST_F(MessageBoxTest, NoBoxWithoutATerminal) {
+  test::ScriptedBackend none(test::ScriptedBackend::Options{0, 0, false, false});
   support::ManualTimer clock;
-  tui::Toolkit smallToolkit(small, clock);
+  tui::Toolkit noTerminal(none, clock);
   BoxRequest request;
   request.Text = "Datei fehlt";
   request.Labels = "&Ok";
   std::uint16_t error = 0;
-  EXPECT_EQ(BuildDialogBox(smallToolkit, request, error), nullptr);
+  EXPECT_EQ(BuildDialogBox(noTerminal, request, error), nullptr);
   EXPECT_EQ(error, 8100);
-  small.Script({Key(tui::kKeyEnter)});
-  ErrorBox(smallToolkit, "Datei fehlt");
-  EXPECT_FALSE(small.IsScriptDone());
-  EXPECT_EQ(small.PresentCount(), 0);
+  none.Script({Key(tui::kKeyEnter)});
+  ErrorBox(noTerminal, "Datei fehlt");
+  EXPECT_FALSE(none.IsScriptDone());
+  EXPECT_EQ(none.PresentCount(), 0);
 }
 
 TEST_F(MessageBoxTest, WindowErrorsAreShownWithTheirEnglishLineAndUnit) {

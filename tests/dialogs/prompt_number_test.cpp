@@ -154,7 +154,7 @@ TEST_F(PromptNumberTest, AbbruchEscCloseBoxAndRightButtonCancel) {
   }
 }
 
-TEST_F(PromptNumberTest, ShowsNothingForAnUnknownKindOrWithoutRoom) {
+TEST_F(PromptNumberTest, ShowsNothingForAnUnknownKindOrWithoutATerminal) {
   Script({Key(tui::kKeyEnter)});
   bool cancelled = false;
   std::int32_t value = 1;
@@ -162,13 +162,13 @@ TEST_F(PromptNumberTest, ShowsNothingForAnUnknownKindOrWithoutRoom) {
   EXPECT_TRUE(cancelled);
   EXPECT_TRUE(Shots().empty());
 
-  test::ScriptedBackend small(test::ScriptedBackend::Options{80, 24, true, true});
+  test::ScriptedBackend none(test::ScriptedBackend::Options{0, 0, false, false});
   support::ManualTimer clock;
-  tui::Toolkit smallToolkit(small, clock);
+  tui::Toolkit noTerminal(none, clock);
   cancelled = false;
-  EXPECT_FALSE(PromptNumber(smallToolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 9, value));
+  EXPECT_FALSE(PromptNumber(noTerminal, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 9, value));
   EXPECT_TRUE(cancelled);
-  EXPECT_EQ(small.PresentCount(), 0);
+  EXPECT_EQ(none.PresentCount(), 0);
 }
 
 }  // namespace

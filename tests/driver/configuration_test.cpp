@@ -219,6 +219,14 @@ TEST(ReadConfiguration, ReadsAFile) {
   EXPECT_EQ(config.BossList, BossList{Boss("", "2:240/100", "", "")});
 }
 
+TEST(ReadConfiguration, TheInstalledExampleGivesBothFoldersAndItsSection) {
+  Configuration config;
+  ASSERT_EQ(ReadConfiguration(MORVAK_SOURCE_DIR "/doc/MORVAK.CFG", config), ConfigurationStatus::Read);
+  EXPECT_EQ(config.NetmailDir, "/var/spool/fido/netmail");
+  EXPECT_EQ(config.OutboundDir, "/var/spool/fido/outbound");
+  EXPECT_EQ(config.BossList, (BossList{Boss("Hans Muster", "2:240/100", "GEHEIM", "NODEDIFF")}));
+}
+
 TEST(ReadConfiguration, UnopenablePathsLeaveSettingsUnchanged) {
   test::TempDir dir;
   for (const std::string& path :

@@ -420,6 +420,75 @@ TEST_F(HatchRunTest, FileNameLongerThanTheSubjectIsRefusedOnItsField) {
   }
 }
 
+TEST_F(HatchRunTest, AtEightyByTwentyFourTheNumberIsAskedAndTheRunHatches) {
+  WriteNetmails(9, 7);
+  backend_.SetSize(80, 24);
+  backend_.Key(tui::CtrlKey('Y')).Type("7").Key(kKeyEnter).Key(kKeyEnter);
+  EXPECT_EQ(Run(std::nullopt), kExitDone);
+  EXPECT_TRUE(backend_.EverShown("Bitte die Nummer des MSG-Files eingeben (1..9) :"));
+  EXPECT_TRUE(backend_.EverShown("┌ MORVAK v1.0 "));
+  EXPECT_EQ(backend_.PresentedRows(), 24);
+  EXPECT_EQ(OutboundFiles().size(), 2u);
+}
+
+TEST_F(HatchRunTest, AFieldCheckFailingWhileTheTerminalIsTooSmallIsShownOnceItIsLargeEnough) {
+  WriteNetmails(3, 2);
+  const std::string missing = (dir_.Path() / "fehlt").string();
+  backend_.Key(tui::CtrlKey('Y')).Type(missing);
+  // The terminal shrinks; the Tab typed before it is read with the resize.
+  backend_.Do([this] { backend_.SetSize(60, 20); });
+  backend_.Key(tui::kKeyTab).Resize(60, 20).Key(kKeyEnter).Key(kKeyEsc).Resize(80, 25);
+  backend_.Key(kKeyEnter).Key(tui::CtrlKey('Y')).Type(file_).Key(kKeyEnter);
+  EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
+  const std::string notice = "Terminal zu klein: 60x20 Zeichen";
+  const std::string box = "Kann " + missing + " nicht finden !";
+  EXPECT_EQ(backend_.Appearances({notice, box}), (std::vector<std::string>{notice, box}));
+  for (const std::string& screen : backend_.Screens()) {
+    EXPECT_FALSE(screen.find(notice) != std::string::npos && screen.find(box) != std::string::npos);
+  }
+  // The keys typed at the notice neither closed the box nor ended the run.
+  const auto files = OutboundFiles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_NE(fixtures::ReadBytes(files[1]).find("File NODEDIFF.A12\r\n"), std::string::npos);
+  EXPECT_EQ(fixtures::HeaderField(fixtures::ReadBytes(Netmails() / "2.MSG"), 72, 72), file_);
+}
+
+TEST_F(HatchRunTest, CtrlCAtTheNoticeEndsTheRunAsCtrlBreakDoes) {
+  WriteNetmails(3, 2);
+  const std::string before = fixtures::ReadBytes(Netmails() / "2.MSG");
+  backend_.Resize(70, 20).Key(kKeyEnter).Key(tui::kKeyCtrlBreak).Key(kKeyEnter);
+  EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
+  EXPECT_EQ(fixtures::ReadBytes(Netmails() / "2.MSG"), before);
+  EXPECT_TRUE(OutboundFiles().empty());
+  EXPECT_FALSE(backend_.IsInputEnded());  // the run ended before the last key
+}
+
+TEST_F(HatchRunTest, EscInTheProgressBoxOfALongCrcCancelsTheHatchAndTheScreenComesBack) {
+  WriteNetmails(3, 2);
+  const std::string before = fixtures::ReadBytes(Netmails() / "2.MSG");
+  dir_.Write("NODEDIFF.A12", std::string(4 << 20, 'x'));  // 64 blocks of the CRC pass
+  backend_.Key(kKeyEnter).Key(kKeyEsc);  // confirm; Esc once the box shows
+  backend_.Key(kKeyEnter);               // closes the message
+  NoteCursorRow();
+  backend_.Key(kKeyEsc);
+  // A tenth of a second passes at every reading of the timer.
+  support::ManualTimer clock(0, support::IntervalTimer::kCountsPerSecond / 10 + 1);
+  tui::Toolkit toolkit(backend_, clock);
+  toolkit.SetDelay([](unsigned) {});
+  HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+  EXPECT_EQ(run.Run(), kExitDone);
+  const std::string cancelled = "Lesen von " + file_ + " abgebrochen !";
+  EXPECT_EQ(backend_.Appearances({"Lese NODEDIFF.A12", cancelled, "┌ MORVAK v1.0 "}),
+            (std::vector<std::string>{"┌ MORVAK v1.0 ", "Lese NODEDIFF.A12", cancelled, "┌ MORVAK v1.0 "}));
+  EXPECT_TRUE(backend_.EverShown("% gelesen"));
+  EXPECT_EQ(cursorRows_, (std::vector<int>{6}));  // back on the file name
+  EXPECT_TRUE(OutboundFiles().empty());
+  // As after any failed hatch, the netmail has been rewritten: cut after its tear line.
+  const std::string mail = fixtures::ReadBytes(Netmails() / "2.MSG");
+  EXPECT_NE(mail, before);
+  EXPECT_TRUE(fixtures::StoredText(mail).ends_with("\r--- Termail\r"));
+}
+
 TEST_F(HatchRunTest, WithoutATerminalTheScreensCannotOpen) {
   WriteNetmails(3, 2);
   test::ScriptedBackend none({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false, .KeepScreens = true});

@@ -135,11 +135,20 @@ TEST_F(HatchScreenLayout, LongValuesScrollInsideTheirVisibleWidth) {
   EXPECT_EQ(Cells(14, 20, 74), std::string(54, 'a') + " ");
 }
 
-TEST_F(HatchScreenLayout, TooSmallATerminalCannotShowTheScreen) {
-  test::ScriptedBackend small({.Columns = 79, .Rows = 25});
-  tui::Toolkit toolkit(small, timer_);
+TEST_F(HatchScreenLayout, WithoutATerminalTheScreenCannotBeBuilt) {
+  test::ScriptedBackend none({.Columns = 0, .Rows = 0});
+  tui::Toolkit toolkit(none, timer_);
   std::unique_ptr<tui::EntryScreen> screen;
   EXPECT_EQ(BuildEntryScreen(screen, toolkit, form_, HatchScreenColors()), 8100);
+}
+
+TEST_F(HatchScreenLayout, EveryTerminalFromEightyByTwentyFourAndATooSmallOneBuildIt) {
+  for (const auto& [columns, rows] : {std::pair{80, 24}, {132, 43}, {79, 25}, {60, 20}}) {
+    test::ScriptedBackend terminal({.Columns = columns, .Rows = rows});
+    tui::Toolkit toolkit(terminal, timer_);
+    std::unique_ptr<tui::EntryScreen> screen;
+    EXPECT_EQ(BuildEntryScreen(screen, toolkit, form_, HatchScreenColors()), 0) << columns << "x" << rows;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -69,6 +71,52 @@ TEST(ComputeFileCrc, FilesReadInSeveralPartsGiveTheSameCrc) {
     ASSERT_EQ(result.status, FileCrcStatus::Ok) << layout.size;
     EXPECT_EQ(result.crc, Reference(data)) << layout.size;
     EXPECT_EQ(result.length, layout.size);
+  }
+}
+
+TEST(ComputeFileCrc, ProgressComesOnTheCallingThreadAndNeverPassesTheSize) {
+  TempDir dir;
+  const std::string data = test::RandomBytes(200000, 7);
+  const std::string path = dir.Join("progress");
+  test::WriteFile(path, data);
+  FileCrcOptions options;
+  options.blockSize = 4096;
+  options.minPartLength = 1000;
+  for (unsigned parts : {1u, 4u}) {
+    options.maxParts = parts;
+    std::vector<std::uint64_t> reports;
+    bool otherThread = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    const FileCrcResult result = ComputeFileCrc(path.c_str(), options, [&](std::uint64_t done, std::uint64_t total) {
+      otherThread = otherThread || std::this_thread::get_id() != caller;
+      EXPECT_EQ(total, data.size());
+      reports.push_back(done);
+      return true;
+    });
+    ASSERT_EQ(result.status, FileCrcStatus::Ok) << parts;
+    EXPECT_EQ(result.crc, Reference(data)) << parts;
+    EXPECT_FALSE(otherThread) << parts;
+    ASSERT_FALSE(reports.empty()) << parts;
+    for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LE(reports[i - 1], reports[i]) << parts;
+    EXPECT_LE(reports.back(), data.size()) << parts;
+  }
+}
+
+TEST(ComputeFileCrc, AProgressThatSaysStopCancelsThePassAndIsNotAskedAgain) {
+  TempDir dir;
+  const std::string path = dir.Join("cancelled");
+  test::WriteFile(path, test::RandomBytes(400000, 8));
+  FileCrcOptions options;
+  options.blockSize = 1024;
+  options.minPartLength = 1000;
+  for (unsigned parts : {1u, 4u}) {
+    options.maxParts = parts;
+    int calls = 0;
+    const FileCrcResult result = ComputeFileCrc(path.c_str(), options, [&](std::uint64_t, std::uint64_t) {
+      return ++calls < 3;
+    });
+    EXPECT_EQ(result.status, FileCrcStatus::Cancelled) << parts;
+    EXPECT_EQ(calls, 3) << parts;
   }
 }
 

@@ -66,12 +66,13 @@ class WriteTicTest : public ::testing::Test {
     form.SenderAddress = "2:240/5";
     form.TicPassword = "GEHEIM";
     form.OutboundDir = outbound;
+    progress = {};
   }
 
   std::int16_t Hatch() {
     BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}, {}};
     return WriteTic(form, descriptions, clock, [this](std::string_view text) { errors.emplace_back(text); },
-                    wait);
+                    wait, progress);
   }
 
   std::string TicPath(const char* name = "MO71CC95.TIC") const { return outbound + "/" + name; }
@@ -84,6 +85,7 @@ class WriteTicTest : public ::testing::Test {
   DescriptionList descriptions;
   support::FixedClock clock{kHatchTime};
   std::vector<std::string> errors;
+  CrcProgress progress;
 };
 
 TEST_F(WriteTicTest, WritesTheTicFileAndEntersItInTheCrashFlowFile) {
@@ -294,6 +296,10 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
       {"file to send cannot be read",
        [](WriteTicTest& t) { t.form.FileName = "/proc/self/mem"; },
        [](const WriteTicTest&) { return std::string("Fehler beim Lesen von /proc/self/mem"); },
+       0, {}, ""},
+      {"CRC pass cancelled by the operator",
+       [](WriteTicTest& t) { t.progress = [](std::uint64_t, std::uint64_t) { return false; }; },
+       [](const WriteTicTest& t) { return "Lesen von " + t.dir.Join("files/hatch.zip") + " abgebrochen"; },
        0, {}, ""},
       {"TIC file cannot be created",
        [](WriteTicTest& t) { t.form.OutboundDir = t.dir.Join("nowhere"); },

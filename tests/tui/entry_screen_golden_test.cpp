@@ -199,12 +199,23 @@ TEST_F(EntryScreenGolden, MouseClickOnAFieldMovesThere) {
 }
 
 TEST(EntryScreenWindow, AWindowThatCannotOpenEndsTheRunWithItsError) {
+  testing::ScreenFixture none(test::ScriptedBackend::Options{0, 0, false, false});
+  std::string text;
+  EntryScreen screen(none.toolkit, Rect{5, 4, 75, 20}, kSingleFrame, HatchColors(), kWindowOptions);
+  screen.AddField({"Name", 1, 1, 2, 1, 10, Picture::AnyText(10), 1}, TextBinding::To(text));
+  EXPECT_EQ(screen.Run(), Command::None);
+  EXPECT_EQ(screen.ErrorStatus(), 8100);
+}
+
+TEST(EntryScreenWindow, OnATooSmallTerminalTheScreenRunsOnceItIsLargeEnoughWithoutTheKeysTypedMeanwhile) {
   testing::ScreenFixture small(test::ScriptedBackend::Options{79, 25, true, true});
   std::string text;
   EntryScreen screen(small.toolkit, Rect{5, 4, 75, 20}, kSingleFrame, HatchColors(), kWindowOptions);
   screen.AddField({"Name", 1, 1, 2, 1, 10, Picture::AnyText(10), 1}, TextBinding::To(text));
-  EXPECT_EQ(screen.Run(), Command::None);
-  EXPECT_EQ(screen.ErrorStatus(), 8100);
+  small.backend.Script({Key(CharKey('a')), ResizeEvent{80, 25}, Key(CharKey('b')), Key(kKeyEsc)});
+  EXPECT_EQ(screen.Run(), Command::Cancel);
+  EXPECT_EQ(screen.ErrorStatus(), 0);
+  EXPECT_EQ(text, "b");
 }
 
 TEST(EntryScreenWindow, EraseRestoresTheScreenUnderTheWindow) {

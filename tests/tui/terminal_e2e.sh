@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test of the toolkit on a real terminal: runs the demo program
 # in tmux at 80x25 and checks frame glyphs and colors, a mouse click, the
-# terminal after Ctrl-C and SIGTERM, and a terminal smaller than 80x25.
+# terminal after Ctrl-C and SIGTERM, and a terminal smaller than 80x24.
 # Usage: terminal_e2e.sh <demo program>
 set -uo pipefail
 
@@ -121,19 +121,30 @@ grep -q $'\e\\[7m╒═\\[' <<<"$mono" || fail "monochrome frame not in reverse 
 tm send-keys -t main Escape
 wait_for main '^END-mono' || fail "demo on vt100 did not end"
 
-# 5. Terminals smaller than 80x25: the window fails with 8100, no crash; one
-# key ends the wait and the keys typed with it are discarded.
-for size in "79 25" "80 24" "60 20"; do
+# 5. 80x24 is large enough. A smaller terminal gets a notice with both
+# sizes instead of the screen; keys typed meanwhile are dropped, and once
+# the terminal is large enough the window is shown.
+start_shell fits80x24 80 24 || fail "fits80x24: no shell"
+run_demo fits80x24 fits80x24
+wait_for fits80x24 'Klick oder Taste' || fail "80x24: no window"
+tm send-keys -t fits80x24 Escape
+terminal_is_normal fits80x24 fits80x24
+wait_for fits80x24 '^EXIT 0' || fail "80x24: wrong exit code"
+for size in "79 25" "60 20"; do
   read -r columns rows <<<"$size"
   pane="small${columns}x${rows}"
   start_shell "$pane" "$columns" "$rows" || { fail "$pane: no shell"; continue; }
   run_demo "$pane" "$pane"
-  wait_for "$pane" '^window error 8100' || fail "$pane: no error 8100"
-  wait_for "$pane" 'Beliebige Taste drücken\.\.\.' || fail "$pane: no key prompt"
+  wait_for "$pane" "Terminal zu klein: ${columns}x${rows} Zeichen" || fail "$pane: no notice"
+  wait_for "$pane" 'Bitte auf mindestens 80x24 vergrößern' || fail "$pane: no size needed"
   tm send-keys -t "$pane" -l 'xyz'
+  tm resize-window -t "$pane" -x 80 -y 25
+  wait_for "$pane" 'Klick oder Taste' || fail "$pane: no window once large enough"
+  tm capture-pane -p -t "$pane" | grep -q 'command' && fail "$pane: keys typed at the notice reached the window"
+  tm send-keys -t "$pane" Escape
   terminal_is_normal "$pane" "$pane"
-  wait_for "$pane" '^EXIT 2' || fail "$pane: wrong exit code"
-  tm capture-pane -p -t "$pane" | grep -q 'yz' && fail "$pane: waiting keys were not discarded"
+  wait_for "$pane" '^EXIT 0' || fail "$pane: wrong exit code"
+  tm capture-pane -p -t "$pane" | grep -q 'xyz\|yz' && fail "$pane: keys typed at the notice reached the shell"
 done
 
 # 6. No terminal at all: console text on standard output, no window, and

@@ -240,16 +240,15 @@ TEST(WindowZoom, WindowThatMayNotZoomRefuses) {
   EXPECT_FALSE(window.IsZoomed());
 }
 
-TEST(WindowCreation, FailsWithBadCoordinatesOffScreenOrOnASmallTerminal) {
+TEST(WindowCreation, FailsWithBadCoordinatesOffScreenOrWithoutATerminal) {
   struct Case {
     const char* Name;
     int Columns, Rows;
     Rect Inner;
   };
   const Case cases[] = {
-      {"79 columns", 79, 25, {5, 4, 75, 20}},
-      {"24 rows", 80, 24, {5, 4, 75, 20}},
       {"no terminal", 0, 0, {5, 4, 75, 20}},
+      {"frame below row 24", 80, 24, {5, 4, 75, 24}},
       {"frame left of column 1", 80, 25, {1, 4, 75, 20}},
       {"frame below row 25", 80, 25, {5, 4, 75, 25}},
       {"empty inner area", 80, 25, {5, 4, 4, 20}},

@@ -350,10 +350,14 @@ void TerminalBackend::Present(std::span<const ScreenRow> rows, const CursorState
   set_term(screen_);
   stepTime_ = 0;
   if (terminal_signals::TakeResumed()) Repaint();
-  for (int row = 1; row <= kScreenRows && row <= static_cast<int>(rows.size()); ++row) {
+  if (shown_.size() != rows.size() || (!rows.empty() && shown_.front().size() != rows.front().size())) {
+    shown_.assign(rows.size(), rows.empty() ? ScreenRow{} : ScreenRow(rows.front().size()));
+    shownValid_ = false;
+  }
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
     const ScreenRow& next = rows[static_cast<std::size_t>(row - 1)];
     ScreenRow& shown = shown_[static_cast<std::size_t>(row - 1)];
-    for (int column = 1; column <= kScreenWidth; ++column) {
+    for (int column = 1; column <= static_cast<int>(next.size()) && column <= static_cast<int>(shown.size()); ++column) {
       const Cell& cell = next[static_cast<std::size_t>(column - 1)];
       if (shownValid_ && shown[static_cast<std::size_t>(column - 1)] == cell) continue;
       DrawCell(column, row, cell);
@@ -410,25 +414,8 @@ std::uint64_t TerminalBackend::NowMs() {
 bool TerminalBackend::ReadInput(int timeoutMs) {
   pollfd fds[2] = {{channels_.In, POLLIN, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
   const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
-  if (ready < 0 && errno == EINTR) return true;  // a handler may have had news
-  if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
-    char drain[64];
-    while (::read(fds[1].fd, drain, sizeof drain) > 0) {
-    }
-  }
-  if (terminal_signals::TakeResumed()) {
-    set_term(screen_);
-    Repaint();
-  }
-  if (terminal_signals::TakeResized()) {
-    set_term(screen_);
-    ReadSize();
-    clearok(curscr, TRUE);
-    shownValid_ = false;
-    events_.push_back(ResizeEvent{columns_, rows_});
-  }
-  if (ready <= 0) return false;
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+  if (ready < 0 && errno != EINTR) return false;
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char bytes[512];
     const ssize_t n = ::read(channels_.In, bytes, sizeof bytes);
     if (n > 0) {
@@ -437,15 +424,41 @@ bool TerminalBackend::ReadInput(int timeoutMs) {
       inputEnded_ = true;
     }
   }
-  return true;
+  if (ready > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
+    char drain[64];
+    while (::read(fds[1].fd, drain, sizeof drain) > 0) {
+    }
+  }
+  const bool resumed = terminal_signals::TakeResumed();
+  const bool resized = terminal_signals::TakeResized();
+  // Keys read together with a resume or a resize were typed before it: they
+  // go first.
+  if (resumed || resized) TakeDecoded();
+  if (resumed) {
+    set_term(screen_);
+    Repaint();
+  }
+  if (resized) {
+    set_term(screen_);
+    ReadSize();
+    clearok(curscr, TRUE);
+    shownValid_ = false;
+    events_.push_back(ResizeEvent{columns_, rows_});
+  }
+  // An interrupted wait may have brought news from a handler.
+  return ready != 0;
+}
+
+void TerminalBackend::TakeDecoded() {
+  const auto decoded = decoder_.Take(NowMs());
+  for (int i = 0; i < decoded.Refused; ++i) Bell();
+  events_.insert(events_.end(), decoded.Events.begin(), decoded.Events.end());
 }
 
 std::optional<Event> TerminalBackend::ReadEvent(int timeoutMs) {
   const std::uint64_t start = NowMs();
   for (;;) {
-    const auto decoded = decoder_.Take(NowMs());
-    for (int i = 0; i < decoded.Refused; ++i) Bell();
-    events_.insert(events_.end(), decoded.Events.begin(), decoded.Events.end());
+    TakeDecoded();
     if (!events_.empty()) {
       Event event = events_.front();
       events_.pop_front();

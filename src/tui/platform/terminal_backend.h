@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/interval_timer.h"
 #include "tui/platform/input_decoder.h"
@@ -123,6 +124,8 @@ class TerminalBackend final : public Backend {
   void UpdateResetBytes();
   std::string EnterBytes() const;
   bool ReadInput(int timeoutMs);
+  // Moves what the decoder has finished into the event queue.
+  void TakeDecoded();
   std::uint64_t NowMs();
 
   support::IntervalTimer& timer_;
@@ -137,7 +140,7 @@ class TerminalBackend final : public Backend {
   std::string pasteOn_;   // turns bracketed paste on; empty when the terminal has none
   std::string pasteOff_;
   bool alternateScreen_ = false;
-  std::array<ScreenRow, kScreenRows> shown_{};
+  std::vector<ScreenRow> shown_;
   bool shownValid_ = false;
   CursorState cursor_{0, 0, CursorShape::Hidden};
   unsigned stepTime_ = 0;  // animation time since the last screen sent

@@ -7,6 +7,7 @@
 
 #include "tui/screen/cell.h"
 #include "tui/screen/event.h"
+#include "tui/screen/screen.h"
 
 namespace morvak::tui {
 
@@ -22,8 +23,6 @@ struct CursorState {
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
-using ScreenRow = std::array<Cell, kScreenWidth>;
-
 // The platform under the toolkit: shows finished screens and gives events.
 // The terminal backend, the backend for runs without a terminal and the
 // scripted backend of the tests implement it; the Toolkit owns the screen
@@ -32,8 +31,8 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Size of the terminal in cells; 0 x 0 when there is none. Windows need
-  // at least 80 x 25.
+  // Size of the terminal in cells; 0 x 0 when there is none. The screens
+  // need at least 80 x 24.
   virtual int Columns() const = 0;
   virtual int Rows() const = 0;
   // False on a terminal without colors: the toolkit then uses the
@@ -42,7 +41,9 @@ class Backend {
   // Whether the terminal reports the mouse.
   virtual bool HasMouse() const = 0;
 
-  // Shows all kScreenRows rows and the cursor. Pre: rows.size() == kScreenRows.
+  // Shows the rows, top to bottom, and the cursor: the toolkit's screen, as
+  // large as the terminal, or a notice of the terminal's own size while it
+  // is too small for the screen. Pre: every row is as long as the first.
   virtual void Present(std::span<const ScreenRow> rows, const CursorState& cursor) = 0;
   // As Present, for a passing screen that the next one replaces within
   // `stepMs` milliseconds (a step of a window's opening animation): a

@@ -5,9 +5,14 @@
 
 namespace morvak::tui {
 
-// Screen size of the virtual text screen every window is placed on.
+// The 80 x 25 text screen of the DOS program: the size of the virtual screen
+// without a terminal, and the size every fixed layout was made for.
 inline constexpr int kScreenWidth = 80;
 inline constexpr int kScreenRows = 25;
+// The smallest terminal that shows the screens: below it a notice stands in
+// for the screen until the terminal is large enough again.
+inline constexpr int kMinScreenColumns = 80;
+inline constexpr int kMinScreenRows = 24;
 
 // The attribute of plain console text: light grey on black.
 inline constexpr std::uint8_t kNormalAttr = 0x07;
@@ -47,6 +52,7 @@ struct Rect {
 
 std::ostream& operator<<(std::ostream& out, const Rect& rect);
 
+// The whole of an 80 x 25 screen.
 inline constexpr Rect kFullScreen{1, 1, kScreenWidth, kScreenRows};
 
 }  // namespace morvak::tui

@@ -14,7 +14,7 @@ void ConsoleText::Write(std::string_view text) {
       case '\b': column_ = std::max(1, column_ - 1); break;
       case '\a': backend_.Bell(); break;
       default:
-        if (column_ > kScreenWidth) {
+        if (column_ > screen_.Columns()) {
           column_ = 1;
           NewLine();
         }
@@ -30,16 +30,22 @@ void ConsoleText::WriteLine(std::string_view text) {
 }
 
 void ConsoleText::GoTo(int column, int row) {
-  column_ = std::clamp(column, 1, kScreenWidth);
-  row_ = std::clamp(row, 1, kScreenRows);
+  column_ = std::clamp(column, 1, screen_.Columns());
+  row_ = std::clamp(row, 1, screen_.Rows());
+}
+
+void ConsoleText::KeepWithinRows(int rows) {
+  if (row_ <= rows) return;
+  screen_.ScrollUp(screen_.Full(), row_ - rows, attr_);
+  row_ = rows;
 }
 
 void ConsoleText::NewLine() {
-  if (row_ < kScreenRows) {
+  if (row_ < screen_.Rows()) {
     ++row_;
     return;
   }
-  screen_.ScrollUp(kFullScreen, 1, attr_);
+  screen_.ScrollUp(screen_.Full(), 1, attr_);
 }
 
 std::string ConsoleTextToUtf8(std::string_view text) {

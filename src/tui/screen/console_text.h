@@ -26,6 +26,9 @@ class ConsoleText {
   int Column() const { return column_; }
   int Row() const { return row_; }
   void GoTo(int column, int row);
+  // Before the screen shrinks to `rows` rows: scrolls the screen up so that
+  // the line being written stays on it, as a terminal keeps its last lines.
+  void KeepWithinRows(int rows);
   void SetAttr(std::uint8_t attr) { attr_ = attr; }
   std::uint8_t Attr() const { return attr_; }
 

@@ -4,7 +4,8 @@
 
 namespace morvak::tui {
 
-Screen::Screen() { Fill(' ', kNormalAttr); }
+Screen::Screen(int columns, int rows)
+    : columns_(columns), rows_(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(columns), background_)) {}
 
 void Screen::Put(int column, int row, Cell cell) {
   if (IsOnScreen(column, row)) rows_[row - 1][column - 1] = cell;
@@ -31,8 +32,19 @@ void Screen::WriteSwitched(int column, int row, std::string_view text, const Swi
   }
 }
 
+void Screen::Fill(std::uint8_t ch, std::uint8_t attr) {
+  background_ = {ch, attr};
+  FillRect(Full(), ch, attr);
+}
+
+void Screen::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_.resize(static_cast<std::size_t>(rows));
+  for (Row& row : rows_) row.resize(static_cast<std::size_t>(columns), background_);
+}
+
 void Screen::FillRect(const Rect& area, std::uint8_t ch, std::uint8_t attr) {
-  const Rect clipped = area.Intersected(kFullScreen);
+  const Rect clipped = area.Intersected(Full());
   for (int row = clipped.Y1; row <= clipped.Y2; ++row) {
     for (int column = clipped.X1; column <= clipped.X2; ++column) {
       rows_[row - 1][column - 1] = {ch, attr};
@@ -41,7 +53,7 @@ void Screen::FillRect(const Rect& area, std::uint8_t ch, std::uint8_t attr) {
 }
 
 void Screen::ScrollUp(const Rect& area, int lines, std::uint8_t attr) {
-  const Rect clipped = area.Intersected(kFullScreen);
+  const Rect clipped = area.Intersected(Full());
   if (clipped.IsEmpty() || lines <= 0) return;
   for (int row = clipped.Y1; row <= clipped.Y2; ++row) {
     const int source = row + lines;
@@ -54,7 +66,7 @@ void Screen::ScrollUp(const Rect& area, int lines, std::uint8_t attr) {
 
 std::optional<SavedArea> Screen::Save(const Rect& area) const {
   SavedArea saved;
-  saved.Area = area.Intersected(kFullScreen);
+  saved.Area = area.Intersected(Full());
   if (saved.Area.IsEmpty()) return saved;
   try {
     saved.Cells.reserve(static_cast<std::size_t>(saved.Area.Width() * saved.Area.Height()));

@@ -25,20 +25,30 @@ struct SwitchAttrs {
   std::array<std::uint8_t, 3> Alternate{kNormalAttr, kNormalAttr, kNormalAttr};
 };
 
-// The 80x25 virtual text screen: what every window, the console text and
-// the status row draw into. Owned by the Toolkit; backends only see its rows.
-// Coordinates are 1-based; whatever falls outside the screen is dropped, so
-// a caller never writes beyond it.
+// One row of the screen's cells, left to right.
+using ScreenRow = std::vector<Cell>;
+
+// The virtual text screen: what every window, the console text and the
+// status row draw into, as large as the terminal (80 x 25 without one).
+// Owned by the Toolkit; backends only see its rows. Coordinates are 1-based;
+// whatever falls outside the screen is dropped, so a caller never writes
+// beyond it.
 class Screen {
  public:
-  using Row = std::array<Cell, kScreenWidth>;
+  using Row = ScreenRow;
 
-  Screen();
+  // Pre: columns >= 1, rows >= 1.
+  explicit Screen(int columns = kScreenWidth, int rows = kScreenRows);
+
+  int Columns() const { return columns_; }
+  int Rows() const { return static_cast<int>(rows_.size()); }
+  Rect Full() const { return {1, 1, columns_, Rows()}; }
 
   // Pre: (column, row) lies on the screen.
   Cell At(int column, int row) const { return rows_[row - 1][column - 1]; }
   const Row& GetRow(int row) const { return rows_[row - 1]; }
-  bool IsOnScreen(int column, int row) const { return kFullScreen.Contains(column, row); }
+  const std::vector<Row>& AllRows() const { return rows_; }
+  bool IsOnScreen(int column, int row) const { return Full().Contains(column, row); }
 
   void Put(int column, int row, Cell cell);
   void PutAttr(int column, int row, std::uint8_t attr);
@@ -50,8 +60,13 @@ class Screen {
   // SwitchAttrs) and take no column.
   void WriteSwitched(int column, int row, std::string_view text, const SwitchAttrs& attrs);
 
-  void Fill(std::uint8_t ch, std::uint8_t attr) { FillRect(kFullScreen, ch, attr); }
+  // Fills the whole screen; the cell is also the background that a resize
+  // gives the cells it adds.
+  void Fill(std::uint8_t ch, std::uint8_t attr);
   void FillRect(const Rect& area, std::uint8_t ch, std::uint8_t attr);
+  // A new size; what lies inside both sizes keeps its place, the rest is
+  // cut off or new in the background cell. Pre: columns >= 1, rows >= 1.
+  void Resize(int columns, int rows);
   // Moves the rows of `area` up by `lines`, blanking the freed rows in `attr`.
   void ScrollUp(const Rect& area, int lines, std::uint8_t attr);
 
@@ -59,11 +74,15 @@ class Screen {
   std::optional<SavedArea> Save(const Rect& area) const;
   void Restore(const SavedArea& saved);
 
-  // The code page 437 bytes of a row (`from` to `to`), for tests and the console.
-  std::string RowText(int row, int from = 1, int to = kScreenWidth) const;
+  // The code page 437 bytes of a row (`from` to `to`, or all of it), for
+  // tests and the console.
+  std::string RowText(int row, int from, int to) const;
+  std::string RowText(int row) const { return RowText(row, 1, columns_); }
 
  private:
-  std::array<Row, kScreenRows> rows_;
+  int columns_;
+  Cell background_{' ', kNormalAttr};
+  std::vector<Row> rows_;
 };
 
 }  // namespace morvak::tui

@@ -11,9 +11,15 @@ MouseMotion Mouse::ReadMotion() {
 }
 
 void Mouse::Confine(const Rect& area) {
-  area_ = area.Intersected(kFullScreen);
-  if (area_.IsEmpty()) area_ = kFullScreen;
+  area_ = area.Intersected(screen_);
+  if (area_.IsEmpty()) area_ = screen_;
   Place(column_, row_);
+}
+
+void Mouse::SetScreen(const Rect& screen) {
+  const bool whole = area_ == screen_;
+  screen_ = screen;
+  Confine(whole ? screen : area_);
 }
 
 void Mouse::MoveTo(int column, int row) { Place(column, row); }

@@ -43,6 +43,9 @@ class Mouse {
   // Keeps the position inside `area` (clipped to the screen); the pointer
   // itself still moves and its motion is still counted.
   void Confine(const Rect& area);
+  // The screen changed its size: an area that was the whole screen becomes
+  // the whole new one, any other is clipped to it.
+  void SetScreen(const Rect& screen);
   const Rect& Area() const { return area_; }
   // Puts the mouse (and its cursor) on a cell, kept inside the area. The
   // next report of the pointer moves it on from where the pointer is.
@@ -76,6 +79,7 @@ class Mouse {
   bool pointerKnown_ = false;
   std::uint8_t buttons_ = 0;
   MouseMotion motion_;
+  Rect screen_ = kFullScreen;
   Rect area_ = kFullScreen;
   Cell cursor_ = kDefaultCursor;
   bool shown_ = false;

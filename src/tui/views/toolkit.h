@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/interval_timer.h"
 #include "tui/screen/backend.h"
@@ -15,8 +17,14 @@
 
 namespace morvak::tui {
 
+class Window;
+
 // Waits the given number of milliseconds (the window animation's steps).
 using DelayFunction = std::function<void(unsigned milliseconds)>;
+
+// The size of the virtual screen for a terminal of the given size: the
+// terminal's own, at least 80 x 24; 80 x 25 without a terminal (0 x 0).
+std::pair<int, int> ScreenSizeFor(int terminalColumns, int terminalRows);
 
 // The one owner of the text-mode platform of a run: the virtual screen, the
 // backend it is shown on, the mouse state, the console text driver, the
@@ -27,6 +35,15 @@ using DelayFunction = std::function<void(unsigned milliseconds)>;
 // Drawing goes into GetScreen(); it reaches the terminal with Flush(), which
 // every read of an event does first, so a modal loop needs no flush of its
 // own.
+//
+// The screen is as large as the terminal, from 80 x 24 up. A resize takes
+// effect when its event is read: the open windows are taken off, the
+// screen changes its size (new cells in the background of its last Fill),
+// and the windows come back in the order they were opened, each moved
+// inside the new screen where it would stick out. While the terminal is
+// smaller than 80 x 24 a notice stands in for the screen and the keys and
+// mouse reports read are dropped, except Ctrl-C: from then on every read
+// gives Ctrl-Break, so that the run ends as Ctrl-Break ends it.
 class Toolkit {
  public:
   // Pre: backend and timer outlive the toolkit.
@@ -39,9 +56,17 @@ class Toolkit {
   Backend& GetBackend() { return backend_; }
   support::IntervalTimer& Timer() { return timer_; }
 
-  // Windows need a terminal of at least 80 x 25 cells; without one every
-  // window fails to open with kErrBadCoordinates.
+  // Windows need a terminal; without one every window fails to open with
+  // kErrBadCoordinates.
   bool CanShowWindows() const;
+  // The terminal, as of the last resize read, is smaller than 80 x 24.
+  bool IsTerminalTooSmall() const;
+  // While the terminal is too small: shows the notice and waits until it is
+  // large enough, until Ctrl-C or until input ends. What is typed meanwhile
+  // is dropped; events read ahead before stay queued.
+  void WaitForRoom();
+  // Ctrl-C came while the notice was shown: every read gives Ctrl-Break.
+  bool IsQuitting() const { return quitting_; }
   // A terminal without colors: windows use the monochrome attributes.
   bool IsMonochrome() const { return !backend_.HasColors(); }
 
@@ -86,11 +111,29 @@ class Toolkit {
   void SetDelay(DelayFunction delay) { delay_ = std::move(delay); }
   void Delay(unsigned milliseconds);
 
+  // Open windows, bottom to top, so that a resize can lay them out again.
+  // Window::Open and Window::Erase keep this list.
+  void AddOpenWindow(Window& window);
+  void RemoveOpenWindow(Window& window);
+  // Something drawn on the screen outside the windows that must follow a
+  // resize (the status row is always the last row): called, with the
+  // former number of rows, after the screen took its new size and before
+  // the windows come back. One hook per owner.
+  using ResizeHook = std::function<void(int formerRows)>;
+  void SetResizeHook(const void* owner, ResizeHook hook);
+  void ClearResizeHook(const void* owner);
+
  private:
-  std::array<ScreenRow, kScreenRows> ShownRows() const;
+  const std::vector<ScreenRow>& ShownRows();
   std::optional<Event> Take(int timeoutMs);
+  // The next event from the backend that is not dropped (see the class
+  // comment); none when none came in time or input ended.
+  std::optional<Event> ReadBackend(int timeoutMs);
   void Note(const Event& event);
   void ReadAhead();
+  void TakeResize(const ResizeEvent& resize);
+  // The notice shown instead of the screen, at the terminal's own size.
+  void PresentNotice();
 
   Backend& backend_;
   support::IntervalTimer& timer_;
@@ -101,6 +144,14 @@ class Toolkit {
   std::deque<Event> pending_;
   bool shiftHeld_ = false;
   DelayFunction delay_;
+  // The terminal's size as of the last resize read.
+  int terminalColumns_;
+  int terminalRows_;
+  bool quitting_ = false;
+  std::vector<Window*> openWindows_;
+  std::vector<std::pair<const void*, ResizeHook>> resizeHooks_;
+  // The rows last given to the backend, kept to reuse their memory.
+  std::vector<ScreenRow> frame_;
 };
 
 // What a state fed by an event loop says after each event.

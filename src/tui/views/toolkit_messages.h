@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "support/cp437.h"
@@ -15,6 +17,10 @@ inline constexpr std::uint8_t kDialogBoxUnit = 28;
 // The toolkit's German message texts, code page 437.
 inline constexpr std::string_view kNoMemoryText = "Nicht genügend Speicher für Operation"_cp437;
 inline constexpr std::string_view kInvalidCharacterText = "Ungültiges Zeichen"_cp437;
+
+// The lines shown instead of the screen while the terminal (of `columns`
+// by `rows` cells) is smaller than the screens need.
+std::array<std::string, 2> TooSmallNotice(int columns, int rows);
 
 // The toolkit's own text for an error code: the memory text for number 8 in
 // any class, the invalid-character text for 27005, otherwise empty (the

@@ -14,13 +14,18 @@ Window::Window(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, con
       colors_(colors),
       activeFrame_(chars),
       inactiveFrame_(chars),
+      limitsColumns_(toolkit.GetScreen().Columns()),
+      limitsRows_(toolkit.GetScreen().Rows()),
       unzoomed_(inner) {
+  limits_.MaxX = limits_.MaxWidth = limitsColumns_;
+  limits_.MaxY = limits_.MaxHeight = limitsRows_;
   if (HasOption(kWinFramed)) {
     limits_.MinWidth = 3;
     limits_.MinHeight = 3;
   }
   const Rect outer = Outer();
-  const bool onScreen = kFullScreen.Contains(outer.X1, outer.Y1) && kFullScreen.Contains(outer.X2, outer.Y2);
+  const Rect screen = toolkit.GetScreen().Full();
+  const bool onScreen = screen.Contains(outer.X1, outer.Y1) && screen.Contains(outer.X2, outer.Y2);
   if (inner.IsEmpty() || !onScreen || !toolkit.CanShowWindows()) initStatus_ = kErrBadCoordinates;
   lastError_ = initStatus_;
 }
@@ -63,6 +68,7 @@ bool Window::Apply(const Rect& inner) {
   if (!under_) {
     ReportError(kErrNoMemory);
     open_ = false;
+    toolkit_.RemoveOpenWindow(*this);
     return false;
   }
   Draw();
@@ -77,6 +83,13 @@ bool Window::ResizeBy(int dx, int dy) {
 
 bool Window::SetInner(const Rect& inner) { return Apply(inner); }
 
+Rect Window::ZoomedInner() const {
+  const Rect outer{limits_.MinX, limits_.MinY,
+                   std::min(limits_.MaxX, limits_.MinX + limits_.MaxWidth - 1),
+                   std::min(limits_.MaxY, limits_.MinY + limits_.MaxHeight - 1)};
+  return InnerOf(outer);
+}
+
 bool Window::Zoom() {
   if (zoomed_) {
     ReportError(kErrZoomedTwice);
@@ -86,11 +99,8 @@ bool Window::Zoom() {
     ReportError(kErrNotSizeable);
     return false;
   }
-  const Rect outer{limits_.MinX, limits_.MinY,
-                   std::min(limits_.MaxX, limits_.MinX + limits_.MaxWidth - 1),
-                   std::min(limits_.MaxY, limits_.MinY + limits_.MaxHeight - 1)};
   const Rect former = inner_;
-  if (!Apply(HasOption(kWinFramed) ? outer.Grown(-1) : outer)) return false;
+  if (!Apply(ZoomedInner())) return false;
   unzoomed_ = former;
   zoomed_ = true;
   return true;
@@ -123,6 +133,10 @@ bool Window::Open() {
     return false;
   }
   if (open_) return true;
+  if (limitsColumns_ != toolkit_.GetScreen().Columns() || limitsRows_ != toolkit_.GetScreen().Rows()) {
+    FitLimitsToScreen();
+    inner_ = FittedInner(inner_);
+  }
   under_ = toolkit_.GetScreen().Save(Covered());
   if (!under_) {
     ReportError(kErrNoMemory);
@@ -130,6 +144,7 @@ bool Window::Open() {
   }
   if (HasOption(kWinExplode)) Animate(true);
   open_ = true;
+  toolkit_.AddOpenWindow(*this);
   Draw();
   return true;
 }
@@ -140,10 +155,76 @@ void Window::Erase() {
   if (HasOption(kWinSaveUnder) && under_) toolkit_.GetScreen().Restore(*under_);
   under_.reset();
   open_ = false;
+  toolkit_.RemoveOpenWindow(*this);
 }
 
 void Window::Redraw() {
   if (open_) Draw();
+}
+
+void Window::Lift() {
+  if (open_ && HasOption(kWinSaveUnder) && under_) toolkit_.GetScreen().Restore(*under_);
+}
+
+void Window::Settle() {
+  if (!open_) return;
+  FitLimitsToScreen();
+  if (zoomed_) {
+    unzoomed_ = FittedInner(unzoomed_);
+    inner_ = ZoomedInner();
+  } else {
+    inner_ = FittedInner(inner_);
+  }
+  under_ = toolkit_.GetScreen().Save(Covered());
+  if (!under_) {
+    open_ = false;
+    toolkit_.RemoveOpenWindow(*this);
+    return;
+  }
+  Draw();
+}
+
+void Window::FitLimitsToScreen() {
+  const int columns = toolkit_.GetScreen().Columns();
+  const int rows = toolkit_.GetScreen().Rows();
+  if (limitsRule_) {
+    limits_ = limitsRule_(limits_, columns, rows);
+  } else {
+    const auto follow = [](int& limit, int formerEdge, int edge) {
+      if (limit == formerEdge) limit = edge;
+    };
+    follow(limits_.MaxX, limitsColumns_, columns);
+    follow(limits_.MaxWidth, limitsColumns_, columns);
+    follow(limits_.MaxY, limitsRows_, rows);
+    follow(limits_.MaxHeight, limitsRows_, rows);
+  }
+  limitsColumns_ = columns;
+  limitsRows_ = rows;
+}
+
+Rect Window::FittedInner(const Rect& inner) const {
+  Rect outer = OuterOf(inner);
+  // Keeps lo..hi inside low..high, moving it, or inside 1..edge when it is
+  // longer than low..high; cuts it only when it is longer than 1..edge.
+  const auto fit = [](int& lo, int& hi, int low, int high, int edge) {
+    if (hi - lo > high - low) {
+      low = 1;
+      high = edge;
+    }
+    if (hi - lo > high - low) hi = lo + (high - low);
+    if (hi > high) {
+      lo -= hi - high;
+      hi = high;
+    }
+    if (lo < low) {
+      hi += low - lo;
+      lo = low;
+    }
+  };
+  const Screen& screen = toolkit_.GetScreen();
+  fit(outer.X1, outer.X2, std::max(limits_.MinX, 1), std::min(limits_.MaxX, screen.Columns()), screen.Columns());
+  fit(outer.Y1, outer.Y2, std::max(limits_.MinY, 1), std::min(limits_.MaxY, screen.Rows()), screen.Rows());
+  return InnerOf(outer);
 }
 
 void Window::Draw() {

@@ -34,7 +34,8 @@ inline constexpr WindowOptions kWinZoomable = WindowOptions::Bit(0x20);
 inline constexpr WindowOptions kWinAltFrame = WindowOptions::Bit(0x40);
 
 // Where a window's outer rectangle (its frame, or the inner area of a
-// window without one) may lie, and how small and large it may be.
+// window without one) may lie, and how small and large it may be. A new
+// window's maxima are the screen's size.
 struct WindowLimits {
   int MinX = 1;
   int MinY = 1;
@@ -60,12 +61,14 @@ class Window {
   // it, say to 0 after showing it) and the error's own text, if any.
   using ErrorRoutine = std::function<void(std::uint8_t unitCode, std::uint16_t& code, std::string_view text)>;
   using ContentDrawer = std::function<void(Window&)>;
+  // The limits for a screen of the given size, made from the current ones.
+  using LimitsRule = std::function<WindowLimits(const WindowLimits& limits, int columns, int rows)>;
 
   static constexpr unsigned kExplodeStepMs = 2;
 
   // Pre: toolkit outlives the window. InitStatus() is kErrBadCoordinates
   // when the outer rectangle does not lie on the screen, the inner one is
-  // empty, or the terminal cannot show windows (smaller than 80 x 25).
+  // empty, or there is no terminal to show windows on.
   Window(Toolkit& toolkit, const Rect& inner, const FrameChars& chars, const ColorSet& colors,
          WindowOptions options);
   ~Window();
@@ -95,6 +98,9 @@ class Window {
 
   const WindowLimits& Limits() const { return limits_; }
   void SetLimits(const WindowLimits& limits) { limits_ = limits; }
+  // How the limits follow a change of the screen's size. Without a rule, a
+  // maximum that lay on the screen's edge moves with the edge.
+  void SetLimitsRule(LimitsRule rule) { limitsRule_ = std::move(rule); }
   // Whether the window may take `inner` under its limits. Changes nothing.
   bool CanTake(const Rect& inner) const;
 
@@ -115,8 +121,9 @@ class Window {
 
   // Saves the screen it covers and draws it (with the growing outline
   // under kWinExplode). False, with the error reported, when the window is
-  // invalid, the terminal cannot show windows (kErrBadCoordinates) or memory
-  // runs out (kErrNoMemory).
+  // invalid, there is no terminal to show it on (kErrBadCoordinates) or
+  // memory runs out (kErrNoMemory). A window made for a screen of another
+  // size is first moved inside the screen as it is now.
   bool Open();
   // Takes it off the screen: under kWinSaveUnder the covered screen comes
   // back (after the shrinking outline under kWinExplode).
@@ -124,6 +131,13 @@ class Window {
   bool IsOpen() const { return open_; }
   // Draws frame, inner area and shadow again where it stands.
   void Redraw();
+  // For the toolkit's resize of the screen: Lift takes an open window off
+  // the screen (putting back what it covered, without animation); Settle
+  // fits its limits to the screen's new size, moves it inside the screen
+  // where it would stick out (a zoomed one takes the new zoomed size) and
+  // shows it again. Neither reports errors.
+  void Lift();
+  void Settle();
   void SetContentDrawer(ContentDrawer drawer) { drawer_ = std::move(drawer); }
 
   // Writing into the inner area, cut at its edges.
@@ -151,6 +165,14 @@ class Window {
 
  private:
   Rect OuterOf(const Rect& inner) const { return HasOption(kWinFramed) ? inner.Grown(1) : inner; }
+  Rect InnerOf(const Rect& outer) const { return HasOption(kWinFramed) ? outer.Grown(-1) : outer; }
+  // The limits for the screen's current size, when they were made for another.
+  void FitLimitsToScreen();
+  // `inner` moved so that the outer rectangle lies within the limits' places
+  // or, where it is larger than they allow, within the screen; made smaller
+  // only when it is larger than the screen.
+  Rect FittedInner(const Rect& inner) const;
+  Rect ZoomedInner() const;
   // The screen the window covers: outer rectangle and shadow.
   Rect Covered() const;
   void Draw();
@@ -165,6 +187,10 @@ class Window {
   Frame activeFrame_;
   Frame inactiveFrame_;
   WindowLimits limits_;
+  LimitsRule limitsRule_;
+  // The screen size limits_ were made for.
+  int limitsColumns_;
+  int limitsRows_;
   ToolkitError initStatus_;
   ToolkitError lastError_;
   std::uint8_t unitCode_ = 20;

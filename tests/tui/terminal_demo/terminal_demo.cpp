@@ -1,8 +1,7 @@
 // A tiny program of the toolkit for the end-to-end test in tmux: console
 // text, a decorated window, mouse clicks and keys reported inside it, Esc
-// or Ctrl-C to end. Without a terminal of 80 x 25 it reports the window's
-// error, waits for one key as a fatal message does, and ends with exit
-// code 2.
+// or Ctrl-C to end. Without a terminal it reports the window's error,
+// waits for one key as a fatal message does, and ends with exit code 2.
 
 #include <string>
 
@@ -58,7 +57,14 @@ int Run() {
     toolkit.WriteConsoleLine("");
     return 2;
   }
-  window.WriteText(2, 1, "Klick oder Taste; Esc Ende"_cp437, window.Attr(ColorRole::Text));
+  // The window draws its texts itself, so that a resize shows them again.
+  std::string report;
+  window.SetContentDrawer([&report](Window& shown) {
+    shown.FillInner(' ', shown.Attr(ColorRole::Text));
+    shown.WriteText(2, 1, "Klick oder Taste; Esc Ende"_cp437, shown.Attr(ColorRole::Text));
+    shown.WriteText(2, 3, report, shown.Attr(ColorRole::Text));
+  });
+  window.Redraw();
   toolkit.GetMouse().SetCursor({0x04, 0x4F});
   toolkit.GetMouse().Show();
 
@@ -66,7 +72,6 @@ int Run() {
   commands.EnableMouse(true);
   for (;;) {
     const ReadCommand read = commands.GetCommand(toolkit);
-    std::string report;
     if (read.Command == Command::Cancel) break;
     if (read.Command == Command::MouseClick) {
       const Mouse& mouse = toolkit.GetMouse();
@@ -76,9 +81,7 @@ int Run() {
       report = "command " + support::LongToStr(NumberOf(read.Command)) + " key " +
                support::HexWord(read.Key.Code);
     }
-    window.FillInner(' ', window.Attr(ColorRole::Text));
-    window.WriteText(2, 1, "Klick oder Taste; Esc Ende"_cp437, window.Attr(ColorRole::Text));
-    window.WriteText(2, 3, report, window.Attr(ColorRole::Text));
+    window.Redraw();
   }
   window.Erase();
   toolkit.GetScreen().Fill(' ', kNormalAttr);
