@@ -21,8 +21,9 @@
 
 namespace morvak::driver {
 
-HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments)
-    : toolkit_(toolkit), clock_(clock), arguments_(std::move(arguments)) {}
+HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, support::FileSystem& files,
+                   RunArguments arguments)
+    : toolkit_(toolkit), clock_(clock), files_(files), arguments_(std::move(arguments)) {}
 
 HatchRun::~HatchRun() = default;
 
@@ -45,7 +46,7 @@ std::optional<int> HatchRun::StartUp() {
   form_.Description = kDefaultDescription;
   descriptions_.clear();
 
-  const ConfigurationStatus status = ReadConfiguration(arguments_.ConfigPath, config_);
+  const ConfigurationStatus status = ReadConfiguration(files_, arguments_.ConfigPath, config_);
   if (status == ConfigurationStatus::OutOfMemory) return FatalMessage(kNoMemory);
   if (status == ConfigurationStatus::CannotOpen) {
     toolkit_.WriteConsoleLine(ConfigurationFailureText(status, arguments_.ConfigPath));
@@ -55,9 +56,9 @@ std::optional<int> HatchRun::StartUp() {
 }
 
 std::optional<int> HatchRun::OpenNetmailFolder() {
-  wantedSerial_ = ReadExportedSerial(arguments_.ExportedNetmail.value_or(std::string{}));
+  wantedSerial_ = ReadExportedSerial(files_, arguments_.ExportedNetmail.value_or(std::string{}));
   chosenNumber_ = 0;
-  base_ = msgbase::MsgBase::Init(clock_);
+  base_ = msgbase::MsgBase::Init(clock_, files_);
   if (!base_) return FatalMessage(kNoMemory);
   base_->SetFolder(config_.NetmailDir);
   if (base_->OpenFolder() != msgbase::outcome::kOk) {
@@ -99,7 +100,7 @@ int HatchRun::EditAndCommit() {
     return FatalMessage("");
   }
   HatchScreenHooks hooks(
-      form_, [this](std::string_view text) { ShowError(text); }, [this] { toolkit_.Bell(); });
+      form_, files_, [this](std::string_view text) { ShowError(text); }, [this] { toolkit_.Bell(); });
   hooks.InstallOn(*screen_);
   screen_->Commands().AddCommand(kConfirmCommand, tui::kKeyEnter);
   screen_->Commands().EnableMouse(mouse.IsPresent());
@@ -119,7 +120,7 @@ int HatchRun::EditAndCommit() {
     screen_->Erase();
     CommitNetmail();
     const std::int16_t result =
-        tic::WriteTic(form_, descriptions_, clock_, [this](std::string_view text) { ShowError(text); });
+        tic::WriteTic(form_, descriptions_, clock_, files_, [this](std::string_view text) { ShowError(text); });
     if (result == tic::kTicWritten) break;
     screen_->SetNextField(result);
   }
@@ -136,7 +137,7 @@ void HatchRun::CommitNetmail() {
   } else {
     // The base is gone after the first rewrite: a confirmation after a
     // failed hatch opens the folder and the same netmail once more.
-    RewriteNetmailAgain(clock_, config_.NetmailDir, takenNumber_, form_);
+    RewriteNetmailAgain(clock_, files_, config_.NetmailDir, takenNumber_, form_);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "driver/configuration.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
+#include "support/file_system.h"
 #include "tic/hatch_form.h"
 #include "tui/entry_screen.h"
 #include "tui/toolkit.h"
@@ -31,8 +32,8 @@ struct RunArguments {
 // toolkit it is given. Used once: Run() is called one time.
 class HatchRun {
  public:
-  // Pre: toolkit and clock outlive the run.
-  HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments);
+  // Pre: toolkit, clock and file system outlive the run.
+  HatchRun(tui::Toolkit& toolkit, support::Clock& clock, support::FileSystem& files, RunArguments arguments);
   ~HatchRun();
   HatchRun(const HatchRun&) = delete;
   HatchRun& operator=(const HatchRun&) = delete;
@@ -62,6 +63,7 @@ class HatchRun {
 
   tui::Toolkit& toolkit_;
   support::Clock& clock_;
+  support::FileSystem& files_;
   RunArguments arguments_;
 
   Configuration config_;

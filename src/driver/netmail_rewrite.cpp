@@ -12,12 +12,12 @@ void RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form) {
   base.Destroy();
 }
 
-bool RewriteNetmailAgain(support::Clock& clock, std::string_view folder, std::int32_t number,
-                         const tic::HatchForm& form) {
+bool RewriteNetmailAgain(support::Clock& clock, support::FileSystem& files, std::string_view folder,
+                         std::int32_t number, const tic::HatchForm& form) {
   if (number <= 0) {
     return false;
   }
-  const auto base = msgbase::MsgBase::Init(clock);
+  const auto base = msgbase::MsgBase::Init(clock, files);
   if (!base) {
     return false;
   }

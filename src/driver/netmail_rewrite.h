@@ -5,6 +5,7 @@
 
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
+#include "support/file_system.h"
 #include "tic/hatch_form.h"
 
 namespace morvak::driver {
@@ -21,7 +22,7 @@ void RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form);
 // message base on the folder and the message, reads its text to the tear
 // line as the import did, and rewrites it as above. False (nothing written)
 // when there is no such message any more or memory runs out.
-bool RewriteNetmailAgain(support::Clock& clock, std::string_view folder, std::int32_t number,
-                         const tic::HatchForm& form);
+bool RewriteNetmailAgain(support::Clock& clock, support::FileSystem& files, std::string_view folder,
+                         std::int32_t number, const tic::HatchForm& form);
 
 }  // namespace morvak::driver

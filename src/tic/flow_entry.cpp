@@ -70,8 +70,8 @@ std::string FlowBaseName(FlowNode node) {
   return support::HexWord(node.Net) + support::HexWord(node.Node);
 }
 
-bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const ShowError& showError,
-                     const BusyWait& busyWait) {
+bool EnterInFlowFile(support::FileSystem& files, const HatchForm& form, std::string_view ticPath,
+                     const ShowError& showError, const BusyWait& busyWait) {
   auto node = ParseFlowNode(form.RecipientAddress);
   if (!node) {
     showError("Fehler in der Adresse des Emfängers"_cp437);
@@ -87,15 +87,15 @@ bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const Show
 
   // Resolved against the current directory, nothing else changed: the
   // mailer resolves a relative line against its own directory.
-  auto absoluteTic = support::AbsolutePath(ticPath);
-  auto lock = NodeBusyLock::Acquire(outboundDir, base, busyWait);
+  auto absoluteTic = support::AbsolutePath(files, ticPath);
+  auto lock = NodeBusyLock::Acquire(files, outboundDir, base, busyWait);
   // Looked up only under the lock: the mailer may delete or create it.
-  std::string existing = support::FindFileIgnoreCase(outboundDir, flowName).value_or(flowName);
+  std::string existing = support::FindFileIgnoreCase(files, outboundDir, flowName).value_or(flowName);
   std::string flowPath = JoinPath(outboundDir, existing);
   if (!absoluteTic || !lock) {
     return fail(flowPath);
   }
-  bool appended = AppendFlowLine(flowPath, "^" + *absoluteTic + "\r\n");
+  bool appended = AppendFlowLine(files, flowPath, "^" + *absoluteTic + "\r\n");
   lock.reset();
   return appended || fail(flowPath);
 }

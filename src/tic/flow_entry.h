@@ -35,7 +35,7 @@ std::string FlowBaseName(FlowNode node);
 // afterwards. Holds the node's busy file meanwhile. On failure shows
 // "Fehler in der Adresse des Emfängers" or "Kann <flow path> nicht erstellen"
 // and returns false.
-bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const ShowError& showError,
-                     const BusyWait& busyWait);
+bool EnterInFlowFile(support::FileSystem& files, const HatchForm& form, std::string_view ticPath,
+                     const ShowError& showError, const BusyWait& busyWait);
 
 }  // namespace morvak::tic

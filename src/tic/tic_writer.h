@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "support/clock.h"
+#include "support/file_system.h"
 #include "tic/hatch_form.h"
 #include "tic/node_busy_lock.h"
 #include "tic/show_error.h"
@@ -21,8 +22,7 @@ inline constexpr std::int16_t kTicWritten = -1;
 // Failures are shown through `showError` (code page 437 texts); the TIC file
 // stays behind, unentered, when the description file cannot be read or the
 // flow file step fails. Reads the form and the list and changes neither.
-std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions,
-                      support::Clock& clock, const ShowError& showError,
-                      const BusyWait& busyWait = {});
+std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions, support::Clock& clock,
+                      support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait = {});
 
 }  // namespace morvak::tic

@@ -11,6 +11,7 @@
 #include "driver/netmail_folder.h"
 #include "driver/run_texts.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "tui/console_text.h"
@@ -69,7 +70,7 @@ class HatchRunTest : public ::testing::Test {
   int Run(std::optional<std::string> exported) {
     tui::Toolkit toolkit(backend_, timer_);
     toolkit.SetDelay([](unsigned) {});  // no box animation in tests
-    HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), std::move(exported)});
+    HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), std::move(exported)});
     const int code = run.Run();
     form_ = run.Form();
     return code;
@@ -90,6 +91,7 @@ class HatchRunTest : public ::testing::Test {
   test::TempDir dir_;
   std::string file_;
   support::FixedClock clock_;
+  support::PosixFileSystem files_;
   support::ManualTimer timer_;
   fixtures::ActingBackend backend_;
   tic::HatchForm form_;
@@ -235,7 +237,7 @@ TEST_F(HatchRunTest, MouseCursorIsADiamondInTheLastColourPair) {
   fixtures::ActingBackend noMouse({.Mouse = false});
   noMouse.Do([&] { corner.push_back(noMouse.Shown().At(1, 1)); });
   tui::Toolkit toolkit(noMouse, timer_);
-  HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+  HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
   EXPECT_EQ(run.Run(), kExitDone);
   EXPECT_EQ(corner.back(), (tui::Cell{0xB0, 0x07}));
 }
@@ -318,14 +320,14 @@ TEST_F(HatchRunTest, WithoutATerminalTheScreensCannotOpen) {
   fixtures::ActingBackend none({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false});
   {
     tui::Toolkit toolkit(none, timer_);
-    HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+    HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
     EXPECT_EQ(run.Run(), kExitFatal);
   }
   EXPECT_TRUE(tui::ConsoleTextToUtf8(none.ConsoleTranscript())
                   .ends_with("Error initializing entry screen: 8100\n\nBeliebige Taste drücken...\n"));
   fixtures::ActingBackend none2({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false});
   tui::Toolkit toolkit(none2, timer_);
-  HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), std::nullopt});
+  HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), std::nullopt});
   EXPECT_EQ(run.Run(), kExitDone);
   EXPECT_TRUE(OutboundFiles().empty());
 }

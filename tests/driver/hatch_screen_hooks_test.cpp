@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 #include "driver/hatch_entry_fields.h"
 #include "driver/hatch_screen.h"
 #include "driver/hatch_screen_layout.h"
@@ -49,6 +50,7 @@ class HatchScreenHooksTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
+  support::PosixFileSystem files_;
   std::string file_;
   tic::HatchForm form_;
   tui::HeadlessBackend backend_;
@@ -57,7 +59,7 @@ class HatchScreenHooksTest : public ::testing::Test {
   std::unique_ptr<tui::EntryScreen> built_;
   std::vector<std::string> errors_;
   int beeps_ = 0;
-  HatchScreenHooks hooks_{form_, [this](std::string_view text) { errors_.emplace_back(text); },
+  HatchScreenHooks hooks_{form_, files_, [this](std::string_view text) { errors_.emplace_back(text); },
                           [this] { ++beeps_; }};
 };
 

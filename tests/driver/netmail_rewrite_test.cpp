@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 #include "driver/netmail_folder.h"
 #include "driver/netmail_import.h"
 #include "msgbase/msg_header.h"
@@ -31,7 +32,7 @@ class NetmailRewrite : public ::testing::Test {
 
   // Opens the folder and imports message 3, as the run does.
   std::unique_ptr<msgbase::MsgBase> Imported() {
-    auto base = msgbase::MsgBase::Init(clock_);
+    auto base = msgbase::MsgBase::Init(clock_, files_);
     base->SetFolder(dir_.Path().string());
     EXPECT_EQ(base->OpenFolder(), 0);
     EXPECT_TRUE(TakeNetmail(*base, 0, 3));
@@ -55,6 +56,7 @@ class NetmailRewrite : public ::testing::Test {
 
   test::TempDir dir_;
   support::FixedClock clock_;
+  support::PosixFileSystem files_;
   std::filesystem::path path_;
   std::string original_;
   tic::HatchForm form_;
@@ -73,7 +75,7 @@ TEST_F(NetmailRewrite, RepeatedRewriteStoresTheCorrectedValues) {
   RewriteNetmail(*base, form_);
   form_.FileName = "/srv/files/NODEDIFF.A13";
   form_.RecipientName = "Hans";
-  ASSERT_TRUE(RewriteNetmailAgain(clock_, dir_.Path().string(), 3, form_));
+  ASSERT_TRUE(RewriteNetmailAgain(clock_, files_, dir_.Path().string(), 3, form_));
   ExpectRewritten(fixtures::ReadBytes(path_), form_);
 }
 
@@ -81,9 +83,9 @@ TEST_F(NetmailRewrite, RepeatedRewriteOfAVanishedMessageWritesNothing) {
   auto base = Imported();
   RewriteNetmail(*base, form_);
   std::filesystem::remove(path_);
-  EXPECT_FALSE(RewriteNetmailAgain(clock_, dir_.Path().string(), 3, form_));
-  EXPECT_FALSE(RewriteNetmailAgain(clock_, (dir_.Path() / "gone").string(), 7, form_));
-  EXPECT_FALSE(RewriteNetmailAgain(clock_, dir_.Path().string(), 0, form_));
+  EXPECT_FALSE(RewriteNetmailAgain(clock_, files_, dir_.Path().string(), 3, form_));
+  EXPECT_FALSE(RewriteNetmailAgain(clock_, files_, (dir_.Path() / "gone").string(), 7, form_));
+  EXPECT_FALSE(RewriteNetmailAgain(clock_, files_, dir_.Path().string(), 0, form_));
   EXPECT_FALSE(std::filesystem::exists(path_));
   EXPECT_EQ(fixtures::ReadBytes(dir_.Path() / "7.MSG"), fixtures::NetmailBytes(Netmail{}));
 }

@@ -10,6 +10,7 @@
 #include "common/temp_dir.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 
 namespace morvak::msgbase::testing {
 
@@ -21,7 +22,7 @@ using test::WriteFile;
 // A message base on a fresh temporary folder, with a fixed clock.
 class MsgBaseTest : public ::testing::Test {
  protected:
-  MsgBaseTest() : base_(MsgBase::Init(clock_)) {
+  MsgBaseTest() : base_(MsgBase::Init(clock_, files_)) {
     base_->SetFolder(FolderText());
   }
 
@@ -74,6 +75,7 @@ class MsgBaseTest : public ::testing::Test {
 
   test::TempDir folder_;
   support::FixedClock clock_{support::LocalDateTime{1995, 3, 7, 14, 5, 9, 0}};
+  support::PosixFileSystem files_;
   std::unique_ptr<MsgBase> base_;
 };
 

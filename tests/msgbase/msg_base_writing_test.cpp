@@ -179,7 +179,7 @@ TEST_F(NewMessage, DestroyKeepsASavedMessageAndDropsAnUnsavedOne) {
   base_->Destroy();
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"1.msg"});
 
-  auto other = MsgBase::Init(clock_);
+  auto other = MsgBase::Init(clock_, files_);
   other->SetFolder(FolderText());
   other->CreateMessage();
   other->WriteLine("dropped");

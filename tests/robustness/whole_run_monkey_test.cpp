@@ -19,6 +19,7 @@
 #include "robustness/monkey_backend.h"
 #include "robustness/watchdog.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 #include "support/interval_timer.h"
 #include "tui/toolkit.h"
 
@@ -129,7 +130,8 @@ TEST(MonkeyOnWholeRuns, EveryRunEndsAndLeavesSoundFolders) {
     if (seed % 2 == 0) {
       exported = folders.Exported();
     }
-    driver::HatchRun run(toolkit, clock, {folders.ConfigPath(), exported});
+    support::PosixFileSystem files;
+    driver::HatchRun run(toolkit, clock, files, {folders.ConfigPath(), exported});
     const int exitCode = run.Run();
     EXPECT_TRUE(exitCode == driver::kExitDone || exitCode == driver::kExitFatal) << exitCode;
 

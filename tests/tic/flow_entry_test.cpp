@@ -12,6 +12,7 @@
 
 #include "support/cp437.h"
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 
 namespace morvak::tic {
 namespace {
@@ -66,11 +67,12 @@ class EnterInFlowFileTest : public ::testing::Test {
 
   bool Enter(std::string_view ticPath) {
     BusyWait wait{milliseconds(300), milliseconds(100), [this](milliseconds) { ++pauses; }};
-    return EnterInFlowFile(form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
+    return EnterInFlowFile(files, form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
                            wait);
   }
 
   TempDir dir;
+  support::PosixFileSystem files;
   std::string outbound;
   HatchForm form;
   std::vector<std::string> errors;

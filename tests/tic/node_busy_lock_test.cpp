@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 
 namespace morvak::tic {
 namespace {
@@ -45,10 +46,11 @@ struct Sleeps {
 
 TEST(NodeBusyLock, HoldsALowerCaseBusyFileWithOurProcessIdUntilDestroyed) {
   TempDir dir;
+  support::PosixFileSystem files;
   Sleeps sleeps;
   std::string path = dir.Join("00f00064.bsy");
   {
-    auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+    auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait());
     ASSERT_TRUE(lock.has_value());
     EXPECT_EQ(lock->Path(), path);
     EXPECT_EQ(test::ReadFile(path), std::to_string(::getpid()) + "\n");
@@ -77,9 +79,10 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " holding '" + c.content + "'");
     TempDir dir;
+    support::PosixFileSystem files;
     test::WriteFile(dir.Join(c.name), c.content);
     Sleeps sleeps;
-    auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+    auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait());
     EXPECT_EQ(lock.has_value(), c.takenOver);
     // A wait of 1000 ms in steps of 100 ms: ten pauses, then give up.
     EXPECT_EQ(sleeps.count, c.takenOver ? 0 : 10);
@@ -99,6 +102,7 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
 
 TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
   TempDir dir;
+  support::PosixFileSystem files;
   std::string foreign = dir.Join("00F00064.BSY");
   test::WriteFile(foreign, std::to_string(::getpid()));
   Sleeps sleeps;
@@ -107,7 +111,7 @@ TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
       std::filesystem::remove(foreign);
     }
   };
-  auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+  auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait());
   ASSERT_TRUE(lock.has_value());
   EXPECT_EQ(sleeps.count, 3);
   EXPECT_TRUE(std::filesystem::exists(dir.Join("00f00064.bsy")));
@@ -115,17 +119,19 @@ TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
 
 TEST(NodeBusyLock, FailsAtOnceWhereNoBusyFileCanBeMade) {
   TempDir dir;
+  support::PosixFileSystem files;
   Sleeps sleeps;
-  auto lock = NodeBusyLock::Acquire(dir.Join("missing"), "00F00064", sleeps.Wait());
+  auto lock = NodeBusyLock::Acquire(files, dir.Join("missing"), "00F00064", sleeps.Wait());
   EXPECT_FALSE(lock.has_value());
   EXPECT_EQ(sleeps.count, 0);
 }
 
 TEST(NodeBusyLock, LocksOnlyTheNodeAsked) {
   TempDir dir;
+  support::PosixFileSystem files;
   test::WriteFile(dir.Join("00010001.bsy"), std::to_string(::getpid()));
   Sleeps sleeps;
-  auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+  auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait());
   EXPECT_TRUE(lock.has_value());
   EXPECT_EQ(sleeps.count, 0);
 }
