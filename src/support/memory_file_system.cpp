@@ -12,16 +12,31 @@ enum class NodeKind : std::uint8_t { File, Directory, Link, Special };
 // Links followed in one resolution before it counts as a loop (ELOOP).
 constexpr int kMaxLinkDepth = 40;
 
-bool IsAtOrBelow(const std::string& path, const std::string& top) {
+bool IsAtOrBelow(std::string_view path, std::string_view top) {
   if (top == "/") return true;
   return path == top || (path.size() > top.size() && path.starts_with(top) && path[top.size()] == '/');
 }
 
-std::string JoinAbsolute(const std::string& dir, std::string_view name) {
-  std::string path = dir == "/" ? std::string() : dir;
+std::string JoinAbsolute(std::string_view dir, std::string_view name) {
+  std::string path(dir == "/" ? std::string_view() : dir);
   path += '/';
   path += name;
   return path;
+}
+
+// A plain path is absolute, without empty, "." or ".." parts and without a
+// "/" at its end: it is walked as it stands.
+bool IsPlainAbsolute(std::string_view path) {
+  if (path.empty() || path.front() != '/') return false;
+  if (path.size() == 1) return true;
+  if (path.back() == '/') return false;
+  for (std::size_t at = 1; at <= path.size();) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view part = path.substr(at, end - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    at = end + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -38,9 +53,10 @@ struct MemoryFileSystem::Node {
 // the entry's name there and the entry itself (null when missing).
 struct MemoryFileSystem::Place {
   Node* Parent = nullptr;
-  std::string Name;
+  std::string_view Name;
   Node* Entry = nullptr;
-  std::string Path;  // absolute, through the links of the directories above
+  std::string_view Path;  // absolute, through the links of the directories above
+  std::string Owned;      // holds Path when it had to be made
 };
 
 struct MemoryFileSystem::Handle {
@@ -95,45 +111,48 @@ std::string MemoryFileSystem::AbsoluteLocked(std::string_view path, bool* traili
 std::uint16_t MemoryFileSystem::FindLocked(std::string_view path, bool followLast, Place& place) const {
   place = {};
   if (path.empty()) return kIoFileNotFound;
+  std::string_view absolute = path;
   bool trailingSlash = false;
-  std::string absolute = AbsoluteLocked(path, &trailingSlash);
+  if (!IsPlainAbsolute(path)) {
+    place.Owned = AbsoluteLocked(path, &trailingSlash);
+    absolute = place.Owned;
+  }
   followLast = followLast || trailingSlash;
   for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
+    place.Path = absolute;
     if (absolute == "/") {
       place.Entry = root_.get();
-      place.Path = "/";
       return kIoOk;
     }
     Node* dir = root_.get();
-    std::string dirPath = "/";
-    std::string_view rest = std::string_view(absolute).substr(1);
+    std::size_t at = 1;  // where the next part begins
     bool restarted = false;
     while (!restarted) {
-      const std::size_t slash = rest.find('/');
-      const std::string_view name = rest.substr(0, slash);
+      const std::size_t slash = absolute.find('/', at);
       const bool last = slash == std::string_view::npos;
+      const std::string_view name = absolute.substr(at, last ? std::string_view::npos : slash - at);
       const auto found = dir->Entries.find(name);
       Node* entry = found == dir->Entries.end() ? nullptr : found->second.get();
       if (entry != nullptr && entry->Kind == NodeKind::Link && (!last || followLast)) {
+        const std::string dirPath(at > 1 ? absolute.substr(0, at - 1) : std::string_view("/"));
         std::string target = entry->Target.starts_with('/') ? entry->Target : JoinAbsolute(dirPath, entry->Target);
-        if (!last) target.append("/").append(rest.substr(slash + 1));
-        absolute = AbsoluteLocked(target);
+        if (!last) target.append("/").append(absolute.substr(slash + 1));
+        place.Owned = AbsoluteLocked(target);
+        absolute = place.Owned;
         restarted = true;
         continue;
       }
       if (last) {
         if (trailingSlash && entry != nullptr && entry->Kind != NodeKind::Directory) return kIoPathNotFound;
         place.Parent = dir;
-        place.Name = std::string(name);
+        place.Name = name;
         place.Entry = entry;
-        place.Path = JoinAbsolute(dirPath, name);
         return kIoOk;
       }
       if (entry == nullptr) return kIoFileNotFound;
       if (entry->Kind != NodeKind::Directory) return kIoPathNotFound;
       dir = entry;
-      dirPath = JoinAbsolute(dirPath, name);
-      rest = rest.substr(slash + 1);
+      at = slash + 1;
     }
   }
   return kIoPathNotFound;  // too many links: a loop
@@ -158,7 +177,7 @@ MemoryFileSystem::Node* MemoryFileSystem::MakeParentsLocked(const std::string& a
   return dir;
 }
 
-std::optional<std::uint16_t> MemoryFileSystem::ProtectionLocked(const std::string& absolute) const {
+std::optional<std::uint16_t> MemoryFileSystem::ProtectionLocked(std::string_view absolute) const {
   for (const auto& [top, code] : readOnly_) {
     if (IsAtOrBelow(absolute, top)) return code;
   }
@@ -183,7 +202,10 @@ void MemoryFileSystem::GiveRoomLocked(std::uint64_t bytes) {
   if (freeSpace_) *freeSpace_ += bytes;
 }
 
-MemoryFileSystem::Verdict MemoryFileSystem::Admit(FileOperation operation, std::string_view path) {
+// Counts the call and decides its faults; runs the hooks due before it,
+// outside the lock. A call on an open file is matched by the path the file
+// was opened by.
+MemoryFileSystem::Verdict MemoryFileSystem::Admit(FileOperation operation, std::string_view path, FileHandle file) {
   std::vector<std::function<void()>> due;
   Verdict verdict;
   {
@@ -199,7 +221,12 @@ MemoryFileSystem::Verdict MemoryFileSystem::Admit(FileOperation operation, std::
     }
     const bool byPath =
         std::any_of(faults_.begin(), faults_.end(), [](const ActiveFault& f) { return !f.Fault.Path.empty(); });
-    const std::string absolute = byPath && !path.empty() ? AbsoluteLocked(path) : std::string();
+    std::string absolute;
+    if (byPath && file != kNoFile) {
+      if (const Handle* handle = HandleLocked(file)) absolute = handle->Path;
+    } else if (byPath && !path.empty()) {
+      absolute = AbsoluteLocked(path);
+    }
     for (ActiveFault& active : faults_) {
       const FileFault& fault = active.Fault;
       if (fault.Operation != operation || (!fault.Path.empty() && fault.Path != absolute)) continue;
@@ -218,18 +245,9 @@ MemoryFileSystem::Verdict MemoryFileSystem::Admit(FileOperation operation, std::
   return verdict;
 }
 
-MemoryFileSystem::Verdict MemoryFileSystem::AdmitOnHandle(FileOperation operation, FileHandle file) {
-  std::string path;
-  {
-    std::lock_guard lock(mutex_);
-    if (const Handle* handle = HandleLocked(file)) path = handle->Path;
-  }
-  return Admit(operation, path);
-}
-
 void MemoryFileSystem::AddFile(std::string_view path, std::string_view bytes) {
   std::lock_guard lock(mutex_);
-  const std::string absolute = AbsoluteLocked(path);
+  const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
   Node* dir = MakeParentsLocked(absolute);
   auto node = std::make_unique<Node>();
   node->Kind = NodeKind::File;
@@ -240,7 +258,7 @@ void MemoryFileSystem::AddFile(std::string_view path, std::string_view bytes) {
 
 void MemoryFileSystem::AddDirectory(std::string_view path) {
   std::lock_guard lock(mutex_);
-  const std::string absolute = AbsoluteLocked(path);
+  const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
   if (absolute == "/") return;
   Node* dir = MakeParentsLocked(absolute);
   const std::string name = absolute.substr(absolute.rfind('/') + 1);
@@ -252,7 +270,7 @@ void MemoryFileSystem::AddDirectory(std::string_view path) {
 
 void MemoryFileSystem::AddLink(std::string_view path, std::string_view target) {
   std::lock_guard lock(mutex_);
-  const std::string absolute = AbsoluteLocked(path);
+  const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
   Node* dir = MakeParentsLocked(absolute);
   auto node = std::make_unique<Node>();
   node->Kind = NodeKind::Link;
@@ -262,7 +280,7 @@ void MemoryFileSystem::AddLink(std::string_view path, std::string_view target) {
 
 void MemoryFileSystem::AddSpecial(std::string_view path) {
   std::lock_guard lock(mutex_);
-  const std::string absolute = AbsoluteLocked(path);
+  const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
   Node* dir = MakeParentsLocked(absolute);
   auto node = std::make_unique<Node>();
   node->Kind = NodeKind::Special;
@@ -273,7 +291,7 @@ void MemoryFileSystem::RemoveEntry(std::string_view path) {
   std::lock_guard lock(mutex_);
   Place place;
   if (FindLocked(path, false, place) == kIoOk && place.Parent != nullptr && place.Entry != nullptr) {
-    place.Parent->Entries.erase(place.Name);
+    place.Parent->Entries.erase(place.Parent->Entries.find(place.Name));
   }
 }
 
@@ -378,7 +396,7 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
     if (exclusive) return kIoFileExists;
     if (entry->Kind != NodeKind::File) {
       if (options.RegularOnly || writes || options.Creation == FileCreation::CreateOrTruncate) return kIoAccessDenied;
-      opened.Handle = AddHandleLocked(std::make_shared<std::string>(), options.Access, place.Path,
+      opened.Handle = AddHandleLocked(std::make_shared<std::string>(), options.Access, std::string(place.Path),
                                       entry->Kind == NodeKind::Directory);
       return kIoOk;
     }
@@ -390,7 +408,7 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
       GiveRoomLocked(entry->Bytes->size());
       entry->Bytes->clear();
     }
-    opened.Handle = AddHandleLocked(entry->Bytes, options.Access, place.Path, false);
+    opened.Handle = AddHandleLocked(entry->Bytes, options.Access, std::string(place.Path), false);
     opened.Size = entry->Bytes->size();
     return kIoOk;
   }
@@ -401,15 +419,15 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
   node->Kind = NodeKind::File;
   node->Bytes = std::make_shared<std::string>();
   node->Mode = options.CreationMode;
-  opened.Handle = AddHandleLocked(node->Bytes, options.Access, place.Path, false);
-  place.Parent->Entries.emplace(place.Name, std::move(node));
+  opened.Handle = AddHandleLocked(node->Bytes, options.Access, std::string(place.Path), false);
+  place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
   return kIoOk;
 }
 
 std::uint16_t MemoryFileSystem::ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count,
                                        std::size_t& got) {
   got = 0;
-  const Verdict verdict = AdmitOnHandle(FileOperation::ReadAt, file);
+  const Verdict verdict = Admit(FileOperation::ReadAt, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
   std::lock_guard lock(mutex_);
   const Handle* handle = HandleLocked(file);
@@ -426,7 +444,7 @@ std::uint16_t MemoryFileSystem::ReadAt(FileHandle file, std::uint64_t offset, vo
 std::uint16_t MemoryFileSystem::WriteAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count,
                                         std::size_t& written) {
   written = 0;
-  const Verdict verdict = AdmitOnHandle(FileOperation::WriteAt, file);
+  const Verdict verdict = Admit(FileOperation::WriteAt, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
   std::lock_guard lock(mutex_);
   Handle* handle = HandleLocked(file);
@@ -457,7 +475,7 @@ std::uint16_t MemoryFileSystem::WriteAt(FileHandle file, std::uint64_t offset, c
 
 std::uint16_t MemoryFileSystem::Size(FileHandle file, std::uint64_t& size) {
   size = 0;
-  if (const Verdict verdict = AdmitOnHandle(FileOperation::Size, file); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = Admit(FileOperation::Size, {}, file); verdict.Code != kIoOk) return verdict.Code;
   std::lock_guard lock(mutex_);
   const Handle* handle = HandleLocked(file);
   if (handle == nullptr) return kIoInvalidHandle;
@@ -467,7 +485,7 @@ std::uint16_t MemoryFileSystem::Size(FileHandle file, std::uint64_t& size) {
 
 // Growing a file makes a hole, which takes no room until it is written.
 std::uint16_t MemoryFileSystem::Truncate(FileHandle file, std::uint64_t length) {
-  const Verdict verdict = AdmitOnHandle(FileOperation::Truncate, file);
+  const Verdict verdict = Admit(FileOperation::Truncate, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
   std::lock_guard lock(mutex_);
   Handle* handle = HandleLocked(file);
@@ -482,7 +500,7 @@ std::uint16_t MemoryFileSystem::Truncate(FileHandle file, std::uint64_t length) 
 
 // The handle goes in every case, as a POSIX descriptor does.
 std::uint16_t MemoryFileSystem::Close(FileHandle file) {
-  const Verdict verdict = AdmitOnHandle(FileOperation::Close, file);
+  const Verdict verdict = Admit(FileOperation::Close, {}, file);
   std::lock_guard lock(mutex_);
   Handle* handle = HandleLocked(file);
   if (handle == nullptr) return kIoInvalidHandle;
@@ -554,7 +572,7 @@ std::uint16_t MemoryFileSystem::MakeDirectory(std::string_view path) {
   if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
   if (place.Entry != nullptr) return kIoAccessDenied;
   if (const auto code = ProtectionLocked(place.Path)) return *code;
-  place.Parent->Entries.emplace(place.Name, std::make_unique<Node>());
+  place.Parent->Entries.emplace(std::string(place.Name), std::make_unique<Node>());
   return kIoOk;
 }
 
@@ -567,7 +585,7 @@ std::uint16_t MemoryFileSystem::Remove(std::string_view path) {
   if (place.Entry->Kind == NodeKind::Directory) return kIoAccessDenied;
   if (const auto code = ProtectionLocked(place.Path)) return *code;
   if (place.Entry->Kind == NodeKind::File) GiveRoomLocked(place.Entry->Bytes->size());
-  place.Parent->Entries.erase(place.Name);
+  place.Parent->Entries.erase(place.Parent->Entries.find(place.Name));
   return kIoOk;
 }
 
@@ -583,9 +601,10 @@ std::uint16_t MemoryFileSystem::Rename(std::string_view from, std::string_view t
   if (target.Entry != nullptr || target.Parent == nullptr) return kIoAccessDenied;
   if (const auto code = ProtectionLocked(source.Path)) return *code;
   if (const auto code = ProtectionLocked(target.Path)) return *code;
-  auto node = std::move(source.Parent->Entries.find(source.Name)->second);
-  source.Parent->Entries.erase(source.Name);
-  target.Parent->Entries.emplace(target.Name, std::move(node));
+  const auto found = source.Parent->Entries.find(source.Name);
+  auto node = std::move(found->second);
+  source.Parent->Entries.erase(found);
+  target.Parent->Entries.emplace(std::string(target.Name), std::move(node));
   return kIoOk;
 }
 
@@ -607,8 +626,8 @@ std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::strin
     node->Kind = NodeKind::File;
     node->Bytes = std::make_shared<std::string>();
     node->Mode = 0600;
-    opened.Handle = AddHandleLocked(node->Bytes, FileAccess::ReadWrite, place.Path, false);
-    place.Parent->Entries.emplace(place.Name, std::move(node));
+    opened.Handle = AddHandleLocked(node->Bytes, FileAccess::ReadWrite, std::string(place.Path), false);
+    place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
     path = std::move(candidate);
     return kIoOk;
   }

@@ -176,12 +176,11 @@ class MemoryFileSystem final : public FileSystem {
     std::optional<std::size_t> MaxBytes;
   };
 
-  Verdict Admit(FileOperation operation, std::string_view path);
-  Verdict AdmitOnHandle(FileOperation operation, FileHandle file);
+  Verdict Admit(FileOperation operation, std::string_view path, FileHandle file = kNoFile);
   std::string AbsoluteLocked(std::string_view path, bool* trailingSlash = nullptr) const;
   std::uint16_t FindLocked(std::string_view path, bool followLast, Place& place) const;
   Node* MakeParentsLocked(const std::string& absolute);
-  std::optional<std::uint16_t> ProtectionLocked(const std::string& absolute) const;
+  std::optional<std::uint16_t> ProtectionLocked(std::string_view absolute) const;
   Handle* HandleLocked(FileHandle file);
   FileHandle AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access, std::string path,
                              bool isDirectory);

@@ -1,6 +1,5 @@
 #include "support/text_line_reader.h"
 
-#include <new>
 #include <utility>
 
 #include "support/file_services.h"
@@ -12,8 +11,7 @@ constexpr char kEndOfFile = '\x1A';
 
 }  // namespace
 
-TextLineReader::TextLineReader(BlockSource source)
-    : source_(std::move(source)), block_(new char[kBlockSize]) {}
+TextLineReader::TextLineReader(BlockSource source) : source_(std::move(source)) {}
 
 TextLineReader::TextLineReader(const RawFile& file)
     : TextLineReader([&file, position = std::uint64_t{0}](char* buffer, std::size_t count,
@@ -33,7 +31,7 @@ bool TextLineReader::Fill() {
     return false;
   }
   std::size_t got = 0;
-  const std::uint16_t code = source_(block_.get(), kBlockSize, got);
+  const std::uint16_t code = source_(block_.data(), block_.size(), got);
   end_ = got;
   if (code != kIoOk) {
     failurePending_ = true;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,7 +44,7 @@ class TextLineReader {
   bool Fill();
 
   BlockSource source_;
-  std::unique_ptr<char[]> block_;
+  std::array<char, kBlockSize> block_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
