@@ -228,6 +228,7 @@ HatchScene::HatchScene()
 HatchScene::HatchScene(support::MemoryFileSystem& files) : files_(&files) { Build("/scene"); }
 
 void HatchScene::Build(const std::string& root) {
+  files_->MakeDirectory(root);  // the scratch folder is there already
   outbound_ = root + "/out";
   files_->MakeDirectory(outbound_);
   files_->MakeDirectory(root + "/files");

@@ -2,20 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/file_services.h"
 #include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
 #include "common/temp_dir.h"
 
 namespace morvak::support {
@@ -219,36 +215,18 @@ TEST_F(RawFileTest, MovingHandsTheOpenFileOver) {
   EXPECT_EQ(third.Close(), kIoOk);
 }
 
-// Runs `body` in a forked child where files may not grow beyond `limit`
-// bytes, so that a write comes out short; returns the child's result.
-int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit bytes{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &bytes);
-    ::_exit(body());
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-TEST_F(RawFileTest, AWriteThatStopsShortIsDiskFull) {
-  const std::string positioned = dir_.Join("positioned");
-  const std::string appended = dir_.Join("appended");
-  // The child answers with the two codes in one byte: WriteAt's, then WriteAll's.
-  const int codes = RunWithFileSizeLimit(4, [&] {
-    RawFile atFile(files_);
-    RawFile allFile(files_);
-    if (atFile.CreateExclusive(positioned) != kIoOk || allFile.CreateExclusive(appended) != kIoOk) return 255;
-    const bool atFull = atFile.WriteAt(0, "0123456789") == kIoDiskFull;
-    const bool allFull = allFile.WriteAll("0123456789") == kIoDiskFull;
-    return (atFull ? 0 : 1) | (allFull ? 0 : 2);
-  });
-  EXPECT_EQ(codes, 0) << "1: WriteAt, 2: WriteAll did not report disk full";
-  EXPECT_EQ(test::ReadFile(positioned), "0123");  // what fitted stays
-  EXPECT_EQ(test::ReadFile(appended), "0123");
+// Files may not grow beyond 4 bytes, so that a write comes out short.
+TEST(RawFileOnFilesThatCannotGrow, AWriteThatStopsShortIsDiskFull) {
+  MemoryFileSystem files;
+  files.SetFileSizeLimit(4);
+  RawFile atFile(files);
+  RawFile allFile(files);
+  ASSERT_EQ(atFile.CreateExclusive("/positioned"), kIoOk);
+  ASSERT_EQ(allFile.CreateExclusive("/appended"), kIoOk);
+  EXPECT_EQ(atFile.WriteAt(0, "0123456789"), kIoDiskFull);
+  EXPECT_EQ(allFile.WriteAll("0123456789"), kIoDiskFull);
+  EXPECT_EQ(files.Bytes("/positioned"), "0123");  // what fitted stays
+  EXPECT_EQ(files.Bytes("/appended"), "0123");
 }
 
 }  // namespace
