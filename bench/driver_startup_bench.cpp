@@ -15,6 +15,7 @@
 #include "driver/hatch_run.h"
 #include "msgbase/msg_header.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 #include "support/interval_timer.h"
 #include "tui/views/toolkit.h"
 
@@ -80,7 +81,8 @@ void BM_StartToEntryScreen(benchmark::State& state) {
     morvak::support::ManualTimer timer;
     morvak::support::FixedClock clock;
     morvak::tui::Toolkit toolkit(backend, timer);
-    morvak::driver::HatchRun run(toolkit, clock, {sample.config, sample.exported});
+    morvak::support::PosixFileSystem files;
+    morvak::driver::HatchRun run(toolkit, clock, files, {sample.config, sample.exported});
     benchmark::DoNotOptimize(run.Run());
     if (run.Form().FileName.View() != "files/FILE31999.ZIP") state.SkipWithError("wrong netmail taken");
   }

@@ -16,6 +16,7 @@
 
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ bool MakeFolder(const morvak::bench::ScratchDir& dir) {
 
 void BM_OpenFolder(benchmark::State& state) {
   morvak::support::SystemClock clock;
-  auto base = morvak::msgbase::MsgBase::Init(clock);
+  morvak::support::PosixFileSystem files;
+  auto base = morvak::msgbase::MsgBase::Init(clock, files);
   base->SetFolder(gFolder);
   std::chrono::steady_clock::duration elapsed{};
   for (auto _ : state) {

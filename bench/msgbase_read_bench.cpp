@@ -20,6 +20,7 @@
 #include "msgbase/msg_base.h"
 #include "msgbase/msg_header.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ bool MakeFolder(const morvak::bench::ScratchDir& dir) {
 
 void BM_OpenMessageAndReadLines(benchmark::State& state) {
   morvak::support::SystemClock clock;
-  auto base = mb::MsgBase::Init(clock);
+  morvak::support::PosixFileSystem files;
+  auto base = mb::MsgBase::Init(clock, files);
   base->SetFolder(gFolder);
   if (base->OpenFolder() != 0 || base->CountMessages() != kMessages) {
     state.SkipWithError("folder not as made");

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/buffered_file.h"
+#include "support/file_system_posix.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ double NanosecondsPerByte(std::chrono::steady_clock::duration elapsed, std::int6
 }
 
 void BM_BufferedFileSeekReadByte(benchmark::State& state) {
-  auto file = morvak::support::BufferedFile::Init(kWindow);
+  morvak::support::PosixFileSystem files;
+  auto file = morvak::support::BufferedFile::Init(files, kWindow);
   if (!file || !file->Open(gFilePath, morvak::support::kOpenReadWrite)) {
     state.SkipWithError("cannot open the file");
     return;

@@ -16,6 +16,7 @@
 
 #include "bench_common.h"
 
+#include "support/file_system_posix.h"
 #include "tic/crc32.h"
 #include "tic/file_crc.h"
 
@@ -27,6 +28,7 @@ constexpr std::uint64_t kFileSize = 1ull << 30;
 constexpr std::size_t kBareBlock = 64 * 1024;
 
 std::string gFilePath;
+morvak::support::PosixFileSystem gFiles;
 
 std::uint32_t ReferenceCrcOfFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY);
@@ -49,13 +51,13 @@ void BM_BareRead64KiB(benchmark::State& state) {
 
 void BM_FileCrc(benchmark::State& state) {
   morvak::tic::FileCrcOptions options;
-  options.maxParts = static_cast<unsigned>(state.range(0));
+  options.MaxParts = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
-    auto result = morvak::tic::ComputeFileCrc(gFilePath.c_str(), options);
-    if (result.status != morvak::tic::FileCrcStatus::Ok) {
+    auto result = morvak::tic::ComputeFileCrc(gFiles, gFilePath.c_str(), options);
+    if (result.Status != morvak::tic::FileCrcStatus::Ok) {
       state.SkipWithError("CRC pass failed");
     }
-    benchmark::DoNotOptimize(result.crc);
+    benchmark::DoNotOptimize(result.Crc);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
@@ -77,7 +79,7 @@ void BM_CrcPassToBareReadRatio(benchmark::State& state) {
     auto t0 = Clock::now();
     benchmark::DoNotOptimize(BareRead(gFilePath, kBareBlock));
     auto t1 = Clock::now();
-    benchmark::DoNotOptimize(morvak::tic::ComputeFileCrc(gFilePath.c_str()).crc);
+    benchmark::DoNotOptimize(morvak::tic::ComputeFileCrc(gFiles, gFilePath.c_str()).Crc);
     auto t2 = Clock::now();
     bareSeconds += std::chrono::duration<double>(t1 - t0).count();
     crcSeconds += std::chrono::duration<double>(t2 - t1).count();

@@ -22,6 +22,7 @@
 #include "bench_common.h"
 
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 #include "tic/hatch_form.h"
 #include "tic/tic_writer.h"
 
@@ -52,8 +53,9 @@ morvak::tic::HatchForm Form(const std::string& file, const std::string& outbound
 
 bool Hatch(const std::string& file, const std::string& outbound) {
   morvak::support::SystemClock clock;
+  morvak::support::PosixFileSystem files;
   bool shown = false;
-  auto result = morvak::tic::WriteTic(Form(file, outbound), {}, clock,
+  auto result = morvak::tic::WriteTic(Form(file, outbound), {}, clock, files,
                                       [&](std::string_view) { shown = true; });
   return result == morvak::tic::kTicWritten && !shown;
 }

@@ -25,6 +25,7 @@
 #include "bench_common.h"
 #include "driver/hatch_run.h"
 #include "msgbase/msg_header.h"
+#include "support/file_system_posix.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
 #include "tui/platform/terminal_backend.h"
@@ -197,7 +198,8 @@ void BM_HatchRunOnTerminal(benchmark::State& state) {
     {
       tui::Toolkit toolkit(backend, timer);
       toolkit.SetDelay([](unsigned) {});
-      driver::HatchRun run(toolkit, clock, {sample.config, sample.exported});
+      support::PosixFileSystem files;
+      driver::HatchRun run(toolkit, clock, files, {sample.config, sample.exported});
       run.Run();
     }
     terminal->Close();

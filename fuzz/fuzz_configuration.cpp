@@ -1,17 +1,18 @@
-// MORVAK.CFG of arbitrary bytes: reading always ends with status Read, every
-// value within its field, no comment text in any value and no blank in the
-// two directories; the sections come out the same when read over settings
-// left from an earlier reading.
+// MORVAK.CFG of arbitrary bytes, in a file system in memory: reading always
+// ends with status Read, every value within its field, no comment text in
+// any value and no blank in the two directories, no more sections than
+// lines; the sections come out the same when read over settings left from
+// an earlier reading.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "driver/configuration.h"
+#include "support/memory_file_system.h"
 
 namespace {
 
@@ -29,8 +30,10 @@ bool HasNo(std::string_view value, std::string_view characters) {
 }
 
 Configuration Read(std::string_view bytes, Configuration config) {
-  std::istringstream lines{std::string(bytes)};
-  Check(morvak::driver::ReadConfigurationLines(lines, config) == ConfigurationStatus::Read);
+  morvak::support::MemoryFileSystem files;
+  files.AddFile("/MORVAK.CFG", bytes);
+  const ConfigurationStatus status = morvak::driver::ReadConfiguration(files, "/MORVAK.CFG", config);
+  Check(status == ConfigurationStatus::Read);
   return config;
 }
 
@@ -43,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string_view dir : {std::string_view(config.NetmailDir), std::string_view(config.OutboundDir)}) {
     Check(dir.size() <= 79 && HasNo(dir, "; "));
   }
-  Check(config.BossList.size() <= static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  const auto lineEnds = std::count(bytes.begin(), bytes.end(), '\n') + std::count(bytes.begin(), bytes.end(), '\r');
+  Check(config.BossList.size() <= static_cast<std::size_t>(lineEnds) + 1);
   for (const auto& entry : config.BossList) {
     for (std::string_view value : {std::string_view(entry.Name), std::string_view(entry.Address),
                                    std::string_view(entry.Password), std::string_view(entry.FileArea)}) {

@@ -1,22 +1,28 @@
-// Exported netmail texts of arbitrary bytes: the serial read from a file
-// equals the one read from the same bytes in memory, and the serial word
-// parser agrees with strtoul on every word it accepts or refuses.
+// Exported netmail texts of arbitrary bytes, in a file system in memory: the
+// serial is the same whether the file is read in one block or in pieces of
+// a few bytes, and the serial word parser agrees with strtoul on every word
+// it accepts or refuses.
 //
-// Input: the text; its first line also serves as a serial word.
+// Input: the text; its first line also serves as a serial word, its first
+// byte chooses the size of the pieces.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "driver/exported_serial.h"
-#include "private_temp_dir.h"
+#include "support/memory_file_system.h"
 
 namespace {
+
+using morvak::support::FileFault;
+using morvak::support::FileOperation;
+using morvak::support::MemoryFileSystem;
+
+constexpr std::string_view kPath = "/exported.txt";
 
 void Check(bool condition) {
   if (!condition) {
@@ -51,22 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view word = std::string_view(bytes).substr(0, bytes.find('\n'));
   Check(morvak::driver::ParseHexSerial(word) == ExpectedSerial(word));
 
-  std::istringstream lines(bytes);
-  const std::int32_t fromMemory = morvak::driver::ReadExportedSerialLines(lines);
-
-  // Through a real file for one input in eight (chosen by its first byte):
-  // files are slow, and the file reader adds only the opening.
-  if (!bytes.empty() && bytes[0] % 8 == 0) {
-    const auto path = morvak::fuzz::ProcessTempDir() / "exported.txt";
-    {
-      std::ofstream file(path, std::ios::binary | std::ios::trunc);
-      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    Check(morvak::driver::ReadExportedSerial(path.string()) == fromMemory);
-  }
+  MemoryFileSystem files;
+  files.AddFile(kPath, bytes);
+  const std::int32_t whole = morvak::driver::ReadExportedSerial(files, std::string(kPath));
+  const std::size_t piece = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 7;
+  files.Inject(FileFault::Short(FileOperation::ReadAt, piece).Always());
+  Check(morvak::driver::ReadExportedSerial(files, std::string(kPath)) == whole);
+  Check(files.OpenHandles() == 0);
   // Without a MSGID kludge line there is no serial.
   if (bytes.find("\x01") == std::string::npos) {
-    Check(fromMemory == 0);
+    Check(whole == 0);
   }
   return 0;
 }

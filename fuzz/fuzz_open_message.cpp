@@ -4,17 +4,17 @@
 // no line may carry a byte that reading drops.
 //
 // Input: two bytes choose the line length (1 to 300), one the default zone,
-// four a text position to jump to at the end; the rest is the file.
+// four a text position to jump to at the end; the rest is the file, which
+// lies in a file system in memory.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "msgbase/msg_base.h"
-#include "private_temp_dir.h"
 #include "support/clock.h"
+#include "support/memory_file_system.h"
 
 namespace {
 
@@ -83,16 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               data[5] << 16 | static_cast<std::uint32_t>(data[6]) << 24);
   const std::string bytes(reinterpret_cast<const char*>(data) + kParameterBytes, size - kParameterBytes);
 
-  const auto& dir = morvak::fuzz::ProcessTempDir();
-  {
-    std::ofstream file(dir / "1.msg", std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  morvak::support::MemoryFileSystem files;
+  files.AddFile("/1.msg", bytes);
 
   morvak::support::FixedClock clock;
-  auto base = MsgBase::Init(clock);
+  auto base = MsgBase::Init(clock, files);
   Check(base != nullptr);
-  base->SetFolder(dir.Path().string());
+  base->SetFolder("/");
   Check(base->OpenFolder() == 0);
   base->SetDefaultZone(zone);
   base->SeekNumber(1);
@@ -126,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!base->AtEndOfText());
   base->CloseMessage();
   base->Destroy();
+  Check(files.OpenHandles() == 0);
   return 0;
 }

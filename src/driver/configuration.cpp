@@ -1,15 +1,13 @@
 #include "driver/configuration.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <optional>
-#include <system_error>
 
 #include "driver/line_words.h"
-#include "driver/text_line_reader.h"
 #include "support/cp437.h"
+#include "support/file_services.h"
+#include "support/raw_file.h"
 #include "support/text_breaks.h"
 #include "support/text_helpers.h"
 
@@ -110,13 +108,12 @@ void ApplyLine(std::string_view rawLine, Configuration& config, bool& inSection)
 
 }  // namespace
 
-ConfigurationStatus ReadConfigurationLines(std::istream& lines, Configuration& config) {
+ConfigurationStatus ReadConfigurationLines(support::TextLineReader& lines, Configuration& config) {
   try {
     config.BossList.clear();
     bool inSection = false;
-    TextLineReader reader(lines);
     std::string line;
-    while (reader.Next(line)) {
+    while (lines.Next(line)) {
       ApplyLine(line, config, inSection);
     }
     return ConfigurationStatus::Read;
@@ -125,16 +122,13 @@ ConfigurationStatus ReadConfigurationLines(std::istream& lines, Configuration& c
   }
 }
 
-ConfigurationStatus ReadConfiguration(const std::string& path, Configuration& config) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
+ConfigurationStatus ReadConfiguration(support::FileSystem& files, const std::string& path, Configuration& config) {
+  support::RawFile file(files);
+  if (support::OpenTextFile(files, path, file) != support::kIoOk) {
     return ConfigurationStatus::CannotOpen;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) {
-    return ConfigurationStatus::CannotOpen;
-  }
-  return ReadConfigurationLines(file, config);
+  support::TextLineReader lines(file);
+  return ReadConfigurationLines(lines, config);
 }
 
 std::string ConfigurationFailureText(ConfigurationStatus status, std::string_view path) {
@@ -158,10 +152,9 @@ std::string ConfigurationPath(std::string_view programPath) {
   return std::string(directory) + "MORVAK.CFG";
 }
 
-std::string ProgramPath() {
-  std::error_code error;
-  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string{} : path.string();
+std::string ProgramPath(support::FileSystem& files) {
+  std::string path;
+  return files.ReadLink("/proc/self/exe", path) == support::kIoOk ? path : std::string{};
 }
 
 const BossEntry* FindBossEntry(const BossList& bosses, std::string_view address) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/bounded_text.h"
+#include "support/file_system.h"
+#include "support/text_line_reader.h"
 
 namespace morvak::driver {
 
@@ -39,11 +40,11 @@ enum class ConfigurationStatus {
 // Applies the lines of a configuration file to `config`. The list of
 // sections is emptied first; NETMAIL and OUTBOUND keep their values unless a
 // line sets them. A reading error ends reading; what was read stays.
-ConfigurationStatus ReadConfigurationLines(std::istream& lines, Configuration& config);
+ConfigurationStatus ReadConfigurationLines(support::TextLineReader& lines, Configuration& config);
 
-// Opens the configuration file at `path` (a directory cannot be opened) and
-// reads it with ReadConfigurationLines.
-ConfigurationStatus ReadConfiguration(const std::string& path, Configuration& config);
+// Opens the configuration file at `path` as a text file (a directory cannot
+// be opened) and reads it with ReadConfigurationLines.
+ConfigurationStatus ReadConfiguration(support::FileSystem& files, const std::string& path, Configuration& config);
 
 // The console text that reports a failed reading, or the empty text for
 // ConfigurationStatus::Read. `path` is the full path that was tried.
@@ -55,7 +56,7 @@ std::string ConfigurationFailureText(ConfigurationStatus status, std::string_vie
 std::string ConfigurationPath(std::string_view programPath);
 
 // The program file's own path, from /proc/self/exe; empty if unknown.
-std::string ProgramPath();
+std::string ProgramPath(support::FileSystem& files);
 
 // The first section whose Address is exactly `address`, or nullptr.
 const BossEntry* FindBossEntry(const BossList& bosses, std::string_view address);

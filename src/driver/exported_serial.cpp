@@ -1,11 +1,8 @@
 #include "driver/exported_serial.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "driver/line_words.h"
-#include "driver/text_line_reader.h"
+#include "support/file_services.h"
+#include "support/raw_file.h"
 #include "support/text_helpers.h"
 
 namespace morvak::driver {
@@ -54,10 +51,9 @@ std::optional<std::int32_t> ParseHexSerial(std::string_view word) {
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t ReadExportedSerialLines(std::istream& lines) {
-  TextLineReader reader(lines);
+std::int32_t ReadExportedSerialLines(support::TextLineReader& lines) {
   std::string line;
-  while (reader.Next(line)) {
+  while (lines.Next(line)) {
     if (support::UpperStr(line).starts_with(kMsgIdStart)) {
       return ParseHexSerial(WordAt(line, 3)).value_or(0);
     }
@@ -65,19 +61,16 @@ std::int32_t ReadExportedSerialLines(std::istream& lines) {
   return 0;
 }
 
-std::int32_t ReadExportedSerial(const std::string& path) {
+std::int32_t ReadExportedSerial(support::FileSystem& files, const std::string& path) {
   if (path.empty()) {
     return 0;
   }
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
+  support::RawFile file(files);
+  if (support::OpenTextFile(files, path, file) != support::kIoOk) {
     return 0;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) {
-    return 0;
-  }
-  return ReadExportedSerialLines(file);
+  support::TextLineReader lines(file);
+  return ReadExportedSerialLines(lines);
 }
 
 }  // namespace morvak::driver

@@ -1,21 +1,23 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "support/file_system.h"
+#include "support/text_line_reader.h"
+
 namespace morvak::driver {
 
 // The MSGID serial of the netmail that Termail exported as a text file, or 0
-// when `path` is empty, the file cannot be opened, it holds no MSGID kludge
-// line, or the serial of its first MSGID line does not convert. Nothing is
-// shown; 0 lets the operator choose the netmail by number.
-std::int32_t ReadExportedSerial(const std::string& path);
+// when `path` is empty, the file cannot be opened (a directory cannot), it
+// holds no MSGID kludge line, or the serial of its first MSGID line does not
+// convert. Nothing is shown; 0 lets the operator choose the netmail by number.
+std::int32_t ReadExportedSerial(support::FileSystem& files, const std::string& path);
 
 // The same rule applied to the lines of an open text.
-std::int32_t ReadExportedSerialLines(std::istream& lines);
+std::int32_t ReadExportedSerialLines(support::TextLineReader& lines);
 
 // A serial written as hexadecimal digits (either case, no prefix, at most
 // eight significant digits, trailing blanks ignored) as a signed 32-bit

@@ -20,9 +20,13 @@
 
 namespace morvak::driver {
 
-HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments,
-                   tic::BusyWait busyWait)
-    : toolkit_(toolkit), clock_(clock), arguments_(std::move(arguments)), busyWait_(std::move(busyWait)) {}
+HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, support::FileSystem& files,
+                   RunArguments arguments, tic::BusyWait busyWait)
+    : toolkit_(toolkit),
+      clock_(clock),
+      files_(files),
+      arguments_(std::move(arguments)),
+      busyWait_(std::move(busyWait)) {}
 
 HatchRun::~HatchRun() = default;
 
@@ -45,7 +49,7 @@ std::optional<int> HatchRun::StartUp() {
   form_.Description = kDefaultDescription;
   descriptions_.clear();
 
-  const ConfigurationStatus status = ReadConfiguration(arguments_.ConfigPath, config_);
+  const ConfigurationStatus status = ReadConfiguration(files_, arguments_.ConfigPath, config_);
   if (status == ConfigurationStatus::OutOfMemory) return FatalMessage(kNoMemory);
   if (status == ConfigurationStatus::CannotOpen) {
     toolkit_.WriteConsoleLine(ConfigurationFailureText(status, arguments_.ConfigPath));
@@ -55,9 +59,9 @@ std::optional<int> HatchRun::StartUp() {
 }
 
 std::optional<int> HatchRun::OpenNetmailFolder() {
-  wantedSerial_ = ReadExportedSerial(arguments_.ExportedNetmail.value_or(std::string{}));
+  wantedSerial_ = ReadExportedSerial(files_, arguments_.ExportedNetmail.value_or(std::string{}));
   chosenNumber_ = 0;
-  base_ = msgbase::MsgBase::Init(clock_);
+  base_ = msgbase::MsgBase::Init(clock_, files_);
   if (!base_) return FatalMessage(kNoMemory);
   base_->SetFolder(config_.NetmailDir);
   if (base_->OpenFolder() != msgbase::outcome::kOk) {
@@ -100,7 +104,7 @@ int HatchRun::EditAndCommit() {
     return FatalMessage("");
   }
   HatchScreenHooks hooks(
-      form_, [this](std::string_view text) { ShowError(text); }, [this] { toolkit_.Bell(); });
+      form_, files_, [this](std::string_view text) { ShowError(text); }, [this] { toolkit_.Bell(); });
   hooks.InstallOn(*screen_);
   screen_->Commands().AddCommand(kConfirmCommand, tui::kKeyEnter);
   screen_->Commands().EnableMouse(mouse.IsPresent());
@@ -150,7 +154,7 @@ bool HatchRun::CommitNetmail() {
   } else {
     // The base is gone after the first rewrite: a confirmation after a
     // failed hatch opens the folder and the same netmail once more.
-    result = RewriteNetmailAgain(clock_, config_.NetmailDir, taken_, form_);
+    result = RewriteNetmailAgain(clock_, files_, config_.NetmailDir, taken_, form_);
   }
   switch (result.Status) {
     case RewriteStatus::Written:
@@ -172,7 +176,7 @@ std::int16_t HatchRun::HatchFile() {
   dialogs::ProgressBox progress(toolkit_, form_.FileName.View());
   BusyWaitNotice notice(toolkit_, form_.RecipientAddress);
   tic::BusyWait wait = busyWait_;
-  wait.waiting = [&notice](const std::string&, std::chrono::milliseconds left) { notice.Update(left); };
+  wait.Waiting = [&notice](const std::string&, std::chrono::milliseconds left) { notice.Update(left); };
   // The boxes go before an error box comes up, and before the run clears
   // the screen.
   const auto showError = [&](std::string_view text) {
@@ -181,7 +185,7 @@ std::int16_t HatchRun::HatchFile() {
     ShowError(text);
   };
   const auto report = [&progress](std::uint64_t done, std::uint64_t total) { return progress.Report(done, total); };
-  return tic::WriteTic(form_, descriptions_, clock_, showError, wait, report);
+  return tic::WriteTic(form_, descriptions_, clock_, files_, showError, wait, report);
 }
 
 void HatchRun::ShowError(std::string_view text) { dialogs::ErrorBox(toolkit_, text); }

@@ -10,6 +10,7 @@
 #include "driver/taken_netmail.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
+#include "support/file_system.h"
 #include "tic/hatch_form.h"
 #include "tic/node_busy_lock.h"
 #include "tui/views/entry_screen.h"
@@ -33,9 +34,9 @@ struct RunArguments {
 // toolkit it is given. Used once: Run() is called one time.
 class HatchRun {
  public:
-  // Pre: toolkit and clock outlive the run. `busyWait` is how long and in
-  // which steps a hatch waits for another program's busy file.
-  HatchRun(tui::Toolkit& toolkit, support::Clock& clock, RunArguments arguments,
+  // Pre: toolkit, clock and file system outlive the run. `busyWait` is how
+  // long and in which steps a hatch waits for another program's busy file.
+  HatchRun(tui::Toolkit& toolkit, support::Clock& clock, support::FileSystem& files, RunArguments arguments,
            tic::BusyWait busyWait = {});
   ~HatchRun();
   HatchRun(const HatchRun&) = delete;
@@ -71,6 +72,7 @@ class HatchRun {
 
   tui::Toolkit& toolkit_;
   support::Clock& clock_;
+  support::FileSystem& files_;
   RunArguments arguments_;
   tic::BusyWait busyWait_;
 

@@ -146,13 +146,13 @@ void HatchScreenHooks::PostEdit(tui::EntryScreen& screen) {
   }
   switch (static_cast<HatchField>(screen.CurrentField())) {
     case HatchField::FileName:
-      if (!support::FileExists(form_.FileName)) {
+      if (!support::FileExists(files_, form_.FileName)) {
         Refuse(screen, HatchField::FileName,
                "Kann " + form_.FileName.Str() + std::string(" nicht finden"_cp437));
       }
       break;
     case HatchField::OutboundDir:
-      if (!support::DirExists(form_.OutboundDir)) {
+      if (!support::DirExists(files_, form_.OutboundDir)) {
         Refuse(screen, HatchField::OutboundDir, form_.OutboundDir.Str() + " existiert nicht");
       }
       break;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "support/cp437.h"
+#include "support/file_system.h"
 #include "tic/hatch_form.h"
 #include "tui/screen/cell.h"
 #include "tui/screen/color_set.h"
@@ -100,9 +101,9 @@ class HatchScreenHooks {
   using ShowError = std::function<void(std::string_view text)>;
   using Beep = std::function<void()>;
 
-  // Pre: `form` outlives the hooks.
-  HatchScreenHooks(const tic::HatchForm& form, ShowError showError, Beep beep)
-      : form_(form), showError_(std::move(showError)), beep_(std::move(beep)) {}
+  // Pre: `form` and `files` outlive the hooks.
+  HatchScreenHooks(const tic::HatchForm& form, support::FileSystem& files, ShowError showError, Beep beep)
+      : form_(form), files_(files), showError_(std::move(showError)), beep_(std::move(beep)) {}
 
   // Installs the three edit hooks on `screen` and the help routine on its
   // command processor.
@@ -124,6 +125,7 @@ class HatchScreenHooks {
   void Refuse(tui::EntryScreen& screen, tic::HatchField field, std::string_view text);
 
   const tic::HatchForm& form_;
+  support::FileSystem& files_;
   ShowError showError_;
   Beep beep_;
 };

@@ -7,6 +7,7 @@
 #include "driver/configuration.h"
 #include "driver/hatch_run.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 #include "support/interval_timer.h"
 #include "tui/platform/open_backend.h"
 #include "tui/views/toolkit.h"
@@ -24,15 +25,16 @@ int main(int argc, char** argv) {
   support::InitTimer();
   support::MonotonicTimer timer;
   support::SystemClock clock;
+  support::PosixFileSystem files;
 
   std::unique_ptr<tui::Backend> backend = tui::OpenBackend(timer);
   int exitCode = driver::kExitFatal;
   {
     tui::Toolkit toolkit(*backend, timer);
     driver::RunArguments arguments;
-    arguments.ConfigPath = driver::ConfigurationPath(driver::ProgramPath());
+    arguments.ConfigPath = driver::ConfigurationPath(driver::ProgramPath(files));
     if (argc > 1) arguments.ExportedNetmail = std::string(argv[1]);
-    driver::HatchRun run(toolkit, clock, std::move(arguments));
+    driver::HatchRun run(toolkit, clock, files, std::move(arguments));
     exitCode = run.Run();
   }
   backend.reset();

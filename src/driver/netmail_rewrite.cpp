@@ -33,12 +33,12 @@ RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form)
   return result;
 }
 
-RewriteResult RewriteNetmailAgain(support::Clock& clock, std::string_view folder, TakenNetmail& taken,
-                                  const tic::HatchForm& form) {
+RewriteResult RewriteNetmailAgain(support::Clock& clock, support::FileSystem& files, std::string_view folder,
+                                  TakenNetmail& taken, const tic::HatchForm& form) {
   if (taken.Number <= 0) {
     return {};
   }
-  const auto base = msgbase::MsgBase::Init(clock);
+  const auto base = msgbase::MsgBase::Init(clock, files);
   if (!base) {
     return {};
   }

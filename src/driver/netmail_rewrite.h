@@ -7,6 +7,7 @@
 #include "driver/taken_netmail.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
+#include "support/file_system.h"
 #include "tic/hatch_form.h"
 
 namespace morvak::driver {
@@ -37,7 +38,7 @@ RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form)
 // serial (`taken.Number` follows it), reads its text to the tear line as
 // the import did, and rewrites it as above. NotFound, with nothing written,
 // when neither is there or memory runs out.
-RewriteResult RewriteNetmailAgain(support::Clock& clock, std::string_view folder, TakenNetmail& taken,
-                                  const tic::HatchForm& form);
+RewriteResult RewriteNetmailAgain(support::Clock& clock, support::FileSystem& files, std::string_view folder,
+                                  TakenNetmail& taken, const tic::HatchForm& form);
 
 }  // namespace morvak::driver

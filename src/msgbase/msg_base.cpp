@@ -19,8 +19,8 @@ constexpr std::uint16_t kWindowSize = 4000;
 
 }  // namespace
 
-std::unique_ptr<MsgBase> MsgBase::Init(support::Clock& clock) {
-  auto file = support::BufferedFile::Init(kWindowSize);
+std::unique_ptr<MsgBase> MsgBase::Init(support::Clock& clock, support::FileSystem& files) {
+  auto file = support::BufferedFile::Init(files, kWindowSize);
   if (!file) {
     return nullptr;
   }
@@ -32,11 +32,11 @@ std::unique_ptr<MsgBase> MsgBase::Init(support::Clock& clock) {
   if (!work) {
     return nullptr;
   }
-  return std::unique_ptr<MsgBase>(new (std::nothrow) MsgBase(std::move(work), clock));
+  return std::unique_ptr<MsgBase>(new (std::nothrow) MsgBase(std::move(work), clock, files));
 }
 
-MsgBase::MsgBase(std::unique_ptr<MsgBaseWork> work, support::Clock& clock)
-    : work_(std::move(work)), clock_(&clock) {}
+MsgBase::MsgBase(std::unique_ptr<MsgBaseWork> work, support::Clock& clock, support::FileSystem& files)
+    : work_(std::move(work)), clock_(&clock), files_(&files) {}
 
 MsgBase::~MsgBase() { Destroy(); }
 
@@ -62,7 +62,7 @@ void MsgBase::CloseOpenMessage() {
 void MsgBase::DiscardNewMessage() {
   work_->File->Close();
   if (!work_->NewFileName.Empty()) {
-    support::EraseFile(work_->NewFileName.View());
+    support::EraseFile(*files_, work_->NewFileName.View());
   }
   work_->NewOpen = false;
 }
@@ -71,11 +71,11 @@ std::optional<std::string> MsgBase::FindMessageFile(std::int32_t number) const {
   const std::string folder(work_->Folder.View());
   const std::string lower = MessageFileName(number);
   for (const std::string& name : {lower, support::UpperStr(lower)}) {
-    if (support::FileExists(folder + name)) {
+    if (support::FileExists(*files_, folder + name)) {
       return folder + name;
     }
   }
-  if (const auto name = support::FindFileIgnoreCase(folder, lower)) {
+  if (const auto name = support::FindFileIgnoreCase(*files_, folder, lower)) {
     return folder + *name;
   }
   return std::nullopt;

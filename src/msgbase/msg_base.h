@@ -12,6 +12,7 @@
 #include "support/bounded_text.h"
 #include "support/buffered_file.h"
 #include "support/clock.h"
+#include "support/file_system.h"
 #include "support/net_address.h"
 
 namespace morvak::msgbase {
@@ -86,9 +87,10 @@ struct MsgBaseWork {
 class MsgBase final : public MsgAreaBase {
  public:
   // A message base with no folder and no message open, default zone 1; null
-  // when its memory cannot be had. `clock` stamps saved messages.
-  // Pre: `clock` outlives the object.
-  static std::unique_ptr<MsgBase> Init(support::Clock& clock);
+  // when its memory cannot be had. `clock` stamps saved messages; every
+  // file of the folder is reached through `files`.
+  // Pre: `clock` and `files` outlive the object.
+  static std::unique_ptr<MsgBase> Init(support::Clock& clock, support::FileSystem& files);
   ~MsgBase() override;
 
   // Whether `number` is from 1 to 31999 and present in the last scan.
@@ -247,7 +249,7 @@ class MsgBase final : public MsgAreaBase {
   const MsgBaseWork* Work() const { return work_.get(); }
 
  private:
-  MsgBase(std::unique_ptr<MsgBaseWork> work, support::Clock& clock);
+  MsgBase(std::unique_ptr<MsgBaseWork> work, support::Clock& clock, support::FileSystem& files);
 
   // Header access: each seeks the file and transfers; nothing happens when
   // the seek fails or no file is open.
@@ -292,6 +294,7 @@ class MsgBase final : public MsgAreaBase {
   std::string kludgeLine_;  // the text scan's line, kept from message to message
   std::unique_ptr<MsgBaseWork> work_;
   support::Clock* clock_;
+  support::FileSystem* files_;
 };
 
 // A clean window serves the bytes in place; a changed one is left to

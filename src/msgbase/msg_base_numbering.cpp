@@ -46,21 +46,21 @@ std::uint16_t MsgBase::OpenFolder() {
 
 std::uint16_t MsgBase::CreateFolder(std::uint32_t) {
   if (!work_->Folder.Empty()) {
-    support::MakePath(work_->Folder.View());
+    support::MakePath(*files_, work_->Folder.View());
   }
   return FolderExists() ? outcome::kOk : outcome::kCreateFolderFailed;
 }
 
 // An empty folder is the current directory, which always exists.
 bool MsgBase::FolderExists() {
-  return work_->Folder.Empty() ? support::DirExists(".") : support::DirExists(work_->Folder.View());
+  return support::DirExists(*files_, work_->Folder.Empty() ? std::string_view(".") : work_->Folder.View());
 }
 
 void MsgBase::RescanFolder() {
   work_->Numbers.Clear();
   const std::string_view folder = work_->Folder.View();
   // The map does not care for the order of the names.
-  support::ForEachFileName(folder, [&](std::string_view name) {
+  support::ForEachFileName(*files_, folder, [&](std::string_view name) {
     if (const auto number = MessageNumberOfName(name)) {
       work_->Numbers.Set(*number);
     }
@@ -126,7 +126,7 @@ void MsgBase::DeleteCurrent() {
     return;
   }
   if (const auto path = FindMessageFile(number)) {
-    support::EraseFile(*path);
+    support::EraseFile(*files_, *path);
   }
   work_->Numbers.Reset(number);
 }
@@ -161,18 +161,18 @@ bool MsgBase::FoundAddressed() { return HasCurrent(); }
 
 std::string MsgBase::LastReadPath() const {
   const std::string_view folder = work_->Folder.View();
-  const auto existing = support::FindFileIgnoreCase(folder, kLastReadName);
+  const auto existing = support::FindFileIgnoreCase(*files_, folder, kLastReadName);
   return std::string(folder) + (existing ? *existing : std::string(kLastReadName));
 }
 
 std::int32_t MsgBase::GetLastRead(std::int32_t slot) {
   const auto place = PlaceOfSlot(slot);
   const std::string path = LastReadPath();
-  if (!place || support::FileSizeOf(path) < place->NeededSize) {
+  if (!place || support::FileSizeOf(*files_, path) < place->NeededSize) {
     return 0;
   }
   std::array<std::uint8_t, 2> word{};
-  if (support::ReadBlockAt(path, word.data(), 2, place->Offset) != support::kIoOk) {
+  if (support::ReadBlockAt(*files_, path, word.data(), 2, place->Offset) != support::kIoOk) {
     return 0;
   }
   return word[0] | word[1] << 8;
@@ -184,16 +184,16 @@ void MsgBase::SetLastRead(std::int32_t slot, std::int32_t number) {
     return;
   }
   const std::string path = LastReadPath();
-  if (support::FileSizeOf(path) < place->NeededSize) {
-    support::ExtendFile(path, place->NeededSize);
+  if (support::FileSizeOf(*files_, path) < place->NeededSize) {
+    support::ExtendFile(*files_, path, place->NeededSize);
   }
   std::array<std::uint8_t, 2> word{};
-  if (support::ReadBlockAt(path, word.data(), 2, place->Offset) != support::kIoOk) {
+  if (support::ReadBlockAt(*files_, path, word.data(), 2, place->Offset) != support::kIoOk) {
     return;
   }
   const auto value = static_cast<std::uint16_t>(static_cast<std::uint32_t>(number) & 0xFFFF);
   word = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
-  support::WriteBlockAt(path, word.data(), 2, place->Offset);
+  support::WriteBlockAt(*files_, path, word.data(), 2, place->Offset);
 }
 
 }  // namespace morvak::msgbase

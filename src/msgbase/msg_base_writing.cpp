@@ -32,7 +32,7 @@ void MsgBase::CreateMessage() {
   } else {
     CloseOpenMessage();
   }
-  work.NewFileName = support::UniqueFileName(work.Folder.View());
+  work.NewFileName = support::UniqueFileName(*files_, work.Folder.View());
   if (work.NewFileName.Empty()) {
     work.OpenError = outcome::kNoUniqueName;
   } else if (work.File->Open(work.NewFileName.View(), support::kOpenReadWrite)) {
@@ -180,7 +180,7 @@ std::uint16_t MsgBase::SaveMessage() {
     note(closed);
     if (closed) {
       const std::string target = std::string(work.Folder.View()) + MessageFileName(number);
-      const std::uint16_t renamed = support::RenameFile(work.NewFileName.View(), target);
+      const std::uint16_t renamed = support::RenameFile(*files_, work.NewFileName.View(), target);
       if (result == support::kIoOk) {
         result = renamed;
       }

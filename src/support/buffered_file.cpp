@@ -14,16 +14,16 @@ constexpr std::int64_t kLastPosition = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
-std::unique_ptr<BufferedFile> BufferedFile::Init(std::uint16_t bufSize) {
+std::unique_ptr<BufferedFile> BufferedFile::Init(FileSystem& files, std::uint16_t bufSize) {
   // A window of 0 bytes could never hold a byte, and a read would refill it forever.
   if (bufSize == 0) return nullptr;
-  auto file = std::make_unique<BufferedFile>(bufSize);
+  auto file = std::make_unique<BufferedFile>(files, bufSize);
   if (!file->HasBuffer()) return nullptr;
   return file;
 }
 
-BufferedFile::BufferedFile(std::uint16_t bufSize)
-    : buffer_(new (std::nothrow) std::uint8_t[bufSize]()), bufSize_(bufSize) {}
+BufferedFile::BufferedFile(FileSystem& files, std::uint16_t bufSize)
+    : file_(files), buffer_(new (std::nothrow) std::uint8_t[bufSize]()), bufSize_(bufSize) {}
 
 BufferedFile::~BufferedFile() {
   if (isOpen_) BufferedFile::Close();
@@ -37,7 +37,8 @@ bool BufferedFile::Open(std::string_view name, std::uint8_t mode) {
   // test first. Any other outcome takes the full way, which decides it.
   const std::uint16_t tried = ok ? OpenExisting(name, mode) : kIoOk;
   if (ok && tried == kIoOk) return true;
-  if (ok && (tried == kIoFileNotFound || !FileExists(name))) ok = WriteBlock(name, nullptr, 0) == kIoOk;
+  FileSystem& files = file_.Files();
+  if (ok && (tried == kIoFileNotFound || !FileExists(files, name))) ok = WriteBlock(files, name, nullptr, 0) == kIoOk;
   if (ok) {
     AssignFile(file_, name);
     isOpen_ = ResetRetry(file_, 1, mode);
@@ -51,7 +52,7 @@ std::uint16_t BufferedFile::OpenExisting(std::string_view name, std::uint8_t mod
   if (isOpen_ && !Close()) return kIoGeneralFailure;
   if (!HasBuffer()) return kIoNoMemory;
   // A FileVar of its own: a failed try leaves the name bound before alone.
-  FileVar opened;
+  FileVar opened(file_.Files());
   const std::uint16_t savedError = LastIoError;
   AssignFile(opened, name);
   LastIoError = savedError;

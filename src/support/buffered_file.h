@@ -16,7 +16,8 @@ namespace morvak::support {
 // A random-access byte file with one memory window over it, through which
 // the message base reads and writes each message file, often one byte at a
 // time. The file itself is read or written only when an access leaves the
-// window. One object serves many files in turn; it owns its window.
+// window. One object serves many files of one file system in turn; it owns
+// its window.
 //
 // Invariant: GetBufCount() <= GetBufSize(); the window holds the file's bytes
 // from GetBufStart() on, newer than the file while IsDirty(); after every
@@ -28,13 +29,14 @@ namespace morvak::support {
 // of the last retrying primitive is in LastIoError.
 class BufferedFile {
  public:
-  // A closed object with an empty window of `bufSize` bytes; nothing when
-  // the window cannot be obtained or `bufSize` is 0.
-  static std::unique_ptr<BufferedFile> Init(std::uint16_t bufSize);
+  // A closed object with an empty window of `bufSize` bytes on `files`;
+  // nothing when the window cannot be obtained or `bufSize` is 0.
+  // Pre: `files` outlives the object.
+  static std::unique_ptr<BufferedFile> Init(FileSystem& files, std::uint16_t bufSize);
 
   // Prefer Init. Pre: bufSize > 0. Without memory for the window
   // HasBuffer() is false and every Open fails.
-  explicit BufferedFile(std::uint16_t bufSize);
+  BufferedFile(FileSystem& files, std::uint16_t bufSize);
   BufferedFile(const BufferedFile&) = delete;
   BufferedFile& operator=(const BufferedFile&) = delete;
 

@@ -1,11 +1,6 @@
 #include "support/file_services.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <memory>
 #include <new>
@@ -17,9 +12,10 @@ std::uint16_t LastIoError = kIoOk;
 
 // The file services' view of a FileVar's handle.
 struct FileVarAccess {
-  static int Handle(const FileVar& file) { return file.handle_; }
+  static FileHandle Handle(const FileVar& file) { return file.handle_; }
   static std::uint8_t Access(const FileVar& file) { return file.access_; }
-  static void Attach(FileVar& file, int handle, std::uint16_t recordSize, std::uint8_t access, std::int64_t size) {
+  static void Attach(FileVar& file, FileHandle handle, std::uint16_t recordSize, std::uint8_t access,
+                     std::int64_t size) {
     file.handle_ = handle;
     file.recordSize_ = recordSize;
     file.access_ = access;
@@ -29,9 +25,9 @@ struct FileVarAccess {
   static std::int64_t& Position(FileVar& file) { return file.position_; }
   static std::int64_t& KnownSize(FileVar& file) { return file.knownSize_; }
   static std::int64_t KnownSize(const FileVar& file) { return file.knownSize_; }
-  static int Detach(FileVar& file) {
-    const int handle = file.handle_;
-    file.handle_ = -1;
+  static FileHandle Detach(FileVar& file) {
+    const FileHandle handle = file.handle_;
+    file.handle_ = kNoFile;
     return handle;
   }
 };
@@ -43,43 +39,33 @@ constexpr std::uint8_t kAccessWrite = 1;
 constexpr std::uint8_t kAccessBoth = 2;
 constexpr std::size_t kZeroBlockSize = 8000;
 
-std::uint16_t LastErrnoCode() { return IoCodeFromErrno(errno); }
-
 std::int32_t ClampedSize(std::int64_t size) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
 }
 
-// Opens `name` with `flags` and keeps it only when it is a regular file.
-// O_NONBLOCK keeps a FIFO or device of that name from blocking the open.
-std::uint16_t OpenRegular(FileVar& file, int flags, std::uint16_t recordSize, std::uint8_t access) {
+std::int64_t SignedSize(std::uint64_t size) {
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::int64_t>::max()));
+}
+
+// Opens the file bound to `file` as a regular file only.
+std::uint16_t OpenRegular(FileVar& file, FileCreation creation, std::uint16_t recordSize, std::uint8_t access) {
   if (file.Name().empty()) return kIoFileNotFound;
   if (recordSize == 0) return kIoInvalidAccess;
   CloseFile(file);
-  int handle;
-  do {
-    handle = open(file.Name().c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  } while (handle < 0 && errno == EINTR);
-  if (handle < 0) return LastErrnoCode();
-  struct stat info {};
-  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(handle);
-    return kIoAccessDenied;
-  }
-  FileVarAccess::Attach(file, handle, recordSize, access, info.st_size);
+  OpenOptions options;
+  options.Access = access == kAccessRead ? FileAccess::Read
+                   : access == kAccessWrite ? FileAccess::Write
+                                            : FileAccess::ReadWrite;
+  options.Creation = creation;
+  OpenedFile opened;
+  if (const std::uint16_t code = file.Files().Open(file.Name(), options, opened); code != kIoOk) return code;
+  FileVarAccess::Attach(file, opened.Handle, recordSize, access, SignedSize(opened.Size));
   return kIoOk;
 }
 
-int OpenFlagsFor(std::uint8_t access) {
-  switch (access) {
-    case kAccessRead: return O_RDONLY;
-    case kAccessWrite: return O_WRONLY;
-    default: return O_RDWR;
-  }
-}
-
-// The file's position is kept in the FileVar and every transfer names it
-// (pread, pwrite), which spares a system call for each seek and for finding
-// the position again after a failed try.
+// The file's position is kept in the FileVar and every transfer names it,
+// which spares a system call for each seek and for finding the position
+// again after a failed try.
 std::uint16_t SeekCode(FileVar& file, std::int32_t pos) {
   if (!file.IsOpen()) return kIoFileNotOpen;
   if (pos < 0) return kIoSeekError;
@@ -95,7 +81,7 @@ std::uint16_t ReadOnce(FileVar& file, void* buffer, std::uint16_t count, std::ui
   got = 0;
   if (!file.IsOpen()) return kIoFileNotOpen;
   if (FileVarAccess::Access(file) == kAccessWrite) return kIoNotOpenForInput;
-  const int handle = FileVarAccess::Handle(file);
+  const FileHandle handle = FileVarAccess::Handle(file);
   std::int64_t& position = FileVarAccess::Position(file);
   std::int64_t& knownSize = FileVarAccess::KnownSize(file);
   const std::size_t wanted = std::size_t{count} * file.RecordSize();
@@ -103,16 +89,18 @@ std::uint16_t ReadOnce(FileVar& file, void* buffer, std::uint16_t count, std::ui
   std::size_t done = 0;
   while (done < wanted) {
     const std::int64_t at = position + static_cast<std::int64_t>(done);
-    const ssize_t n = pread(handle, bytes + done, wanted - done, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastErrnoCode();
+    std::size_t read = 0;
+    const std::uint16_t code =
+        file.Files().ReadAt(handle, static_cast<std::uint64_t>(at), bytes + done, wanted - done, read);
+    if (code != kIoOk) return code;
+    const auto n = static_cast<std::int64_t>(read);
     if (n == 0) {
       // The end is here when bytes came before it; a read that began past
       // the end only tells that it is not further on.
       knownSize = done > 0 ? at : std::min(knownSize, at);
       break;
     }
-    done += static_cast<std::size_t>(n);
+    done += read;
     if (done < wanted && at + n == knownSize) break;
     knownSize = std::max(knownSize, at + n);
   }
@@ -124,16 +112,18 @@ std::uint16_t ReadOnce(FileVar& file, void* buffer, std::uint16_t count, std::ui
 std::uint16_t WriteOnce(FileVar& file, const void* buffer, std::uint16_t count) {
   if (!file.IsOpen()) return kIoFileNotOpen;
   if (FileVarAccess::Access(file) == kAccessRead) return kIoNotOpenForOutput;
-  const int handle = FileVarAccess::Handle(file);
+  const FileHandle handle = FileVarAccess::Handle(file);
   std::int64_t& position = FileVarAccess::Position(file);
   const std::size_t wanted = std::size_t{count} * file.RecordSize();
   const auto* bytes = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < wanted) {
-    const ssize_t n = pwrite(handle, bytes + done, wanted - done, static_cast<off_t>(position + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? LastErrnoCode() : kIoDiskFull;
-    done += static_cast<std::size_t>(n);
+    std::size_t written = 0;
+    const std::uint16_t code = file.Files().WriteAt(handle, static_cast<std::uint64_t>(position) + done,
+                                                    bytes + done, wanted - done, written);
+    if (code != kIoOk) return code;
+    if (written == 0) return kIoDiskFull;
+    done += written;
   }
   position += static_cast<std::int64_t>(done);
   std::int64_t& knownSize = FileVarAccess::KnownSize(file);
@@ -157,18 +147,19 @@ bool Retry(const Operation& operation) {
 // that another program made in between.
 std::uint16_t OpenOrCreate(FileVar& file, std::string_view name) {
   AssignFile(file, name);
-  if (FileExists(name)) return ResetRetry(file, 1, kOpenReadWrite) ? kIoOk : LastIoError;
-  return OpenRegular(file, O_RDWR | O_CREAT, 1, kAccessBoth);
+  if (FileExists(file.Files(), name)) return ResetRetry(file, 1, kOpenReadWrite) ? kIoOk : LastIoError;
+  return OpenRegular(file, FileCreation::CreateIfMissing, 1, kAccessBoth);
 }
 
 }  // namespace
 
 FileVar::~FileVar() {
-  if (handle_ >= 0) close(handle_);
+  if (handle_ != kNoFile) files_->Close(handle_);
 }
 
 FileVar::FileVar(FileVar&& other) noexcept
-    : name_(std::move(other.name_)),
+    : files_(other.files_),
+      name_(std::move(other.name_)),
       handle_(FileVarAccess::Detach(other)),
       recordSize_(other.recordSize_),
       access_(other.access_),
@@ -177,7 +168,8 @@ FileVar::FileVar(FileVar&& other) noexcept
 
 FileVar& FileVar::operator=(FileVar&& other) noexcept {
   if (this != &other) {
-    if (handle_ >= 0) close(handle_);
+    if (handle_ != kNoFile) files_->Close(handle_);
+    files_ = other.files_;
     name_ = std::move(other.name_);
     handle_ = FileVarAccess::Detach(other);
     recordSize_ = other.recordSize_;
@@ -186,36 +178,6 @@ FileVar& FileVar::operator=(FileVar&& other) noexcept {
     knownSize_ = other.knownSize_;
   }
   return *this;
-}
-
-std::uint16_t IoCodeFromErrno(int error) {
-  switch (error) {
-    case 0: return kIoOk;
-    case ENOENT: return kIoFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kIoPathNotFound;
-    case EMFILE:
-    case ENFILE: return kIoTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
-    case EISDIR:
-    case EEXIST: return kIoAccessDenied;
-    case EBADF: return kIoInvalidHandle;
-    case ENOMEM: return kIoNoMemory;
-    case ENXIO:
-    case ENODEV: return kIoInvalidDrive;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kIoDiskFull;
-    case EROFS: return kIoWriteProtected;
-    case ESPIPE:
-    case EOVERFLOW: return kIoSeekError;
-    default: return kIoGeneralFailure;  // EIO and whatever has no nearer DOS code
-  }
 }
 
 bool RetryShared(const std::function<std::uint16_t()>& operation) { return Retry(operation); }
@@ -233,18 +195,18 @@ bool ResetRetry(FileVar& file, std::uint16_t recordSize, std::uint8_t mode) {
     LastIoError = kIoInvalidAccess;
     return false;
   }
-  return Retry([&] { return OpenRegular(file, OpenFlagsFor(access), recordSize, access); });
+  return Retry([&] { return OpenRegular(file, FileCreation::OpenExisting, recordSize, access); });
 }
 
 std::uint16_t ResetOnce(FileVar& file, std::uint16_t recordSize, std::uint8_t mode) {
   const std::uint8_t access = mode & 0x07;
   if (access > kAccessBoth) return kIoInvalidAccess;
   if (ShareRetries == 0) return kIoAccessDenied;
-  return OpenRegular(file, OpenFlagsFor(access), recordSize, access);
+  return OpenRegular(file, FileCreation::OpenExisting, recordSize, access);
 }
 
 std::uint16_t RewriteFile(FileVar& file, std::uint16_t recordSize) {
-  return OpenRegular(file, O_RDWR | O_CREAT | O_TRUNC, recordSize, kAccessBoth);
+  return OpenRegular(file, FileCreation::CreateOrTruncate, recordSize, kAccessBoth);
 }
 
 bool BlockReadRetry(FileVar& file, void* buffer, std::uint16_t count, std::uint16_t& got) {
@@ -260,14 +222,13 @@ bool SeekFile(FileVar& file, std::int32_t pos) { return SeekCode(file, pos) == k
 
 std::uint16_t CloseFile(FileVar& file) {
   if (!file.IsOpen()) return kIoFileNotOpen;
-  // The handle is gone after close() on Linux even when it reports an error.
-  return close(FileVarAccess::Detach(file)) == 0 ? kIoOk : LastErrnoCode();
+  return file.Files().Close(FileVarAccess::Detach(file));
 }
 
 std::optional<std::int32_t> OpenFileSize(const FileVar& file) {
-  struct stat info {};
-  if (!file.IsOpen() || fstat(FileVarAccess::Handle(file), &info) != 0) return std::nullopt;
-  return ClampedSize(info.st_size);
+  std::uint64_t size = 0;
+  if (!file.IsOpen() || file.Files().Size(FileVarAccess::Handle(file), size) != kIoOk) return std::nullopt;
+  return ClampedSize(SignedSize(size));
 }
 
 std::optional<std::int32_t> LastKnownFileSize(const FileVar& file) {
@@ -275,9 +236,10 @@ std::optional<std::int32_t> LastKnownFileSize(const FileVar& file) {
   return ClampedSize(FileVarAccess::KnownSize(file));
 }
 
-std::uint16_t ReadBlockAt(std::string_view name, void* buffer, std::uint16_t count, std::int32_t pos) {
-  if (!FileExists(name)) return kIoMissingFile;
-  FileVar file;
+std::uint16_t ReadBlockAt(FileSystem& files, std::string_view name, void* buffer, std::uint16_t count,
+                          std::int32_t pos) {
+  if (!FileExists(files, name)) return kIoMissingFile;
+  FileVar file(files);
   AssignFile(file, name);
   if (!ResetRetry(file, 1, kOpenReadOnly)) return LastIoError;
   if (const std::uint16_t code = SeekCode(file, pos); code != kIoOk) return code;
@@ -286,22 +248,23 @@ std::uint16_t ReadBlockAt(std::string_view name, void* buffer, std::uint16_t cou
   return CloseFile(file);
 }
 
-std::uint16_t WriteBlockAt(std::string_view name, const void* buffer, std::uint16_t count, std::int32_t pos) {
-  FileVar file;
+std::uint16_t WriteBlockAt(FileSystem& files, std::string_view name, const void* buffer, std::uint16_t count,
+                           std::int32_t pos) {
+  FileVar file(files);
   if (const std::uint16_t code = OpenOrCreate(file, name); code != kIoOk) return code;
   if (const std::uint16_t code = SeekCode(file, pos); code != kIoOk) return code;
   if (count != 0 && !BlockWriteRetry(file, buffer, count)) return LastIoError;
   return CloseFile(file);
 }
 
-std::uint16_t WriteBlock(std::string_view name, const void* buffer, std::uint16_t count) {
-  return WriteBlockAt(name, buffer, count, 0);
+std::uint16_t WriteBlock(FileSystem& files, std::string_view name, const void* buffer, std::uint16_t count) {
+  return WriteBlockAt(files, name, buffer, count, 0);
 }
 
-std::uint16_t ExtendFile(std::string_view name, std::int32_t newSize) {
+std::uint16_t ExtendFile(FileSystem& files, std::string_view name, std::int32_t newSize) {
   const std::unique_ptr<char[]> zeros(new (std::nothrow) char[kZeroBlockSize]());
   if (!zeros) return kIoNoZeroBlock;
-  FileVar file;
+  FileVar file(files);
   if (const std::uint16_t code = OpenOrCreate(file, name); code != kIoOk) return code;
   const std::optional<std::int32_t> startSize = OpenFileSize(file);
   if (!startSize) return kIoSeekError;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/file_system.h"
+
 namespace morvak::support {
 
 // Result codes of the file services: 0 for success, otherwise an operating
@@ -22,7 +24,7 @@ inline constexpr std::uint16_t kIoNoMemory = 8;
 inline constexpr std::uint16_t kIoNoZeroBlock = 10;        // ExtendFile: no memory for the zero block
 inline constexpr std::uint16_t kIoInvalidAccess = 12;      // an open-mode byte with bad access bits
 inline constexpr std::uint16_t kIoInvalidDrive = 15;
-inline constexpr std::uint16_t kIoFileExists = 80;         // RawFile::CreateExclusive: the name is taken
+inline constexpr std::uint16_t kIoFileExists = 80;         // an exclusive create: the name is taken
 inline constexpr std::uint16_t kIoDiskFull = 101;          // also a short write
 inline constexpr std::uint16_t kIoFileNotOpen = 103;
 inline constexpr std::uint16_t kIoNotOpenForInput = 104;
@@ -45,37 +47,34 @@ inline constexpr std::uint16_t kDefaultShareRetries = 150;
 extern std::uint16_t ShareRetries;
 extern std::uint16_t LastIoError;
 
-// An untyped file: the name bound to it and, while open, its handle, record
-// size and access. Owns the handle: a FileVar that goes away closes its file.
+// An untyped file on a file system: the name bound to it and, while open,
+// its handle, record size and access. Owns the handle: a FileVar that goes
+// away closes its file. Pre: the file system outlives it.
 class FileVar {
  public:
-  FileVar() = default;
+  explicit FileVar(FileSystem& files) : files_(&files) {}
   ~FileVar();
   FileVar(const FileVar&) = delete;
   FileVar& operator=(const FileVar&) = delete;
   FileVar(FileVar&& other) noexcept;
   FileVar& operator=(FileVar&& other) noexcept;
 
+  FileSystem& Files() const { return *files_; }
   const std::string& Name() const { return name_; }
-  bool IsOpen() const { return handle_ >= 0; }
+  bool IsOpen() const { return handle_ != kNoFile; }
   std::uint16_t RecordSize() const { return recordSize_; }
 
  private:
   friend bool AssignFile(FileVar& file, std::string_view name);
   friend struct FileVarAccess;
+  FileSystem* files_;
   std::string name_;
-  int handle_ = -1;
+  FileHandle handle_ = kNoFile;
   std::uint16_t recordSize_ = 1;
   std::uint8_t access_ = 0;
   std::int64_t position_ = 0;  // reads and writes go to this byte, not to the handle's offset
   std::int64_t knownSize_ = 0;  // the length as last seen by an open, a read or a write
 };
-
-// The file-service code of an errno value (ENOENT 2, ENOTDIR 3, EMFILE 4,
-// EACCES 5, ...); every errno is mapped here and nowhere else. EEXIST is 5,
-// as DOS reports a refused rename; only an exclusive create, which must tell
-// a taken name from a refusal, reports it as kIoFileExists.
-std::uint16_t IoCodeFromErrno(int error);
 
 // The retrying primitive: performs `operation` while it returns 5, at most
 // ShareRetries times, without pause (with ShareRetries 0 not at all, and the
@@ -125,55 +124,57 @@ std::optional<std::int32_t> LastKnownFileSize(const FileVar& file);
 
 // A regular file of that name exists (a name beginning with "." counts as
 // hidden and is found too; directories are never files).
-bool FileExists(std::string_view name);
+bool FileExists(FileSystem& files, std::string_view name);
 
 // The size of any kind of entry of that name: a regular file's length,
 // 0 for a directory or device, -1 when there is none.
-std::int32_t FileSizeOf(std::string_view name);
+std::int32_t FileSizeOf(FileSystem& files, std::string_view name);
 
 // `path` names a directory that can be entered. Never changes the current
 // directory; an empty path is no directory.
-bool DirExists(std::string_view path);
+bool DirExists(FileSystem& files, std::string_view path);
 
 // Whole-file operations: each opens, acts and closes, stops at the first
 // failing step and returns its code (0 on success).
-std::uint16_t ReadBlockAt(std::string_view name, void* buffer, std::uint16_t count, std::int32_t pos);
-std::uint16_t WriteBlockAt(std::string_view name, const void* buffer, std::uint16_t count, std::int32_t pos);
-std::uint16_t WriteBlock(std::string_view name, const void* buffer, std::uint16_t count);
+std::uint16_t ReadBlockAt(FileSystem& files, std::string_view name, void* buffer, std::uint16_t count,
+                          std::int32_t pos);
+std::uint16_t WriteBlockAt(FileSystem& files, std::string_view name, const void* buffer, std::uint16_t count,
+                           std::int32_t pos);
+std::uint16_t WriteBlock(FileSystem& files, std::string_view name, const void* buffer, std::uint16_t count);
 // Appends zero bytes until the file (created when missing) is at least
 // `newSize` bytes long, 8000 at a time.
-std::uint16_t ExtendFile(std::string_view name, std::int32_t newSize);
+std::uint16_t ExtendFile(FileSystem& files, std::string_view name, std::int32_t newSize);
 
 // Deletes the file; returns the result code.
-std::uint16_t EraseFile(std::string_view name);
+std::uint16_t EraseFile(FileSystem& files, std::string_view name);
 // Renames a file; like DOS, never replaces an existing `to` (code 5 then).
-std::uint16_t RenameFile(std::string_view from, std::string_view to);
+std::uint16_t RenameFile(FileSystem& files, std::string_view from, std::string_view to);
 
 // A full path in `dir` (the current directory when empty) of a name that no
 // file has at the moment of the call; empty on failure.
-std::string UniqueFileName(std::string_view dir);
+std::string UniqueFileName(FileSystem& files, std::string_view dir);
 
 // `path` as an absolute path: unchanged when it begins with "/", otherwise
 // after the current directory and a "/". Nothing is resolved or checked;
 // nothing when the current directory has no name (it was removed).
-std::optional<std::string> AbsolutePath(std::string_view path);
+std::optional<std::string> AbsolutePath(FileSystem& files, std::string_view path);
 
 // Creates every missing level of `dir`; true when it is a directory afterwards.
-bool MakePath(std::string_view dir);
+bool MakePath(FileSystem& files, std::string_view dir);
 
 // The name of the regular file in `dir` (the current directory when empty)
 // whose name equals `name` when ASCII letter case is ignored; an exact match
 // wins, otherwise the first in byte order.
-std::optional<std::string> FindFileIgnoreCase(std::string_view dir, std::string_view name);
+std::optional<std::string> FindFileIgnoreCase(FileSystem& files, std::string_view dir, std::string_view name);
 
 // The names of the regular files in `dir`, in byte order; empty when the
 // directory cannot be read.
-std::vector<std::string> ListFileNames(std::string_view dir);
+std::vector<std::string> ListFileNames(FileSystem& files, std::string_view dir);
 
 // Hands the name of every regular file in `dir` (the current directory when
 // empty) to `visit`, in the directory's own order; false when the directory
 // cannot be read. The name is valid during the call only.
-bool ForEachFileName(std::string_view dir, const std::function<void(std::string_view)>& visit);
+bool ForEachFileName(FileSystem& files, std::string_view dir, const std::function<void(std::string_view)>& visit);
 
 // The id of this process, as other programs see it in a busy file.
 std::int64_t CurrentProcessId();

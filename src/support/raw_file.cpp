@@ -1,11 +1,5 @@
 #include "support/raw_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <limits>
 #include <utility>
 
 #include "support/file_services.h"
@@ -13,65 +7,66 @@
 namespace morvak::support {
 namespace {
 
-constexpr mode_t kNewFileMode = 0644;
+// Permission bits of a file RawFile creates, before the umask.
+constexpr std::uint16_t kNewFileMode = 0644;
 
-// An offset the system can take, or nothing beyond the last off_t.
-std::optional<off_t> SystemOffset(std::uint64_t offset) {
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return std::nullopt;
-  return static_cast<off_t>(offset);
+OpenOptions OptionsFor(FileAccess access, FileCreation creation) {
+  OpenOptions options;
+  options.Access = access;
+  options.Creation = creation;
+  options.CreationMode = kNewFileMode;
+  return options;
 }
-
-std::uint16_t LastErrnoCode() { return IoCodeFromErrno(errno); }
 
 }  // namespace
 
 RawFile::~RawFile() {
-  if (handle_ >= 0) close(handle_);
+  if (IsOpen()) files_->Close(handle_);
 }
 
-RawFile::RawFile(RawFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+RawFile::RawFile(RawFile&& other) noexcept
+    : files_(other.files_), handle_(std::exchange(other.handle_, kNoFile)), position_(other.position_) {}
 
 RawFile& RawFile::operator=(RawFile&& other) noexcept {
   if (this != &other) {
-    if (handle_ >= 0) close(handle_);
-    handle_ = std::exchange(other.handle_, -1);
+    if (IsOpen()) files_->Close(handle_);
+    files_ = other.files_;
+    handle_ = std::exchange(other.handle_, kNoFile);
+    position_ = other.position_;
   }
   return *this;
 }
 
-std::uint16_t RawFile::Open(std::string_view path, int flags) {
+std::uint16_t RawFile::Open(std::string_view path, const OpenOptions& options) {
   if (IsOpen()) Close();
-  const std::string name(path);
-  int handle;
-  do {
-    handle = open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewFileMode);
-  } while (handle < 0 && errno == EINTR);
-  // A taken name is told apart only for an exclusive create; every other
-  // failure keeps its mapped code.
-  if (handle < 0) return (flags & O_EXCL) != 0 && errno == EEXIST ? kIoFileExists : LastErrnoCode();
-  struct stat info {};
-  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(handle);
-    return kIoAccessDenied;
-  }
-  handle_ = handle;
+  OpenedFile opened;
+  const std::uint16_t code = files_->Open(path, options, opened);
+  if (code != kIoOk) return code;
+  handle_ = opened.Handle;
+  position_ = 0;
   return kIoOk;
 }
 
-std::uint16_t RawFile::OpenRead(std::string_view path) { return Open(path, O_RDONLY); }
+std::uint16_t RawFile::OpenRead(std::string_view path) {
+  return Open(path, OptionsFor(FileAccess::Read, FileCreation::OpenExisting));
+}
 
-std::uint16_t RawFile::OpenReadWrite(std::string_view path) { return Open(path, O_RDWR); }
+std::uint16_t RawFile::OpenReadWrite(std::string_view path) {
+  return Open(path, OptionsFor(FileAccess::ReadWrite, FileCreation::OpenExisting));
+}
 
-std::uint16_t RawFile::CreateExclusive(std::string_view path) { return Open(path, O_RDWR | O_CREAT | O_EXCL); }
+std::uint16_t RawFile::CreateExclusive(std::string_view path) {
+  return Open(path, OptionsFor(FileAccess::ReadWrite, FileCreation::CreateExclusive));
+}
 
 std::optional<std::uint64_t> RawFile::Size() const {
-  struct stat info {};
-  if (!IsOpen() || fstat(handle_, &info) != 0 || info.st_size < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(info.st_size);
+  std::uint64_t size = 0;
+  if (!IsOpen() || files_->Size(handle_, size) != kIoOk) return std::nullopt;
+  return size;
 }
 
 void RawFile::AdviseSequentialRead() const {
-  if (IsOpen()) posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (IsOpen()) files_->AdviseSequentialRead(handle_);
 }
 
 std::uint16_t RawFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got) const {
@@ -79,13 +74,11 @@ std::uint16_t RawFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t co
   if (!IsOpen()) return kIoFileNotOpen;
   auto* bytes = static_cast<char*>(buffer);
   while (got < count) {
-    const std::optional<off_t> at = SystemOffset(offset + got);
-    if (!at) return kIoSeekError;
-    const ssize_t n = pread(handle_, bytes + got, count - got, *at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastErrnoCode();
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    std::size_t read = 0;
+    const std::uint16_t code = files_->ReadAt(handle_, offset + got, bytes + got, count - got, read);
+    if (code != kIoOk) return code;
+    if (read == 0) break;
+    got += read;
   }
   return kIoOk;
 }
@@ -93,42 +86,32 @@ std::uint16_t RawFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t co
 std::uint16_t RawFile::WriteAll(std::string_view bytes) {
   if (!IsOpen()) return kIoFileNotOpen;
   while (!bytes.empty()) {
-    const ssize_t n = write(handle_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastErrnoCode();
-    if (n == 0) return kIoDiskFull;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    std::size_t written = 0;
+    const std::uint16_t code = files_->WriteAt(handle_, position_, bytes.data(), bytes.size(), written);
+    if (code != kIoOk) return code;
+    if (written == 0) return kIoDiskFull;
+    position_ += written;
+    bytes.remove_prefix(written);
   }
   return kIoOk;
 }
 
 std::uint16_t RawFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
   if (!IsOpen()) return kIoFileNotOpen;
-  const std::optional<off_t> at = SystemOffset(offset);
-  if (!at) return kIoSeekError;
-  ssize_t n;
-  do {
-    n = pwrite(handle_, bytes.data(), bytes.size(), *at);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return LastErrnoCode();
-  return static_cast<std::size_t>(n) == bytes.size() ? kIoOk : kIoDiskFull;
+  std::size_t written = 0;
+  const std::uint16_t code = files_->WriteAt(handle_, offset, bytes.data(), bytes.size(), written);
+  if (code != kIoOk) return code;
+  return written == bytes.size() ? kIoOk : kIoDiskFull;
 }
 
 std::uint16_t RawFile::TruncateTo(std::uint64_t length) {
   if (!IsOpen()) return kIoFileNotOpen;
-  const std::optional<off_t> size = SystemOffset(length);
-  if (!size) return kIoSeekError;
-  int result;
-  do {
-    result = ftruncate(handle_, *size);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? kIoOk : LastErrnoCode();
+  return files_->Truncate(handle_, length);
 }
 
 std::uint16_t RawFile::Close() {
   if (!IsOpen()) return kIoFileNotOpen;
-  // The descriptor is gone after close() on Linux even when it reports an error.
-  return close(std::exchange(handle_, -1)) == 0 ? kIoOk : LastErrnoCode();
+  return files_->Close(std::exchange(handle_, kNoFile));
 }
 
 }  // namespace morvak::support

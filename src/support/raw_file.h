@@ -5,28 +5,32 @@
 #include <optional>
 #include <string_view>
 
+#include "support/file_system.h"
+
 namespace morvak::support {
 
-// A regular file opened by its path, for the work a FileVar does not do:
-// creating a file only where no entry of that name exists, reading and
-// writing blocks of any size at 64-bit positions, cutting a file to a length,
-// and reads shared between threads. Every result is a file-service code
-// (kIoOk on success, errno mapped by IoCodeFromErrno); no retry, and the
-// module settings are neither used nor changed. Owns its descriptor: a
-// RawFile that goes away closes its file. Move-only.
+// A regular file opened by its path on a file system, for the work a
+// FileVar does not do: creating a file only where no entry of that name
+// exists, reading and writing blocks of any size at 64-bit positions,
+// cutting a file to a length, and reads shared between threads. Every result
+// is a file-service code (kIoOk on success); no retry, and the module
+// settings are neither used nor changed. Owns its handle: a RawFile that goes
+// away closes its file. Move-only. Pre: the file system outlives it.
 class RawFile {
  public:
-  RawFile() = default;
+  explicit RawFile(FileSystem& files) : files_(&files) {}
   ~RawFile();
   RawFile(const RawFile&) = delete;
   RawFile& operator=(const RawFile&) = delete;
   RawFile(RawFile&& other) noexcept;
   RawFile& operator=(RawFile&& other) noexcept;
 
-  // Each open first closes a file still open in this object. Only regular
-  // files open (kIoAccessDenied otherwise); a FIFO or device of that name
-  // never blocks the open.
+  // Each open first closes a file still open in this object. Unless the
+  // options say otherwise, only regular files open (kIoAccessDenied
+  // otherwise) and a FIFO or device of that name never blocks the open.
 
+  // Opens or creates `path` as `options` say.
+  std::uint16_t Open(std::string_view path, const OpenOptions& options);
   // Opens the existing file for reading.
   std::uint16_t OpenRead(std::string_view path);
   // Opens the existing file for reading and writing; never empties it.
@@ -37,7 +41,8 @@ class RawFile {
   // kIoFileExists, so that a taken name is told apart from a refusal.
   std::uint16_t CreateExclusive(std::string_view path);
 
-  bool IsOpen() const { return handle_ >= 0; }
+  bool IsOpen() const { return handle_ != kNoFile; }
+  FileSystem& Files() const { return *files_; }
 
   // The file's length in bytes; nothing when it is not open or on failure.
   std::optional<std::uint64_t> Size() const;
@@ -52,13 +57,14 @@ class RawFile {
   // Pre: `buffer` holds `count` bytes.
   std::uint16_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got) const;
 
-  // Writes all of `bytes` at the current position and moves past them.
-  // A write that stops short is kIoDiskFull; what was written stays.
+  // Writes all of `bytes` at the current position (0 after the open) and
+  // moves past them. A write that stops short is kIoDiskFull; what was
+  // written stays.
   std::uint16_t WriteAll(std::string_view bytes);
-  // Writes `bytes` at `offset` with a single system write; the position
-  // stays where it was. A write that stops short
-  // is kIoDiskFull, with what was written left in place: trying the rest
-  // would only fail again, or raise SIGXFSZ at a file-size limit.
+  // Writes `bytes` at `offset` with a single write; the position stays
+  // where it was. A write that stops short is kIoDiskFull, with what was
+  // written left in place: trying the rest would only fail again, or raise
+  // SIGXFSZ at a file-size limit.
   std::uint16_t WriteAt(std::uint64_t offset, std::string_view bytes);
 
   // Cuts the file to `length` bytes, or extends it with zero bytes.
@@ -69,9 +75,9 @@ class RawFile {
   std::uint16_t Close();
 
  private:
-  std::uint16_t Open(std::string_view path, int flags);
-
-  int handle_ = -1;
+  FileSystem* files_;
+  FileHandle handle_ = kNoFile;
+  std::uint64_t position_ = 0;
 };
 
 }  // namespace morvak::support

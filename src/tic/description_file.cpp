@@ -1,91 +1,37 @@
 #include "tic/description_file.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "support/file_services.h"
+#include "support/text_line_reader.h"
 
 namespace morvak::tic {
 
-namespace {
+static_assert(kMaxDescriptionFileLineLength == support::TextLineReader::kMaxLineLength);
 
-constexpr char kEndOfFile = '\x1A';
-
-// Collects lines from the bytes handed to it, as they are read.
-class LineCollector {
- public:
-  // False once no more lines are wanted.
-  bool Take(const char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (bytes[i] == kEndOfFile) {
-        Finish();
-        return false;
-      }
-      if (bytes[i] == '\n') {
-        EndLine();
-        if (lines_.size() == kMaxDescriptionFileLines) {
-          return false;
-        }
-      } else {
-        pending_ = true;
-        if (current_.size() <= kMaxDescriptionFileLineLength) {  // one more for a CR
-          current_ += bytes[i];
-        }
-      }
-    }
-    return true;
-  }
-
-  // A last line without a line break still counts.
-  void Finish() {
-    if (pending_ && lines_.size() < kMaxDescriptionFileLines) {
-      EndLine();
-    }
-  }
-
-  std::vector<std::string> TakeLines() { return std::move(lines_); }
-
- private:
-  void EndLine() {
-    if (!current_.empty() && current_.back() == '\r') {
-      current_.pop_back();
-    }
-    if (current_.size() > kMaxDescriptionFileLineLength) {
-      current_.resize(kMaxDescriptionFileLineLength);
-    }
-    lines_.push_back(std::move(current_));
-    current_.clear();
-    pending_ = false;
-  }
-
-  std::vector<std::string> lines_;
-  std::string current_;
-  bool pending_ = false;
-};
-
-}  // namespace
-
-std::optional<std::vector<std::string>> ReadDescriptionFile(const std::string& path) {
-  support::FileVar file;
+std::optional<std::vector<std::string>> ReadDescriptionFile(support::FileSystem& files, const std::string& path) {
+  support::FileVar file(files);
   if (!support::AssignFile(file, path) || !support::ResetRetry(file, 1, support::kOpenReadOnly)) {
     return std::nullopt;
   }
-  LineCollector collector;
-  char block[4096];
-  for (;;) {
-    std::uint16_t got = 0;
-    if (!support::BlockReadRetry(file, block, sizeof block, got)) {
-      return std::nullopt;
-    }
-    if (got == 0) {
-      collector.Finish();
-      break;
-    }
-    if (!collector.Take(block, got)) {
-      break;
-    }
+  support::TextLineReader reader([&file](char* buffer, std::size_t count, std::size_t& got) {
+    std::uint16_t records = 0;
+    const auto wanted = static_cast<std::uint16_t>(std::min<std::size_t>(count, 0xFFFF));
+    const bool read = support::BlockReadRetry(file, buffer, wanted, records);
+    got = records;
+    return read ? support::kIoOk : support::LastIoError;
+  });
+  std::vector<std::string> lines;
+  std::string line;
+  while (lines.size() < kMaxDescriptionFileLines && reader.Next(line)) {
+    lines.push_back(std::move(line));
+  }
+  if (reader.Failed()) {
+    return std::nullopt;
   }
   support::CloseFile(file);
-  return collector.TakeLines();
+  return lines;
 }
 
 }  // namespace morvak::tic

@@ -25,9 +25,9 @@ constexpr std::uint64_t kToEndOfFile = std::numeric_limits<std::uint64_t>::max()
 constexpr auto kWaitReportInterval = std::chrono::milliseconds(20);
 
 struct PartSum {
-  bool ok = false;
-  std::uint32_t crc = 0;
-  std::uint64_t length = 0;
+  bool Ok = false;
+  std::uint32_t Crc = 0;
+  std::uint64_t Length = 0;
 };
 
 // What the parts of one pass share: the bytes summed so far, and whether
@@ -54,7 +54,7 @@ PartSum SumPart(const support::RawFile& file, std::uint64_t begin, std::uint64_t
     if (file.ReadAt(offset, block.get(), wanted, got) != support::kIoOk) {
       return sum;
     }
-    sum.crc = Crc32(sum.crc, std::span<const std::uint8_t>(block.get(), got));
+    sum.Crc = Crc32(sum.Crc, std::span<const std::uint8_t>(block.get(), got));
     offset += got;
     pass.done.fetch_add(got, std::memory_order_relaxed);
     if (afterBlock) {
@@ -67,15 +67,15 @@ PartSum SumPart(const support::RawFile& file, std::uint64_t begin, std::uint64_t
       break;
     }
   }
-  sum.ok = true;
-  sum.length = offset - begin;
+  sum.Ok = true;
+  sum.Length = offset - begin;
   return sum;
 }
 
 unsigned PartCount(std::uint64_t size, const FileCrcOptions& options) {
-  std::uint64_t bySize = options.minPartLength == 0 ? size : size / options.minPartLength;
+  std::uint64_t bySize = options.MinPartLength == 0 ? size : size / options.MinPartLength;
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::uint64_t parts = std::min<std::uint64_t>({bySize, options.maxParts, cores});
+  std::uint64_t parts = std::min<std::uint64_t>({bySize, options.MaxParts, cores});
   return static_cast<unsigned>(std::max<std::uint64_t>(parts, 1));
 }
 
@@ -109,7 +109,7 @@ FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
       try {
         running.fetch_add(1);
         workers.emplace_back([&sums, i, &file, begin, end, &options, &pass, &running] {
-          sums[i] = SumPart(file, begin, end, options.blockSize, pass, {});
+          sums[i] = SumPart(file, begin, end, options.BlockSize, pass, {});
           running.fetch_sub(1);
         });
         continue;
@@ -118,7 +118,7 @@ FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
         running.fetch_sub(1);
       }
     }
-    sums[i] = SumPart(file, begin, end, options.blockSize, pass, progress ? report : nullptr);
+    sums[i] = SumPart(file, begin, end, options.BlockSize, pass, progress ? report : nullptr);
   }
   if (progress) {
     while (running.load() > 0) {
@@ -132,28 +132,29 @@ FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
 
   FileCrcResult result;
   if (pass.stop.load()) {
-    result.status = FileCrcStatus::Cancelled;
+    result.Status = FileCrcStatus::Cancelled;
     return result;
   }
-  result.status = FileCrcStatus::Ok;
+  result.Status = FileCrcStatus::Ok;
   for (unsigned i = 0; i < count; ++i) {
-    bool shrank = i + 1 < count && sums[i].length != partLength;
-    if (!sums[i].ok || shrank) {
-      result.status = FileCrcStatus::ReadError;
+    bool shrank = i + 1 < count && sums[i].Length != partLength;
+    if (!sums[i].Ok || shrank) {
+      result.Status = FileCrcStatus::ReadError;
       return result;
     }
-    result.crc = CombineCrc32(result.crc, sums[i].crc, sums[i].length);
-    result.length += sums[i].length;
+    result.Crc = CombineCrc32(result.Crc, sums[i].Crc, sums[i].Length);
+    result.Length += sums[i].Length;
   }
   return result;
 }
 
 }  // namespace
 
-FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options, const CrcProgress& progress) {
+FileCrcResult ComputeFileCrc(support::FileSystem& files, const char* path, const FileCrcOptions& options,
+                             const CrcProgress& progress) {
   FileCrcResult result;
   // Only a regular file opens: a FIFO given as the file to send must not hang.
-  support::RawFile file;
+  support::RawFile file(files);
   if (file.OpenRead(path) != support::kIoOk) {
     return result;
   }
@@ -163,11 +164,11 @@ FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options, co
   }
   file.AdviseSequentialRead();
   FileCrcOptions sane = options;
-  sane.blockSize = std::max<std::size_t>(sane.blockSize, 1);
-  sane.maxParts = std::max(sane.maxParts, 1u);
+  sane.BlockSize = std::max<std::size_t>(sane.BlockSize, 1);
+  sane.MaxParts = std::max(sane.MaxParts, 1u);
   result = SumParts(file, *size, sane, progress);
   if (file.Close() != support::kIoOk) {
-    result.status = FileCrcStatus::ReadError;
+    result.Status = FileCrcStatus::ReadError;
   }
   return result;
 }

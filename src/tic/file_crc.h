@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "support/file_system.h"
+
 namespace morvak::tic {
 
 enum class FileCrcStatus {
@@ -14,19 +16,19 @@ enum class FileCrcStatus {
 };
 
 struct FileCrcResult {
-  FileCrcStatus status = FileCrcStatus::CannotOpen;
-  std::uint32_t crc = 0;
-  std::uint64_t length = 0;  // bytes summed
+  FileCrcStatus Status = FileCrcStatus::CannotOpen;
+  std::uint32_t Crc = 0;
+  std::uint64_t Length = 0;  // bytes summed
 };
 
 // How a file is read for its CRC. The figures change speed, never the CRC.
 struct FileCrcOptions {
-  std::size_t blockSize = 64 * 1024;
+  std::size_t BlockSize = 64 * 1024;
   // Up to this many parts of a large file are read and summed side by side
   // and their CRCs combined; a single core cannot keep up with the page
   // cache when it both copies and sums.
-  unsigned maxParts = 4;
-  std::uint64_t minPartLength = 16 * 1024 * 1024;
+  unsigned MaxParts = 4;
+  std::uint64_t MinPartLength = 16 * 1024 * 1024;
 };
 
 // Told now and then how many of the file's `total` bytes are summed so far,
@@ -37,7 +39,7 @@ using CrcProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>
 
 // The CRC-32 of every byte of the file at `path` (as given, relative to the
 // current directory), read to its end. Never throws.
-FileCrcResult ComputeFileCrc(const char* path, const FileCrcOptions& options = {},
+FileCrcResult ComputeFileCrc(support::FileSystem& files, const char* path, const FileCrcOptions& options = {},
                              const CrcProgress& progress = {});
 
 }  // namespace morvak::tic

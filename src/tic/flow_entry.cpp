@@ -88,8 +88,8 @@ std::string BusyNodeMessage(std::string_view addressText, std::string_view busyP
   return "Node " + FlowNodeName(addressText) + " ist belegt (" + std::string(busyPath) + ")";
 }
 
-bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const ShowError& showError,
-                     const BusyWait& busyWait) {
+bool EnterInFlowFile(support::FileSystem& files, const HatchForm& form, std::string_view ticPath,
+                     const ShowError& showError, const BusyWait& busyWait) {
   auto node = ParseFlowNode(form.RecipientAddress);
   if (!node) {
     showError("Fehler in der Adresse des Emfängers"_cp437);
@@ -97,7 +97,7 @@ bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const Show
   }
   // Another zone's flow files lie beside the outbound, in a directory of
   // their own that may not exist yet.
-  const std::string outboundDir = FlowDirectory(form);
+  const std::string outboundDir = FlowDirectory(files, form);
   const std::string base = FlowBaseName(*node);
   const std::string flowName = base + ".CLO";
   auto fail = [&](const std::string& flowPath) {
@@ -105,30 +105,30 @@ bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const Show
     return false;
   };
 
-  if (outboundDir != form.OutboundDir.View() && !support::DirExists(outboundDir) &&
-      !support::MakePath(outboundDir)) {
+  if (outboundDir != form.OutboundDir.View() && !support::DirExists(files, outboundDir) &&
+      !support::MakePath(files, outboundDir)) {
     return fail(JoinPath(outboundDir, flowName));
   }
   // Resolved against the current directory, nothing else changed: the
   // mailer resolves a relative line against its own directory.
-  auto absoluteTic = support::AbsolutePath(ticPath);
+  auto absoluteTic = support::AbsolutePath(files, ticPath);
   std::optional<NodeBusyLock> lock;
   std::string busyPath;  // another program's, when it outlasted the wait
   // A line holding a text break would name another file than the TIC file.
   if (absoluteTic && !support::HoldsTextBreak(*absoluteTic)) {
-    lock = NodeBusyLock::Acquire(outboundDir, base, busyWait, &busyPath);
+    lock = NodeBusyLock::Acquire(files, outboundDir, base, busyWait, &busyPath);
   }
   if (!busyPath.empty()) {
     showError(BusyNodeMessage(form.RecipientAddress, busyPath));
     return false;
   }
   // Looked up only under the lock: the mailer may delete or create it.
-  std::string existing = support::FindFileIgnoreCase(outboundDir, flowName).value_or(flowName);
+  std::string existing = support::FindFileIgnoreCase(files, outboundDir, flowName).value_or(flowName);
   std::string flowPath = JoinPath(outboundDir, existing);
   if (!lock) {
     return fail(flowPath);
   }
-  bool appended = AppendFlowLine(flowPath, "^" + *absoluteTic + "\r\n");
+  bool appended = AppendFlowLine(files, flowPath, "^" + *absoluteTic + "\r\n");
   lock.reset();
   return appended || fail(flowPath);
 }

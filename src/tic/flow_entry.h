@@ -49,7 +49,7 @@ std::string BusyNodeMessage(std::string_view addressText, std::string_view busyP
 // another program held the node all through the wait, or "Kann <flow path>
 // nicht erstellen", and returns false. A TIC path that holds a text break
 // (CR, LF, NUL, 1Ah) is never written into the flow file.
-bool EnterInFlowFile(const HatchForm& form, std::string_view ticPath, const ShowError& showError,
-                     const BusyWait& busyWait);
+bool EnterInFlowFile(support::FileSystem& files, const HatchForm& form, std::string_view ticPath,
+                     const ShowError& showError, const BusyWait& busyWait);
 
 }  // namespace morvak::tic

@@ -19,25 +19,25 @@ constexpr std::uint64_t kEndOfFileWindow = 128;
 // byte before them, which tells whether the text kept before a character
 // there ends its line.
 struct Tail {
-  std::uint64_t start = 0;
-  std::string bytes;
-  std::size_t windowStart = 0;  // index in `bytes` of the last 128 bytes
+  std::uint64_t Start = 0;
+  std::string Bytes;
+  std::size_t WindowStart = 0;  // index in `Bytes` of the last 128 bytes
 };
 
 bool ReadTail(const support::RawFile& file, std::uint64_t size, Tail& tail) {
-  tail.start = size - std::min(size, kEndOfFileWindow + 1);
-  tail.windowStart = static_cast<std::size_t>(size - std::min(size, kEndOfFileWindow) - tail.start);
-  tail.bytes.assign(static_cast<std::size_t>(size - tail.start), '\0');
+  tail.Start = size - std::min(size, kEndOfFileWindow + 1);
+  tail.WindowStart = static_cast<std::size_t>(size - std::min(size, kEndOfFileWindow) - tail.Start);
+  tail.Bytes.assign(static_cast<std::size_t>(size - tail.Start), '\0');
   std::size_t got = 0;
-  return file.ReadAt(tail.start, tail.bytes.data(), tail.bytes.size(), got) == support::kIoOk &&
-         got == tail.bytes.size();
+  return file.ReadAt(tail.Start, tail.Bytes.data(), tail.Bytes.size(), got) == support::kIoOk &&
+         got == tail.Bytes.size();
 }
 
 // Puts the old content back after a failed or short write.
 void Restore(support::RawFile& file, const Tail& tail, std::uint64_t cut, std::uint64_t size) {
   if (file.TruncateTo(cut) == support::kIoOk && cut < size) {
-    std::size_t from = static_cast<std::size_t>(cut - tail.start);
-    file.WriteAt(cut, std::string_view(tail.bytes).substr(from));
+    std::size_t from = static_cast<std::size_t>(cut - tail.Start);
+    file.WriteAt(cut, std::string_view(tail.Bytes).substr(from));
   }
   file.TruncateTo(size);
 }
@@ -48,12 +48,12 @@ bool AppendTo(support::RawFile& file, std::string_view line) {
   if (!size || !ReadTail(file, *size, tail)) {
     return false;
   }
-  std::size_t eof = tail.bytes.find(kEndOfFile, tail.windowStart);
-  const std::uint64_t cut = eof == std::string::npos ? *size : tail.start + eof;
+  std::size_t eof = tail.Bytes.find(kEndOfFile, tail.WindowStart);
+  const std::uint64_t cut = eof == std::string::npos ? *size : tail.Start + eof;
 
   std::string text;
-  std::size_t kept = static_cast<std::size_t>(cut - tail.start);
-  if (kept > 0 && tail.bytes[kept - 1] != '\n') {
+  std::size_t kept = static_cast<std::size_t>(cut - tail.Start);
+  if (kept > 0 && tail.Bytes[kept - 1] != '\n') {
     text = "\r\n";
   }
   text += line;
@@ -88,8 +88,8 @@ bool OpenFlowFile(const std::string& path, support::RawFile& file, bool& created
 
 }  // namespace
 
-bool AppendFlowLine(const std::string& path, std::string_view line) {
-  support::RawFile file;
+bool AppendFlowLine(support::FileSystem& files, const std::string& path, std::string_view line) {
+  support::RawFile file(files);
   bool created = false;
   if (!OpenFlowFile(path, file, created)) {
     return false;
@@ -101,7 +101,7 @@ bool AppendFlowLine(const std::string& path, std::string_view line) {
   // An empty flow file left behind would still make the mailer call the
   // node at once.
   if (!appended && created) {
-    support::EraseFile(path);
+    support::EraseFile(files, path);
   }
   return appended;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/file_system.h"
+
 namespace morvak::tic {
 
 // Adds one line to the flow file at `path`, creating the file when it is
@@ -13,6 +15,6 @@ namespace morvak::tic {
 // Pre: `line` ends in its line break; the caller holds the node's busy file.
 // The file is never truncated below its old content: when writing fails, it
 // is put back as it was and false is returned.
-bool AppendFlowLine(const std::string& path, std::string_view line);
+bool AppendFlowLine(support::FileSystem& files, const std::string& path, std::string_view line);
 
 }  // namespace morvak::tic

@@ -13,12 +13,12 @@ constexpr int kTimeWordValues = 65536;
 
 }  // namespace
 
-NewTicFile NewTicFile::Create(std::string_view outboundDir, TicStamp first) {
+NewTicFile NewTicFile::Create(support::FileSystem& files, std::string_view outboundDir, TicStamp first) {
   const std::string firstPath = JoinPath(outboundDir, TicFileName(first));
   TicStamp stamp = first;
   for (int tried = 0; tried < kTimeWordValues; ++tried, stamp = NextTicStamp(stamp)) {
     std::string path = tried == 0 ? firstPath : JoinPath(outboundDir, TicFileName(stamp));
-    support::RawFile file;
+    support::RawFile file(files);
     std::uint16_t code = file.CreateExclusive(path);
     if (code == support::kIoOk) {
       return NewTicFile(std::move(file), std::move(path));
@@ -27,7 +27,7 @@ NewTicFile NewTicFile::Create(std::string_view outboundDir, TicStamp first) {
       break;
     }
   }
-  return NewTicFile(support::RawFile(), firstPath);
+  return NewTicFile(support::RawFile(files), firstPath);
 }
 
 bool NewTicFile::Write(std::string_view bytes) {
@@ -40,7 +40,7 @@ bool NewTicFile::Close() {
 
 void NewTicFile::Remove() {
   Close();
-  support::EraseFile(path_);
+  support::EraseFile(file_.Files(), path_);
 }
 
 }  // namespace morvak::tic

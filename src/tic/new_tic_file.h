@@ -15,8 +15,8 @@ class NewTicFile {
  public:
   // Creates "<outboundDir>/<name>" for the first stamp, from `first` on,
   // whose name is free. Check IsOpen(); Path() is then the file made, or
-  // else the path of `first`.
-  static NewTicFile Create(std::string_view outboundDir, TicStamp first);
+  // else the path of `first`. Pre: `files` outlives the object.
+  static NewTicFile Create(support::FileSystem& files, std::string_view outboundDir, TicStamp first);
 
   NewTicFile(NewTicFile&& other) noexcept = default;
   NewTicFile& operator=(NewTicFile&& other) noexcept = default;

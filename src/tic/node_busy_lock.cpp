@@ -27,8 +27,8 @@ std::string LowerAscii(std::string_view text) {
 // A busy file is stale when it names a process id that does not run. One
 // without a readable id may belong to a program that writes none: it is
 // honoured.
-bool IsStale(const std::string& path) {
-  support::RawFile file;
+bool IsStale(support::FileSystem& files, const std::string& path) {
+  support::RawFile file(files);
   if (file.OpenRead(path) != support::kIoOk) {
     return false;
   }
@@ -57,8 +57,8 @@ bool WriteOwnId(support::RawFile& file) {
 }
 
 // Removing a busy file that another program removed first is no failure.
-bool Erased(const std::string& path) {
-  std::uint16_t code = support::EraseFile(path);
+bool Erased(support::FileSystem& files, const std::string& path) {
+  std::uint16_t code = support::EraseFile(files, path);
   return code == support::kIoOk || code == support::kIoFileNotFound;
 }
 
@@ -67,16 +67,16 @@ enum class Attempt { Taken, Busy, Failed };
 // One try: clears a stale busy file, or creates ours and checks that no other
 // program made one in another letter case at the same moment. When busy,
 // `holder` is the path of the busy file in the way.
-Attempt TryOnce(const std::string& dir, const std::string& ourName, const std::string& ourPath,
-                std::string& holder) {
-  for (const std::string& name : FindNamesIgnoringCase(dir, ourName)) {
+Attempt TryOnce(support::FileSystem& files, const std::string& dir, const std::string& ourName,
+                const std::string& ourPath, std::string& holder) {
+  for (const std::string& name : FindNamesIgnoringCase(files, dir, ourName)) {
     std::string path = JoinPath(dir, name);
-    if (!IsStale(path) || !Erased(path)) {
+    if (!IsStale(files, path) || !Erased(files, path)) {
       holder = path;
       return Attempt::Busy;
     }
   }
-  support::RawFile file;
+  support::RawFile file(files);
   std::uint16_t created = file.CreateExclusive(ourPath);
   if (created == support::kIoFileExists) {
     holder = ourPath;
@@ -87,14 +87,14 @@ Attempt TryOnce(const std::string& dir, const std::string& ourName, const std::s
   }
   bool written = WriteOwnId(file);
   if (file.Close() != support::kIoOk || !written) {
-    support::EraseFile(ourPath);
+    support::EraseFile(files, ourPath);
     return Attempt::Failed;
   }
-  auto holders = FindNamesIgnoringCase(dir, ourName);
+  auto holders = FindNamesIgnoringCase(files, dir, ourName);
   auto other = std::find_if(holders.begin(), holders.end(),
                             [&](const std::string& name) { return name != ourName; });
   if (other != holders.end()) {
-    support::EraseFile(ourPath);
+    support::EraseFile(files, ourPath);
     holder = JoinPath(dir, *other);
     return Attempt::Busy;
   }
@@ -103,18 +103,18 @@ Attempt TryOnce(const std::string& dir, const std::string& ourName, const std::s
 
 }  // namespace
 
-std::optional<NodeBusyLock> NodeBusyLock::Acquire(const std::string& outboundDir,
-                                                  std::string_view flowBase,
-                                                  const BusyWait& wait, std::string* busyPath) {
+std::optional<NodeBusyLock> NodeBusyLock::Acquire(support::FileSystem& files, const std::string& outboundDir,
+                                                  std::string_view flowBase, const BusyWait& wait,
+                                                  std::string* busyPath) {
   const std::string ourName = LowerAscii(flowBase) + ".bsy";
   const std::string ourPath = JoinPath(outboundDir, ourName);
-  const auto pause = std::max(wait.pause, std::chrono::milliseconds(1));
-  const long long pauses = std::max<long long>(wait.timeout / pause, 0);
+  const auto pause = std::max(wait.Pause, std::chrono::milliseconds(1));
+  const long long pauses = std::max<long long>(wait.Timeout / pause, 0);
   std::string holder;
   for (long long paused = 0;; ++paused) {
-    switch (TryOnce(outboundDir, ourName, ourPath, holder)) {
+    switch (TryOnce(files, outboundDir, ourName, ourPath, holder)) {
       case Attempt::Taken:
-        return NodeBusyLock(ourPath);
+        return NodeBusyLock(files, ourPath);
       case Attempt::Failed:
         return std::nullopt;
       case Attempt::Busy:
@@ -126,22 +126,24 @@ std::optional<NodeBusyLock> NodeBusyLock::Acquire(const std::string& outboundDir
       }
       return std::nullopt;
     }
-    if (wait.waiting) {
-      wait.waiting(holder, (pauses - paused) * pause);
+    if (wait.Waiting) {
+      wait.Waiting(holder, (pauses - paused) * pause);
     }
-    if (wait.sleep) {
-      wait.sleep(pause);
+    if (wait.Sleep) {
+      wait.Sleep(pause);
     } else {
       std::this_thread::sleep_for(pause);
     }
   }
 }
 
-NodeBusyLock::NodeBusyLock(NodeBusyLock&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+NodeBusyLock::NodeBusyLock(NodeBusyLock&& other) noexcept
+    : files_(other.files_), path_(std::exchange(other.path_, {})) {}
 
 NodeBusyLock& NodeBusyLock::operator=(NodeBusyLock&& other) noexcept {
   if (this != &other) {
     Release();
+    files_ = other.files_;
     path_ = std::exchange(other.path_, {});
   }
   return *this;
@@ -151,7 +153,7 @@ NodeBusyLock::~NodeBusyLock() { Release(); }
 
 void NodeBusyLock::Release() {
   if (!path_.empty()) {
-    support::EraseFile(path_);
+    support::EraseFile(*files_, path_);
     path_.clear();
   }
 }

@@ -6,23 +6,26 @@
 #include <string>
 #include <string_view>
 
+#include "support/file_system.h"
+
 namespace morvak::tic {
 
 // How long to wait for another program's busy file to go away.
 struct BusyWait {
-  std::chrono::milliseconds timeout{10000};
-  std::chrono::milliseconds pause{100};
+  std::chrono::milliseconds Timeout{10000};
+  std::chrono::milliseconds Pause{100};
   // Sleeps for the given time; tests pass their own.
-  std::function<void(std::chrono::milliseconds)> sleep;
+  std::function<void(std::chrono::milliseconds)> Sleep;
   // Told before each pause: the busy file in the way and how long the wait
   // may still last, so that the operator sees what the program waits for.
-  std::function<void(const std::string& busyPath, std::chrono::milliseconds left)> waiting;
+  std::function<void(const std::string& busyPath, std::chrono::milliseconds left)> Waiting;
 };
 
 // The busy file of one node in a BinkleyTerm-style outbound: while it exists
 // no other program changes that node's flow files. Holding an object of this
 // type means the file "<digits>.bsy" exists in the outbound with our process
 // id in it; destroying the object removes it. Move-only.
+// Pre: the file system it was acquired on outlives it.
 class NodeBusyLock {
  public:
   // Creates the busy file for the node whose flow files are named
@@ -31,7 +34,7 @@ class NodeBusyLock {
   // whose process no longer runs. Empty when the wait ran out or the file
   // could not be created; `busyPath`, when given, then holds the path of
   // the busy file that was in the way, or nothing for a file not created.
-  static std::optional<NodeBusyLock> Acquire(const std::string& outboundDir,
+  static std::optional<NodeBusyLock> Acquire(support::FileSystem& files, const std::string& outboundDir,
                                              std::string_view flowBase, const BusyWait& wait,
                                              std::string* busyPath = nullptr);
 
@@ -44,9 +47,10 @@ class NodeBusyLock {
   const std::string& Path() const { return path_; }
 
  private:
-  explicit NodeBusyLock(std::string path) : path_(std::move(path)) {}
+  NodeBusyLock(support::FileSystem& files, std::string path) : files_(&files), path_(std::move(path)) {}
   void Release();
 
+  support::FileSystem* files_;
   std::string path_;  // empty once released or moved from
 };
 

@@ -5,10 +5,11 @@
 
 namespace morvak::tic {
 
-std::vector<std::string> FindNamesIgnoringCase(std::string_view dir, std::string_view name) {
+std::vector<std::string> FindNamesIgnoringCase(support::FileSystem& files, std::string_view dir,
+                                               std::string_view name) {
   const std::string wanted = support::LowerStr(name);
   std::vector<std::string> found;
-  for (std::string& candidate : support::ListFileNames(dir)) {
+  for (std::string& candidate : support::ListFileNames(files, dir)) {
     if (support::LowerStr(candidate) == wanted) {
       found.push_back(std::move(candidate));
     }

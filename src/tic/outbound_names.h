@@ -4,12 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/file_system.h"
+
 namespace morvak::tic {
 
 // Every regular file of `dir` whose name equals `name` when ASCII letter case
 // is ignored: outbound directories are shared with mailers from systems whose
 // names ignore case, so a node's busy file may exist in any case.
-std::vector<std::string> FindNamesIgnoringCase(std::string_view dir, std::string_view name);
+std::vector<std::string> FindNamesIgnoringCase(support::FileSystem& files, std::string_view dir,
+                                               std::string_view name);
 
 // `dir` followed by `name`, with a "/" between them unless `dir` is empty or
 // already ends in one.

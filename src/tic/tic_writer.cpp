@@ -32,7 +32,8 @@ std::string CannotCreate(std::string_view path) {
 
 // The description lines of the TIC file, or the description file's lines;
 // empty when that file exists but cannot be read.
-std::optional<std::string> DescriptionText(const HatchForm& form, const DescriptionList& descriptions) {
+std::optional<std::string> DescriptionText(support::FileSystem& files, const HatchForm& form,
+                                           const DescriptionList& descriptions) {
   std::string text;
   if (!descriptions.empty()) {
     std::vector<std::string_view> lines(descriptions.begin(), descriptions.end());
@@ -40,11 +41,11 @@ std::optional<std::string> DescriptionText(const HatchForm& form, const Descript
     return text;
   }
   const std::string descriptionName = form.Description.Str();
-  if (!support::FileExists(descriptionName)) {
+  if (!support::FileExists(files, descriptionName)) {
     AppendDescriptionText(text, form.Description);
     return text;
   }
-  auto fileLines = ReadDescriptionFile(descriptionName);
+  auto fileLines = ReadDescriptionFile(files, descriptionName);
   if (!fileLines) {
     return std::nullopt;
   }
@@ -59,35 +60,35 @@ std::string CrcCancelledText(std::string_view fileName) {
   return std::string("Lesen von ").append(fileName).append(" abgebrochen");
 }
 
-std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descriptions,
-                      support::Clock& clock, const ShowError& showError, const BusyWait& busyWait,
+std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descriptions, support::Clock& clock,
+                      support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait,
                       const CrcProgress& progress) {
   if (!IsSendableFileName(entered)) {
     showError(kFileNameHoldsControls);
     return kFileNameField;
   }
   const HatchForm form = SendableForm(entered);
-  FileCrcResult crc = ComputeFileCrc(form.FileName.Str().c_str(), {}, progress);
-  if (crc.status == FileCrcStatus::CannotOpen) {
+  FileCrcResult crc = ComputeFileCrc(files, form.FileName.Str().c_str(), {}, progress);
+  if (crc.Status == FileCrcStatus::CannotOpen) {
     showError(CannotOpen(form.FileName));
     return kFileNameField;
   }
-  if (crc.status == FileCrcStatus::Cancelled) {
+  if (crc.Status == FileCrcStatus::Cancelled) {
     showError(CrcCancelledText(form.FileName));
     return kFileNameField;
   }
-  if (crc.status == FileCrcStatus::ReadError) {
+  if (crc.Status == FileCrcStatus::ReadError) {
     showError(std::string("Fehler beim Lesen von ").append(form.FileName.View()));
     return kFileNameField;
   }
 
-  NewTicFile tic = NewTicFile::Create(form.OutboundDir, MakeTicStamp(clock.Now()));
+  NewTicFile tic = NewTicFile::Create(files, form.OutboundDir, MakeTicStamp(clock.Now()));
   if (!tic.IsOpen()) {
     showError(CannotCreate(tic.Path()));
     return kFileNameField;
   }
   std::string text = TicHeadLines(form);
-  std::optional<std::string> description = DescriptionText(form, descriptions);
+  std::optional<std::string> description = DescriptionText(files, form, descriptions);
   if (!description) {
     // What was written so far stays in the outbound, entered in no flow file.
     tic.Write(text);
@@ -96,14 +97,14 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     return kDescriptionField;
   }
   text += *description;
-  text += TicTailLines(form, crc.crc);
+  text += TicTailLines(form, crc.Crc);
   if (!tic.Write(text) || !tic.Close()) {
     // A TIC file that is not whole must not be sent.
     tic.Remove();
     showError(CannotCreate(tic.Path()));
     return kFileNameField;
   }
-  if (!EnterInFlowFile(form, tic.Path(), showError, busyWait)) {
+  if (!EnterInFlowFile(files, form, tic.Path(), showError, busyWait)) {
     return kFileNameField;
   }
   return kTicWritten;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "support/clock.h"
+#include "support/file_system.h"
 #include "tic/file_crc.h"
 #include "tic/hatch_form.h"
 #include "tic/node_busy_lock.h"
@@ -28,9 +29,9 @@ inline constexpr std::int16_t kTicWritten = -1;
 // Reads the form and the list and changes neither. A file name holding CR,
 // LF, NUL or 1Ah is refused; every other value, and every description line,
 // is taken up to such a byte.
-std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions,
-                      support::Clock& clock, const ShowError& showError,
-                      const BusyWait& busyWait = {}, const CrcProgress& progress = {});
+std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions, support::Clock& clock,
+                      support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait = {},
+                      const CrcProgress& progress = {});
 
 // The message of a CRC pass the operator cancelled.
 std::string CrcCancelledText(std::string_view fileName);

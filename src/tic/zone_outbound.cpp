@@ -17,14 +17,14 @@ std::string_view TrimBlanks(std::string_view text) {
 // `dir` with "." and ".." steps taken and no "/" at its end, so that a
 // suffix names its sibling; made absolute first when its last step is one
 // of those or it is empty (the current directory), which have no name.
-std::string NamedDirectory(std::string_view dir) {
+std::string NamedDirectory(support::FileSystem& files, std::string_view dir) {
   std::string text(dir);
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   const std::size_t slash = text.rfind('/');
   const std::string_view last = slash == std::string::npos ? std::string_view(text)
                                                            : std::string_view(text).substr(slash + 1);
   if (!text.empty() && last != "." && last != "..") return text;
-  const std::optional<std::string> absolute = support::AbsolutePath(text);
+  const std::optional<std::string> absolute = support::AbsolutePath(files, text);
   if (!absolute) return text;
   std::vector<std::string_view> steps;
   std::string_view rest(*absolute);
@@ -61,13 +61,13 @@ std::optional<std::uint16_t> AddressZone(std::string_view addressText) {
   return static_cast<std::uint16_t>(zone);
 }
 
-std::string FlowDirectory(const HatchForm& form) {
+std::string FlowDirectory(support::FileSystem& files, const HatchForm& form) {
   const auto ownZone = AddressZone(form.SenderAddress.View());
   const auto recipientZone = AddressZone(form.RecipientAddress.View());
   if (!ownZone || !recipientZone || *ownZone == *recipientZone) return form.OutboundDir.Str();
   char suffix[8];
   std::snprintf(suffix, sizeof suffix, ".%03x", static_cast<unsigned>(*recipientZone));
-  return NamedDirectory(form.OutboundDir.View()) + suffix;
+  return NamedDirectory(files, form.OutboundDir.View()) + suffix;
 }
 
 }  // namespace morvak::tic

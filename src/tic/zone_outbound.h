@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/file_system.h"
 #include "tic/hatch_form.h"
 
 namespace morvak::tic {
@@ -21,6 +22,6 @@ std::optional<std::uint16_t> AddressZone(std::string_view addressText);
 // lower-case hexadecimal digits (FTS-5005): "/fido/outbound.001" for zone 1
 // beside "/fido/outbound". Otherwise, and for every same-zone hatch, the
 // form's OutboundDir exactly as it stands.
-std::string FlowDirectory(const HatchForm& form);
+std::string FlowDirectory(support::FileSystem& files, const HatchForm& form);
 
 }  // namespace morvak::tic

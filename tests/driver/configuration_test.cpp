@@ -4,13 +4,14 @@
 
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/temp_dir.h"
 #include "driver/reader_inputs.h"
 #include "support/cp437.h"
+#include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
 
 namespace morvak::driver {
 
@@ -33,10 +34,18 @@ BossEntry Boss(std::string_view name, std::string_view address, std::string_view
   return entry;
 }
 
+constexpr std::string_view kConfigPath = "/opt/morvak/MORVAK.CFG";
+
+// Reads `text` as MORVAK.CFG from a file system in memory.
+ConfigurationStatus ReadText(const std::string& text, Configuration& config) {
+  support::MemoryFileSystem files;
+  files.AddFile(kConfigPath, text);
+  return ReadConfiguration(files, std::string(kConfigPath), config);
+}
+
 Configuration ReadText(const std::string& text) {
   Configuration config;
-  std::istringstream stream(text);
-  EXPECT_EQ(ReadConfigurationLines(stream, config), ConfigurationStatus::Read);
+  EXPECT_EQ(ReadText(text, config), ConfigurationStatus::Read);
   return config;
 }
 
@@ -122,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {Boss("", "", "pw\twith tab", "ONE")}},
         ConfigCase{"TrimsControlCodesButNotHighBytes",
-                   std::string("\x01\x1fNETMAIL /n\x1a\n[BOSS]\nNAME ") +
+                   // (1Ah would end the file: the DOS text-file rule.)
+                   std::string("\x01\x1fNETMAIL /n\x1b\n[BOSS]\nNAME ") +
                        std::string("Jörg Ä"_cp437) + "\n",
                    "/n",
                    "",
@@ -185,7 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Area EVIL\n"s,
                    "/n",
                    "/o",
-                   {Boss("Hans", "2:240/100", "GEHEIM", "")}}),
+                   {Boss("Hans", "2:240/100", "GEHEIM", "")}},
+        ConfigCase{"CrOnlyLineEnds", "NETMAIL /n\rOUTBOUND /o\r[BOSS]\rNAME Hans\r", "/n", "/o",
+                   {Boss("Hans", "", "", "")}},
+        ConfigCase{"EndOfFileCharacterEndsTheFile", "NETMAIL /n\r\n\x1AOUTBOUND /o\r\n", "/n", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadConfigurationLines, EmptiesTheListButKeepsUnsetDirectories) {
@@ -193,18 +206,19 @@ TEST(ReadConfigurationLines, EmptiesTheListButKeepsUnsetDirectories) {
   config.NetmailDir = "/preset";
   config.OutboundDir = "/out";
   config.BossList.push_back(Boss("Old", "1:1/1", "", ""));
-  std::istringstream stream("OUTBOUND /new\n[BOSS]\nNAME New\n");
-  ASSERT_EQ(ReadConfigurationLines(stream, config), ConfigurationStatus::Read);
+  ASSERT_EQ(ReadText("OUTBOUND /new\n[BOSS]\nNAME New\n", config), ConfigurationStatus::Read);
   EXPECT_EQ(std::string_view(config.NetmailDir), "/preset");
   EXPECT_EQ(std::string_view(config.OutboundDir), "/new");
   EXPECT_EQ(config.BossList, BossList{Boss("New", "", "", "")});
 }
 
 TEST(ReadConfigurationLines, ReadErrorKeepsWhatWasRead) {
-  fixtures::FailingAfterBuffer buffer("NETMAIL /n\n[BOSS]\nNAME Hans\nADRESSE 2:240/1");
-  std::istream stream(&buffer);
+  support::MemoryFileSystem files;
+  files.AddFile(kConfigPath, "NETMAIL /n\n[BOSS]\nNAME Hans\nADRESSE 2:240/1");
+  // The bytes come, then the next read fails.
+  files.Inject(support::FileFault::Fail(support::FileOperation::ReadAt, support::kIoGeneralFailure).FromCall(2));
   Configuration config;
-  ASSERT_EQ(ReadConfigurationLines(stream, config), ConfigurationStatus::Read);
+  ASSERT_EQ(ReadConfiguration(files, std::string(kConfigPath), config), ConfigurationStatus::Read);
   EXPECT_EQ(std::string_view(config.NetmailDir), "/n");
   // The broken last line is not applied.
   EXPECT_EQ(config.BossList, BossList{Boss("Hans", "", "", "")});
@@ -212,16 +226,18 @@ TEST(ReadConfigurationLines, ReadErrorKeepsWhatWasRead) {
 
 TEST(ReadConfiguration, ReadsAFile) {
   test::TempDir dir;
+  support::PosixFileSystem files;
   const std::string path = dir.Write("MORVAK.CFG", "NETMAIL /n\r\n[BOSS]\r\nADRESSE 2:240/100\r\n");
   Configuration config;
-  ASSERT_EQ(ReadConfiguration(path, config), ConfigurationStatus::Read);
+  ASSERT_EQ(ReadConfiguration(files, path, config), ConfigurationStatus::Read);
   EXPECT_EQ(std::string_view(config.NetmailDir), "/n");
   EXPECT_EQ(config.BossList, BossList{Boss("", "2:240/100", "", "")});
 }
 
 TEST(ReadConfiguration, TheInstalledExampleGivesBothFoldersAndItsSection) {
+  support::PosixFileSystem files;
   Configuration config;
-  ASSERT_EQ(ReadConfiguration(MORVAK_SOURCE_DIR "/doc/MORVAK.CFG", config), ConfigurationStatus::Read);
+  ASSERT_EQ(ReadConfiguration(files, MORVAK_SOURCE_DIR "/doc/MORVAK.CFG", config), ConfigurationStatus::Read);
   EXPECT_EQ(config.NetmailDir, "/var/spool/fido/netmail");
   EXPECT_EQ(config.OutboundDir, "/var/spool/fido/outbound");
   EXPECT_EQ(config.BossList, (BossList{Boss("Hans Muster", "2:240/100", "GEHEIM", "NODEDIFF")}));
@@ -229,11 +245,12 @@ TEST(ReadConfiguration, TheInstalledExampleGivesBothFoldersAndItsSection) {
 
 TEST(ReadConfiguration, UnopenablePathsLeaveSettingsUnchanged) {
   test::TempDir dir;
+  support::PosixFileSystem files;
   for (const std::string& path :
        {(dir.Path() / "MORVAK.CFG").string(), dir.Path().string(), std::string()}) {
     Configuration config;
     config.BossList.push_back(Boss("Kept", "", "", ""));
-    EXPECT_EQ(ReadConfiguration(path, config), ConfigurationStatus::CannotOpen) << path;
+    EXPECT_EQ(ReadConfiguration(files, path, config), ConfigurationStatus::CannotOpen) << path;
     EXPECT_TRUE(std::string_view(config.NetmailDir).empty());
     EXPECT_EQ(config.BossList.size(), 1u);
   }
@@ -263,7 +280,8 @@ TEST(ConfigurationPath, IsInTheProgramsDirectory) {
 }
 
 TEST(ProgramPath, NamesThisRunningProgram) {
-  const std::filesystem::path path = ProgramPath();
+  support::PosixFileSystem files;
+  const std::filesystem::path path = ProgramPath(files);
   EXPECT_TRUE(path.is_absolute()) << path;
   EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
 }
@@ -281,6 +299,7 @@ TEST(FindBossEntry, TakesTheFirstExactMatch) {
 
 TEST(ReadConfiguration, RandomBytesNeverBreakTheLimits) {
   test::TempDir dir;
+  support::PosixFileSystem files;
   std::mt19937 engine(1202);
   const std::vector<std::string> fragments{"NETMAIL ", "OUTBOUND ", "[BOSS]",    "NAME ",
                                            "ADRESSE ", "PASSWORT ", "FILEAREA ", ";",
@@ -293,7 +312,7 @@ TEST(ReadConfiguration, RandomBytesNeverBreakTheLimits) {
       text += fragments[pick(engine)] + fixtures::RandomBytes(engine, 12);
     }
     Configuration config;
-    ASSERT_EQ(ReadConfiguration(dir.Write("MORVAK.CFG", text), config), ConfigurationStatus::Read);
+    ASSERT_EQ(ReadConfiguration(files, dir.Write("MORVAK.CFG", text), config), ConfigurationStatus::Read);
     EXPECT_LE(std::string_view(config.NetmailDir).size(), 79u);
     for (const BossEntry& entry : config.BossList) {
       EXPECT_LE(std::string_view(entry.Address).size(), 15u);

@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 
 #include "common/temp_dir.h"
 #include "driver/configuration.h"
 #include "driver/exported_serial.h"
 #include "driver/line_words.h"
+#include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
 
 // The demo sample must fit together: the exported netmail points at a stored
 // netmail, whose subject names the file to hatch and whose recipient has a
@@ -51,9 +52,10 @@ Configuration ReadTemplate(const std::string& demoDir) {
   for (std::size_t at; (at = text.find("@DEMO@")) != std::string::npos;) {
     text.replace(at, 6, demoDir);
   }
+  support::MemoryFileSystem files;
+  files.AddFile("/MORVAK.CFG", text);
   Configuration config;
-  std::istringstream lines(text);
-  EXPECT_EQ(ReadConfigurationLines(lines, config), ConfigurationStatus::Read);
+  EXPECT_EQ(ReadConfiguration(files, "/MORVAK.CFG", config), ConfigurationStatus::Read);
   return config;
 }
 
@@ -69,7 +71,8 @@ TEST(DemoSample, ConfigurationPointsIntoTheCopy) {
 }
 
 TEST(DemoSample, ExportedNetmailFindsTheHatchNetmail) {
-  const std::int32_t serial = ReadExportedSerial((kSample / "exported.txt").string());
+  support::PosixFileSystem files;
+  const std::int32_t serial = ReadExportedSerial(files, (kSample / "exported.txt").string());
   ASSERT_NE(serial, 0);
   int matches = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSample / "netmail")) {

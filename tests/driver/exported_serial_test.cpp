@@ -5,11 +5,12 @@
 #include <climits>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "common/temp_dir.h"
 #include "driver/reader_inputs.h"
+#include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
 
 namespace morvak::driver {
 namespace {
@@ -52,10 +53,14 @@ void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
 
 class ExportedSerialReads : public ::testing::TestWithParam<ExportCase> {};
 
-TEST_P(ExportedSerialReads, FirstMsgIdLine) {
-  std::istringstream stream(GetParam().text);
-  EXPECT_EQ(ReadExportedSerialLines(stream), GetParam().serial);
+// The serial of `text` read as a file from a file system in memory.
+std::int32_t SerialOfText(const std::string& text) {
+  support::MemoryFileSystem files;
+  files.AddFile("/tmp/export.txt", text);
+  return ReadExportedSerial(files, "/tmp/export.txt");
 }
+
+TEST_P(ExportedSerialReads, FirstMsgIdLine) { EXPECT_EQ(SerialOfText(GetParam().text), GetParam().serial); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportedSerialReads,
@@ -91,25 +96,31 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"EmptyText", "", 0},
         // Only the first 255 characters of a line take part; the rest is no line of its own.
         ExportCase{"RestOfLongLineIsNoLine", std::string(254, 'x') + "\x01MSGID: 1:1/1 1234\n", 0},
-        ExportCase{"SerialBeyondColumn255", "\x01MSGID: " + std::string(250, '1') + " 1234\n", 0}),
+        ExportCase{"SerialBeyondColumn255", "\x01MSGID: " + std::string(250, '1') + " 1234\n", 0},
+        ExportCase{"CrOnlyLineEnds", "Subj : test\r\x01MSGID: 2:240/5.7 1a2b\rHallo\r", 0x1A2B},
+        ExportCase{"EndOfFileCharacterBeforeTheMsgIdLine", "Subj : test\r\n\x1A\x01MSGID: 2:240/5 1234\r\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadExportedSerial, ReadsTheFileAtThePath) {
   test::TempDir dir;
+  support::PosixFileSystem files;
   const std::string path =
       dir.Write("export.txt", "Subj : test\r\n\x01MSGID: 2:240/5.7 1a2b3c02\r\n");
-  EXPECT_EQ(ReadExportedSerial(path), 0x1A2B3C02);
+  EXPECT_EQ(ReadExportedSerial(files, path), 0x1A2B3C02);
 }
 
 TEST(ReadExportedSerial, GivesZeroForPathsThatCannotBeRead) {
   test::TempDir dir;
-  EXPECT_EQ(ReadExportedSerial(""), 0);
-  EXPECT_EQ(ReadExportedSerial((dir.Path() / "missing.txt").string()), 0);
-  EXPECT_EQ(ReadExportedSerial(dir.Path().string()), 0);
+  support::PosixFileSystem files;
+  EXPECT_EQ(ReadExportedSerial(files, ""), 0);
+  EXPECT_EQ(ReadExportedSerial(files, (dir.Path() / "missing.txt").string()), 0);
+  EXPECT_EQ(ReadExportedSerial(files, dir.Path().string()), 0);
 }
 
+// The real file system and the one in memory read the same serial.
 TEST(ReadExportedSerial, RandomBytesNeverCrash) {
   test::TempDir dir;
+  support::PosixFileSystem files;
   std::mt19937 engine(1303);
   for (int round = 0; round < 200; ++round) {
     // Random bytes, some with MSGID line starts mixed in.
@@ -119,8 +130,7 @@ TEST(ReadExportedSerial, RandomBytesNeverCrash) {
               fixtures::RandomBytes(engine, 12);
     }
     const std::string path = dir.Write("export.txt", text);
-    std::istringstream stream(text);
-    EXPECT_EQ(ReadExportedSerial(path), ReadExportedSerialLines(stream));
+    EXPECT_EQ(ReadExportedSerial(files, path), SerialOfText(text));
   }
 }
 

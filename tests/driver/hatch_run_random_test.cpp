@@ -10,6 +10,7 @@
 #include "driver/netmail_folder.h"
 #include "driver/reader_inputs.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 #include "support/interval_timer.h"
 #include "tui/screen/key_codes.h"
 #include "tui/views/toolkit.h"
@@ -65,7 +66,8 @@ TEST(HatchRunOnRandomInput, EveryRunEndsCleanly) {
     support::FixedClock clock;
     tui::Toolkit toolkit(backend, timer);
     toolkit.SetDelay([](unsigned) {});  // no box animation in tests
-    HatchRun run(toolkit, clock,
+    support::PosixFileSystem files;
+    HatchRun run(toolkit, clock, files,
                  RunArguments{(dir.Path() / "MORVAK.CFG").string(),
                               coin(engine) == 0 ? std::nullopt : std::optional<std::string>(exported)});
     const int code = run.Run();

@@ -11,6 +11,7 @@
 #include "driver/netmail_folder.h"
 #include "driver/run_texts.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "support/text_helpers.h"
@@ -70,7 +71,7 @@ class HatchRunTest : public ::testing::Test {
   int Run(std::optional<std::string> exported) {
     tui::Toolkit toolkit(backend_, timer_);
     toolkit.SetDelay([](unsigned) {});  // no box animation in tests
-    HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), std::move(exported)});
+    HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), std::move(exported)});
     const int code = run.Run();
     form_ = run.Form();
     return code;
@@ -91,6 +92,7 @@ class HatchRunTest : public ::testing::Test {
   test::TempDir dir_;
   std::string file_;
   support::FixedClock clock_;
+  support::PosixFileSystem files_;
   support::ManualTimer timer_;
   test::ScriptedBackend backend_{{.KeepScreens = true}};
   tic::HatchForm form_;
@@ -240,7 +242,7 @@ TEST_F(HatchRunTest, MouseCursorIsADiamondInTheLastColorPair) {
   noMouse.Mouse({tui::MouseAction::Move, 0, 1, 1});
   noMouse.Do([&] { corner.push_back(noMouse.At(1, 1)); });
   tui::Toolkit toolkit(noMouse, timer_);
-  HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+  HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
   EXPECT_EQ(run.Run(), kExitDone);
   EXPECT_EQ(corner.back(), (tui::Cell{0xB0, 0x07}));
 }
@@ -399,7 +401,7 @@ TEST_F(HatchRunTest, FileNameLongerThanTheSubjectIsRefusedOnItsField) {
     }
     tui::Toolkit toolkit(backend, timer_);
     toolkit.SetDelay([](unsigned) {});
-    HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+    HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
     EXPECT_EQ(run.Run(), kExitDone);
 
     const bool shown = backend.EverShown(Utf8("Der Dateiname darf höchstens 71 Zeichen lang sein !"_cp437));
@@ -475,7 +477,7 @@ TEST_F(HatchRunTest, EscInTheProgressBoxOfALongCrcCancelsTheHatchAndTheScreenCom
   support::ManualTimer clock(0, support::IntervalTimer::kCountsPerSecond / 10 + 1);
   tui::Toolkit toolkit(backend_, clock);
   toolkit.SetDelay([](unsigned) {});
-  HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+  HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
   EXPECT_EQ(run.Run(), kExitDone);
   const std::string cancelled = "Lesen von " + file_ + " abgebrochen !";
   EXPECT_EQ(backend_.Appearances({"Lese NODEDIFF.A12", cancelled, "┌ MORVAK v1.0 "}),
@@ -494,14 +496,14 @@ TEST_F(HatchRunTest, WithoutATerminalTheScreensCannotOpen) {
   test::ScriptedBackend none({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false, .KeepScreens = true});
   {
     tui::Toolkit toolkit(none, timer_);
-    HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
+    HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), Exported("1a2b3c02")});
     EXPECT_EQ(run.Run(), kExitFatal);
   }
   EXPECT_TRUE(tui::ConsoleTextToUtf8(none.ConsoleTranscript())
                   .ends_with("Error initializing entry screen: 8100\n\nBeliebige Taste drücken...\n"));
   test::ScriptedBackend none2({.Columns = 0, .Rows = 0, .Colors = false, .Mouse = false, .KeepScreens = true});
   tui::Toolkit toolkit(none2, timer_);
-  HatchRun run(toolkit, clock_, RunArguments{ConfigPath(), std::nullopt});
+  HatchRun run(toolkit, clock_, files_, RunArguments{ConfigPath(), std::nullopt});
   EXPECT_EQ(run.Run(), kExitDone);
   EXPECT_TRUE(OutboundFiles().empty());
 }

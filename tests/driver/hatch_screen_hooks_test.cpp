@@ -8,6 +8,7 @@
 
 #include "common/scripted_backend.h"
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "tui/views/commands.h"
@@ -46,6 +47,7 @@ class HatchScreenHooksTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
+  support::PosixFileSystem files_;
   std::string file_;
   tic::HatchForm form_;
   test::ScriptedBackend backend_;
@@ -54,7 +56,7 @@ class HatchScreenHooksTest : public ::testing::Test {
   std::unique_ptr<tui::EntryScreen> built_;
   std::vector<std::string> errors_;
   int beeps_ = 0;
-  HatchScreenHooks hooks_{form_, [this](std::string_view text) { errors_.emplace_back(text); },
+  HatchScreenHooks hooks_{form_, files_, [this](std::string_view text) { errors_.emplace_back(text); },
                           [this] { ++beeps_; }};
 };
 

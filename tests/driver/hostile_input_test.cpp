@@ -20,6 +20,7 @@
 #include "driver/netmail_folder.h"
 #include "support/clock.h"
 #include "support/cp437.h"
+#include "support/file_system_posix.h"
 #include "support/interval_timer.h"
 #include "tic/crc32.h"
 #include "tui/screen/key_codes.h"
@@ -76,7 +77,7 @@ class HostileInput : public ::testing::Test {
         dir_.Write("exported.txt", "Von: Klaus\r\n\x01MSGID: 2:240/5.7 " + mail_.Serial + "\r\nText\r\n");
     tui::Toolkit toolkit(backend, timer_);
     toolkit.SetDelay([](unsigned) {});  // no box animation in tests
-    HatchRun run(toolkit, clock_, RunArguments{dir_.Join("MORVAK.CFG"), exported}, std::move(busyWait));
+    HatchRun run(toolkit, clock_, files_, RunArguments{dir_.Join("MORVAK.CFG"), exported}, std::move(busyWait));
     return run.Run();
   }
 
@@ -97,6 +98,7 @@ class HostileInput : public ::testing::Test {
   std::string file_;
   fixtures::Netmail mail_;
   support::FixedClock clock_;
+  support::PosixFileSystem files_;
   support::ManualTimer timer_;
 };
 

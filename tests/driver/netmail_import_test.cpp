@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 #include "driver/netmail_folder.h"
 #include "driver/run_texts.h"
 #include "support/clock.h"
@@ -34,7 +35,7 @@ class NetmailImport : public ::testing::Test {
   }
 
   msgbase::MsgBase& Open() {
-    base_ = msgbase::MsgBase::Init(clock_);
+    base_ = msgbase::MsgBase::Init(clock_, files_);
     base_->SetFolder(dir_.Path().string());
     EXPECT_EQ(base_->OpenFolder(), msgbase::outcome::kOk);
     return *base_;
@@ -52,6 +53,7 @@ class NetmailImport : public ::testing::Test {
 
   test::TempDir dir_;
   support::FixedClock clock_;
+  support::PosixFileSystem files_;
   std::unique_ptr<msgbase::MsgBase> base_;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 #include "driver/netmail_folder.h"
 #include "driver/netmail_import.h"
 #include "msgbase/msg_header.h"
@@ -33,7 +34,7 @@ class NetmailRewrite : public ::testing::Test {
 
   // Opens the folder and imports message 3, as the run does.
   std::unique_ptr<msgbase::MsgBase> Imported() {
-    auto base = msgbase::MsgBase::Init(clock_);
+    auto base = msgbase::MsgBase::Init(clock_, files_);
     base->SetFolder(dir_.Path().string());
     EXPECT_EQ(base->OpenFolder(), 0);
     EXPECT_TRUE(TakeNetmail(*base, 0, 3));
@@ -57,6 +58,7 @@ class NetmailRewrite : public ::testing::Test {
 
   test::TempDir dir_;
   support::FixedClock clock_;
+  support::PosixFileSystem files_;
   std::filesystem::path path_;
   std::string original_;
   tic::HatchForm form_;
@@ -78,7 +80,7 @@ TEST_F(NetmailRewrite, RepeatedRewriteStoresTheCorrectedValues) {
   NoteRewritten(taken, form_);
   form_.FileName = "/srv/files/NODEDIFF.A13";
   form_.RecipientName = "Hans";
-  const RewriteResult again = RewriteNetmailAgain(clock_, dir_.Path().string(), taken, form_);
+  const RewriteResult again = RewriteNetmailAgain(clock_, files_, dir_.Path().string(), taken, form_);
   ASSERT_EQ(again.Status, RewriteStatus::Written);
   EXPECT_EQ(again.Path, path_.string());
   ExpectRewritten(fixtures::ReadBytes(path_), form_);
@@ -90,13 +92,13 @@ TEST_F(NetmailRewrite, RepeatedRewriteOfAVanishedMessageWritesNothing) {
   RewriteNetmail(*base, form_);
   NoteRewritten(taken, form_);
   std::filesystem::remove(path_);
-  EXPECT_EQ(RewriteNetmailAgain(clock_, dir_.Path().string(), taken, form_).Status, RewriteStatus::NotFound);
+  EXPECT_EQ(RewriteNetmailAgain(clock_, files_, dir_.Path().string(), taken, form_).Status, RewriteStatus::NotFound);
   TakenNetmail seven = taken;
   seven.Number = 7;
-  EXPECT_EQ(RewriteNetmailAgain(clock_, (dir_.Path() / "gone").string(), seven, form_).Status,
+  EXPECT_EQ(RewriteNetmailAgain(clock_, files_, (dir_.Path() / "gone").string(), seven, form_).Status,
             RewriteStatus::NotFound);
   TakenNetmail none;
-  EXPECT_EQ(RewriteNetmailAgain(clock_, dir_.Path().string(), none, form_).Status, RewriteStatus::NotFound);
+  EXPECT_EQ(RewriteNetmailAgain(clock_, files_, dir_.Path().string(), none, form_).Status, RewriteStatus::NotFound);
   EXPECT_FALSE(std::filesystem::exists(path_));
   EXPECT_EQ(fixtures::ReadBytes(dir_.Path() / "7.MSG"), fixtures::NetmailBytes(Netmail{}));
 }
@@ -179,7 +181,7 @@ TEST_F(NetmailRewrite, RepeatedRewriteFindsTheNetmailTakenOrWritesNothing) {
     }
 
     form_.FileName = "/srv/files/NODEDIFF.A13";
-    const RewriteResult again = RewriteNetmailAgain(clock_, dir_.Path().string(), taken, form_);
+    const RewriteResult again = RewriteNetmailAgain(clock_, files_, dir_.Path().string(), taken, form_);
     std::map<std::string, std::string> after;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
       after[entry.path().filename().string()] = fixtures::ReadBytes(entry.path());

@@ -1,30 +1,11 @@
 #pragma once
 
-// Inputs that put readers to the test: a stream that breaks off in the
-// middle, and random bytes.
+// Random bytes that put readers to the test.
 
-#include <ios>
 #include <random>
-#include <streambuf>
 #include <string>
-#include <utility>
 
 namespace morvak::driver::fixtures {
-
-// A stream buffer that serves `bytes` and then fails as a disk read error
-// does, so that readers can be tested on an error in the middle of a file.
-class FailingAfterBuffer : public std::streambuf {
- public:
-  explicit FailingAfterBuffer(std::string bytes) : bytes_(std::move(bytes)) {
-    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
-  }
-
- protected:
-  int_type underflow() override { throw std::ios_base::failure("read error"); }
-
- private:
-  std::string bytes_;
-};
 
 // Random bytes of a random length up to `maxLength`, from a seeded engine so
 // that a failing case can be replayed.

@@ -10,6 +10,8 @@
 #include "common/temp_dir.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
 
 namespace morvak::msgbase::testing {
 
@@ -18,20 +20,12 @@ using test::ReadFile;
 using test::SampleHeader;
 using test::WriteFile;
 
-// A message base on a fresh temporary folder, with a fixed clock.
-class MsgBaseTest : public ::testing::Test {
+// A message base on a file system of type `Files`, with a fixed clock, and
+// the checks its tests share.
+template <typename Files>
+class MsgBaseOn : public ::testing::Test {
  protected:
-  MsgBaseTest() : base_(MsgBase::Init(clock_)) {
-    base_->SetFolder(FolderText());
-  }
-
-  // The folder as the message base takes it, ending in "/".
-  std::string FolderText() const { return folder_.Path().string() + "/"; }
-
-  // Writes message `name` ("7.msg") with the sample header and `text`.
-  void Write(std::string_view name, std::string_view text, const MsgHeader& header = SampleHeader()) {
-    test::WriteMessageFile(folder_ / name, header, text);
-  }
+  MsgBaseOn() : base_(MsgBase::Init(clock_, files_)) {}
 
   // Scans the folder and opens message `number`.
   void Open(std::int32_t number) {
@@ -72,9 +66,44 @@ class MsgBaseTest : public ::testing::Test {
 
   const MsgBaseWork& Work() const { return *base_->Work(); }
 
-  test::TempDir folder_;
   support::FixedClock clock_{support::LocalDateTime{1995, 3, 7, 14, 5, 9, 0}};
+  Files files_;
   std::unique_ptr<MsgBase> base_;
+};
+
+// A message base on a fresh temporary folder of the real file system.
+class MsgBaseTest : public MsgBaseOn<support::PosixFileSystem> {
+ protected:
+  MsgBaseTest() { base_->SetFolder(FolderText()); }
+
+  // The folder as the message base takes it, ending in "/".
+  std::string FolderText() const { return folder_.Path().string() + "/"; }
+
+  // Writes message `name` ("7.msg") with the sample header and `text`.
+  void Write(std::string_view name, std::string_view text, const MsgHeader& header = SampleHeader()) {
+    test::WriteMessageFile(folder_ / name, header, text);
+  }
+
+  test::TempDir folder_;
+};
+
+// A message base on the folder "/netmail/" of a file system in memory, which
+// makes faults on demand.
+class MsgBaseInMemoryTest : public MsgBaseOn<support::MemoryFileSystem> {
+ protected:
+  static constexpr std::string_view kFolder = "/netmail/";
+
+  MsgBaseInMemoryTest() {
+    files_.AddDirectory(kFolder);
+    base_->SetFolder(kFolder);
+  }
+
+  std::string PathOf(std::string_view name) const { return std::string(kFolder) + std::string(name); }
+
+  // Writes message `name` ("7.msg") with the sample header and `text`.
+  void Write(std::string_view name, std::string_view text, const MsgHeader& header = SampleHeader()) {
+    files_.AddFile(PathOf(name), MessageBytes(header, text));
+  }
 };
 
 inline support::NetAddress Address(std::uint16_t zone, std::uint16_t net, std::uint16_t node,

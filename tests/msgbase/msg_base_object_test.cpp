@@ -8,7 +8,7 @@ namespace {
 class MsgBaseObject : public MsgBaseTest {};
 
 TEST_F(MsgBaseObject, StartsWithNothingOpenAndDefaultZone1) {
-  auto fresh = MsgBase::Init(clock_);
+  auto fresh = MsgBase::Init(clock_, files_);
   ASSERT_NE(fresh, nullptr);
   const MsgBaseWork& work = *fresh->Work();
   EXPECT_EQ(work.Folder.View(), "");

@@ -161,12 +161,14 @@ TEST_F(OpenMessage, MissingNumberRecords200AndGivesAnEmptyText) {
   EXPECT_TRUE(base_->AtEndOfText());
 }
 
-TEST_F(OpenMessage, UnopenableFileRecords1000) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root opens every file";
-  }
+// A file that another user keeps to himself: every open is refused.
+class OpenMessageInMemory : public MsgBaseInMemoryTest {};
+
+TEST_F(OpenMessageInMemory, UnopenableFileRecords1000) {
   Write("1.msg", "Hello\r");
-  std::filesystem::permissions(folder_ / "1.msg", std::filesystem::perms::none);
+  files_.Inject(support::FileFault::Fail(support::FileOperation::Open, support::kIoAccessDenied)
+                    .Always()
+                    .On(PathOf("1.msg")));
   Open(1);
   EXPECT_EQ(Work().OpenError, outcome::kOpenFailed);
   EXPECT_FALSE(Work().MsgOpen);

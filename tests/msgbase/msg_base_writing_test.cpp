@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -150,15 +149,13 @@ TEST_F(NewMessage, RoundTripsEveryFieldKludgeAndLine) {
   EXPECT_EQ(lines, (Lines{"first line", "", "second x"}));
 }
 
-TEST_F(NewMessage, ReadOnlyFolderFailsQuietlyAndLeavesNothing) {
+// A folder without write permission (as another user's folder is).
+class NewMessageInMemory : public MsgBaseInMemoryTest {};
+
+TEST_F(NewMessageInMemory, ReadOnlyFolderFailsQuietlyAndLeavesNothing) {
   Write("1.msg", "old\r");
   ASSERT_EQ(base_->OpenFolder(), 0);
-  const bool root = geteuid() == 0;
-  if (root) {
-    base_->SetFolder("/proc/");  // not even root creates files here
-  } else {
-    fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  }
+  files_.MakeReadOnly(kFolder, support::kIoAccessDenied);
   base_->CreateMessage();
   EXPECT_EQ(Work().OpenError, outcome::kNoUniqueName);
   EXPECT_FALSE(Work().NewOpen);
@@ -167,8 +164,8 @@ TEST_F(NewMessage, ReadOnlyFolderFailsQuietlyAndLeavesNothing) {
   EXPECT_NE(base_->SaveMessage(), 0);
   EXPECT_EQ(base_->GetCurrentNumber(), 0);
   base_->Destroy();
-  fs::permissions(folder_.Path(), fs::perms::owner_all);
-  EXPECT_EQ(FolderNames(), std::vector<std::string>{"1.msg"});
+  EXPECT_EQ(files_.NamesIn(kFolder), std::vector<std::string>{"1.msg"});
+  EXPECT_EQ(files_.Bytes(PathOf("1.msg")), MessageBytes(SampleHeader(), "old\r"));
 }
 
 TEST_F(NewMessage, DestroyKeepsASavedMessageAndDropsAnUnsavedOne) {
@@ -179,7 +176,7 @@ TEST_F(NewMessage, DestroyKeepsASavedMessageAndDropsAnUnsavedOne) {
   base_->Destroy();
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"1.msg"});
 
-  auto other = MsgBase::Init(clock_);
+  auto other = MsgBase::Init(clock_, files_);
   other->SetFolder(FolderText());
   other->CreateMessage();
   other->WriteLine("dropped");
@@ -410,7 +407,7 @@ TEST_F(SavingExisting, KeepsEveryByteAnotherProgramChangedWhileItWasOpen) {
     base_->SetSubject("/srv/files/new.zip");
     EXPECT_EQ(base_->SaveMessage(), 0);
     base_->Destroy();
-    base_ = MsgBase::Init(clock_);
+    base_ = MsgBase::Init(clock_, files_);
     base_->SetFolder(FolderText());
 
     std::string expected = changed;

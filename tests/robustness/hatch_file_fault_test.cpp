@@ -1,6 +1,8 @@
 // The file to hatch changes after the entry screen checked it and before
 // WriteTic reads it. The hatch stops at its first step with "Kann <name>
-// nicht öffnen": nothing is written to the outbound, nothing hangs.
+// nicht öffnen": nothing is written to the outbound, nothing hangs. The
+// changes happen on the real file system; a file that cannot be read is
+// made on the one in memory, where root's rights do not count.
 
 #include <filesystem>
 #include <functional>
@@ -8,13 +10,12 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "robustness/hatch_scene.h"
-#include "robustness/isolated_child.h"
 #include "support/cp437.h"
+#include "support/memory_file_system.h"
 
 namespace morvak::robustness {
 namespace {
@@ -23,30 +24,25 @@ TEST(FileToHatchGoneAfterItsCheck, StopsBeforeTheOutboundIsTouched) {
   struct Case {
     const char* what;
     std::function<void(const std::string& path)> change;
-    bool rootReadsIt;  // as root the hatch runs as "nobody" in a child
   };
   const Case cases[] = {
-      {"removed", [](const std::string& p) { std::filesystem::remove(p); }, false},
+      {"removed", [](const std::string& p) { std::filesystem::remove(p); }},
       {"replaced by a folder",
        [](const std::string& p) {
          std::filesystem::remove(p);
          std::filesystem::create_directory(p);
-       },
-       false},
+       }},
       {"replaced by a dangling link",
        [](const std::string& p) {
          std::filesystem::remove(p);
          std::filesystem::create_symlink(p + ".gone", p);
-       },
-       false},
+       }},
       // Opening a pipe without a writer must not wait for one.
       {"replaced by a pipe",
        [](const std::string& p) {
          std::filesystem::remove(p);
          ::mkfifo(p.c_str(), 0644);
-       },
-       false},
-      {"made unreadable", [](const std::string& p) { ::chmod(p.c_str(), 0); }, true},
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -55,27 +51,28 @@ TEST(FileToHatchGoneAfterItsCheck, StopsBeforeTheOutboundIsTouched) {
     ASSERT_TRUE(std::filesystem::is_regular_file(scene.FileToSend()));
     c.change(scene.FileToSend());
 
-    std::optional<HatchOutcome> outcome;
-    if (c.rootReadsIt && ::geteuid() == 0) {
-      ChildReport report = RunIsolated([&]() -> std::optional<std::string> {
-        if (!BecomeNobody()) {
-          return std::nullopt;
-        }
-        return Encode(scene.Hatch());
-      });
-      if (report.What == ChildReport::Status::SeamUnavailable) {
-        continue;
-      }
-      outcome = Decode(report.Output);
-    } else {
-      outcome = scene.Hatch();
-    }
-    ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(outcome->Result, 0);
-    EXPECT_EQ(outcome->Shown,
+    const HatchOutcome outcome = scene.Hatch();
+    EXPECT_EQ(outcome.Result, 0);
+    EXPECT_EQ(outcome.Shown,
               std::vector<std::string>{"Kann " + scene.FileToSend() + std::string(" nicht öffnen"_cp437)});
-    EXPECT_EQ(outcome->After, outcome->Before);
+    EXPECT_EQ(outcome.After, outcome.Before);
   }
+}
+
+TEST(FileToHatchMadeUnreadableAfterItsCheck, StopsBeforeTheOutboundIsTouched) {
+  support::MemoryFileSystem files;
+  HatchScene scene(files);
+  scene.FillOutbound(EarlierFlowLines(2));
+  ASSERT_EQ(files.KindOf(scene.FileToSend()), support::EntryKind::Regular);
+  files.Inject(support::FileFault::Fail(support::FileOperation::Open, support::kIoAccessDenied)
+                   .Always()
+                   .On(scene.FileToSend()));
+
+  const HatchOutcome outcome = scene.Hatch();
+  EXPECT_EQ(outcome.Result, 0);
+  EXPECT_EQ(outcome.Shown,
+            std::vector<std::string>{"Kann " + scene.FileToSend() + std::string(" nicht öffnen"_cp437)});
+  EXPECT_EQ(outcome.After, outcome.Before);
 }
 
 }  // namespace

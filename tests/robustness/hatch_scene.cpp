@@ -10,8 +10,12 @@
 
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
+
 #include "msgbase/msg_header.h"
 #include "support/clock.h"
+#include "support/file_services.h"
+#include "support/file_system_posix.h"
 #include "tic/tic_writer.h"
 
 namespace morvak::robustness {
@@ -142,15 +146,49 @@ std::string ReadBytes(const std::string& path) {
 }
 
 FolderFiles FilesIn(const std::string& dir) {
-  FolderFiles files;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(error) && name != kFillerName) {
-      files[name] = ReadBytes(entry.path().string());
-    }
+  support::PosixFileSystem files;
+  return FilesIn(files, dir);
+}
+
+void WriteBytes(support::FileSystem& files, const std::string& path, std::string_view bytes) {
+  support::OpenOptions options;
+  options.Access = support::FileAccess::Write;
+  options.Creation = support::FileCreation::CreateOrTruncate;
+  support::OpenedFile opened;
+  if (files.Open(path, options, opened) != support::kIoOk) {
+    ADD_FAILURE() << "cannot write " << path;
+    return;
   }
-  return files;
+  for (std::size_t done = 0, written = 1; done < bytes.size() && written > 0; done += written) {
+    written = 0;
+    files.WriteAt(opened.Handle, done, bytes.data() + done, bytes.size() - done, written);
+  }
+  files.Close(opened.Handle);
+}
+
+FolderFiles FilesIn(support::FileSystem& files, const std::string& dir) {
+  FolderFiles found;
+  for (const std::string& name : support::ListFileNames(files, dir)) {
+    if (name == kFillerName) {
+      continue;
+    }
+    std::string& bytes = found[name];
+    support::OpenedFile opened;
+    if (files.Open(dir + "/" + name, {}, opened) != support::kIoOk) {
+      continue;
+    }
+    bytes.resize(opened.Size);
+    std::size_t got = 0;
+    for (std::size_t done = 0; done < bytes.size(); done += got) {
+      if (files.ReadAt(opened.Handle, done, bytes.data() + done, bytes.size() - done, got) != support::kIoOk ||
+          got == 0) {
+        bytes.resize(done);
+        break;
+      }
+    }
+    files.Close(opened.Handle);
+  }
+  return found;
 }
 
 std::string StoredNetmail(int number, int serial, std::string_view subject) {
@@ -181,12 +219,21 @@ std::string EarlierFlowLines(int count) {
   return lines;
 }
 
-HatchScene::HatchScene() {
-  outbound_ = root_.Join("out");
-  std::filesystem::create_directory(outbound_);
-  std::filesystem::create_directory(root_.Join("files"));
-  fileToSend_ = root_.Join("files/nodediff.a42");
-  WriteBytes(fileToSend_, "123456789");
+HatchScene::HatchScene()
+    : scratch_(std::make_unique<ScratchFolder>()), ownFiles_(std::make_unique<support::PosixFileSystem>()) {
+  files_ = ownFiles_.get();
+  Build(scratch_->Path().string());
+}
+
+HatchScene::HatchScene(support::MemoryFileSystem& files) : files_(&files) { Build("/scene"); }
+
+void HatchScene::Build(const std::string& root) {
+  files_->MakeDirectory(root);  // the scratch folder is there already
+  outbound_ = root + "/out";
+  files_->MakeDirectory(outbound_);
+  files_->MakeDirectory(root + "/files");
+  fileToSend_ = root + "/files/nodediff.a42";
+  WriteBytes(*files_, fileToSend_, "123456789");
   form_.FileName = fileToSend_;
   form_.Description = "Die Nodeliste der Woche 42";
   form_.RecipientName = "Hans Muster";
@@ -202,23 +249,27 @@ std::string HatchScene::InOutbound(std::string_view name) const {
   return outbound_ + "/" + std::string(name);
 }
 
-void HatchScene::FillOutbound(std::string_view flow) const { WriteBytes(InOutbound(kFlowName), flow); }
+void HatchScene::FillOutbound(std::string_view flow) const { PutInOutbound(kFlowName, flow); }
+
+void HatchScene::PutInOutbound(std::string_view name, std::string_view bytes) const {
+  WriteBytes(*files_, InOutbound(name), bytes);
+}
 
 std::string HatchScene::FlowLine() const { return "^" + InOutbound(kTicName) + "\r\n"; }
 
 HatchOutcome HatchScene::Hatch(int busyWaitMs, const std::function<void()>& onPause) const {
   HatchOutcome outcome;
-  outcome.Before = FilesIn(outbound_);
+  outcome.Before = FilesIn(*files_, outbound_);
   support::FixedClock clock(kHatchTime);
   tic::BusyWait wait;
-  wait.timeout = std::chrono::milliseconds(busyWaitMs);
-  wait.pause = std::chrono::milliseconds(20);
+  wait.Timeout = std::chrono::milliseconds(busyWaitMs);
+  wait.Pause = std::chrono::milliseconds(20);
   if (onPause) {
-    wait.sleep = [&](std::chrono::milliseconds) { onPause(); };
+    wait.Sleep = [&](std::chrono::milliseconds) { onPause(); };
   }
-  outcome.Result = tic::WriteTic(form_, {}, clock, [&](std::string_view text) { outcome.Shown.emplace_back(text); },
-                                 wait);
-  outcome.After = FilesIn(outbound_);
+  outcome.Result = tic::WriteTic(
+      form_, {}, clock, *files_, [&](std::string_view text) { outcome.Shown.emplace_back(text); }, wait);
+  outcome.After = FilesIn(*files_, outbound_);
   return outcome;
 }
 

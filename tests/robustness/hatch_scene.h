@@ -1,20 +1,24 @@
 #pragma once
 
-// A hatch on real folders, made fresh for each case: a file to send, an
-// outbound that already holds a flow file with two earlier lines, and a
-// form filled in for them. A case breaks something, runs WriteTic and
-// compares what the outbound holds before and after.
+// A hatch on folders made fresh for each case, on the real file system or
+// on one in memory: a file to send, an outbound that already holds a flow
+// file with two earlier lines, and a form filled in for them. A case breaks
+// something, runs WriteTic and compares what the outbound holds before and
+// after.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/file_system.h"
+#include "support/memory_file_system.h"
 #include "tic/hatch_form.h"
 
 namespace morvak::robustness {
@@ -68,6 +72,10 @@ std::string ReadBytes(const std::string& path);
 // Every regular file directly in `dir`, except the filler.
 FolderFiles FilesIn(const std::string& dir);
 
+// The same, through a file system.
+void WriteBytes(support::FileSystem& files, const std::string& path, std::string_view bytes);
+FolderFiles FilesIn(support::FileSystem& files, const std::string& dir);
+
 // The bytes of stored message `number` from "Absender <number>" to Hans
 // Muster (2:240/5 to 2:240/100), with MSGID serial `serial` in decimal
 // digits, `subject`, two text lines and a tear line.
@@ -78,7 +86,12 @@ std::string EarlierFlowLines(int count);
 
 class HatchScene {
  public:
+  // On the real file system, in a fresh scratch folder.
   HatchScene();
+  // On `files`, under "/scene". Pre: `files` outlives the scene.
+  explicit HatchScene(support::MemoryFileSystem& files);
+
+  support::FileSystem& Files() const { return *files_; }
 
   const std::string& Outbound() const { return outbound_; }
   const std::string& FileToSend() const { return fileToSend_; }
@@ -88,6 +101,8 @@ class HatchScene {
 
   // Puts the outbound's content in place: the flow file with `flow`.
   void FillOutbound(std::string_view flow) const;
+  // Writes `bytes` as the file `name` of the outbound.
+  void PutInOutbound(std::string_view name, std::string_view bytes) const;
   // Runs WriteTic on the form and records what it did. Another program's
   // busy file is waited for `busyWaitMs` milliseconds; given `onPause`, it
   // runs at each pause of that wait instead of the pause.
@@ -97,7 +112,11 @@ class HatchScene {
   std::string FlowLine() const;
 
  private:
-  ScratchFolder root_;
+  void Build(const std::string& root);
+
+  std::unique_ptr<ScratchFolder> scratch_;
+  std::unique_ptr<support::FileSystem> ownFiles_;
+  support::FileSystem* files_ = nullptr;
   std::string outbound_;
   std::string fileToSend_;
   tic::HatchForm form_;

@@ -8,7 +8,6 @@
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,12 +104,6 @@ bool BecomeNobody() {
   }
   return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
          ::access("/", W_OK) != 0;
-}
-
-void LimitFileSize(std::size_t bytes) {
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{bytes, bytes};
-  ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 OtherProcess::OtherProcess() {

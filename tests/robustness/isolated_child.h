@@ -2,8 +2,9 @@
 
 // Runs one step of the program in a forked child where a file-system fault
 // is real: a read-only or size-limited mount in a private mount namespace,
-// another user's permissions, or a resource limit. The fault never reaches
-// the test process, and a mount vanishes with the child.
+// or another user's permissions. The fault never reaches the test process,
+// and a mount vanishes with the child. These prove the POSIX file system;
+// other faults are made by the file system in memory.
 
 #include <cstddef>
 #include <functional>
@@ -36,9 +37,6 @@ bool MountSmallTmpfs(const std::string& path, std::size_t bytes);
 bool BindReadOnly(const std::string& path);
 // Continues as user and group "nobody": root's files become read-only.
 bool BecomeNobody();
-// Files can no longer grow past `bytes`; a longer write comes out short or
-// fails with EFBIG instead of raising SIGXFSZ.
-void LimitFileSize(std::size_t bytes);
 
 // A process that lives until it is stopped: another program that holds
 // something, by its process id.

@@ -198,7 +198,7 @@ TEST(MonkeyOnEntryScreen, EndsAndKeepsTheProtectedFieldsAndTheScreen) {
     };
     std::unique_ptr<tui::EntryScreen> screen;
     ASSERT_EQ(driver::BuildEntryScreen(screen, toolkit, form, driver::HatchScreenColors()), 0);
-    driver::HatchScreenHooks hooks(form, showError, [&] { toolkit.Bell(); });
+    driver::HatchScreenHooks hooks(form, scene.Files(), showError, [&] { toolkit.Bell(); });
     hooks.InstallOn(*screen);
     screen->Commands().AddCommand(driver::kConfirmCommand, tui::kKeyEnter);
     screen->Commands().EnableMouse(true);

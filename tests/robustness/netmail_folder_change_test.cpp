@@ -19,6 +19,7 @@
 #include "msgbase/msg_header.h"
 #include "robustness/hatch_scene.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 
 namespace morvak::robustness {
 namespace {
@@ -41,7 +42,8 @@ struct ScannedFolder {
   ScratchFolder root;
   fs::path folder = root.Path() / "netmail";
   support::FixedClock clock{{2024, 3, 17, 14, 25, 36, 42}};
-  std::unique_ptr<msgbase::MsgBase> base = msgbase::MsgBase::Init(clock);
+  support::PosixFileSystem files;
+  std::unique_ptr<msgbase::MsgBase> base = msgbase::MsgBase::Init(clock, files);
 };
 
 struct FolderChange {

@@ -1,8 +1,11 @@
 // Hatching into an outbound that fails: read-only, full, or with the flow
 // file held by another program. Each failure shows its German text, keeps
 // every earlier file of the outbound byte for byte, and never leaves part of
-// a flow line or our busy file behind.
+// a flow line or our busy file behind. The file system in memory makes the
+// faults; a read-only mount, another user's outbound and a full tmpfs are
+// also made for real in an isolated child, to prove the POSIX file system.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +20,7 @@
 
 #include "robustness/hatch_scene.h"
 #include "robustness/isolated_child.h"
+#include "support/memory_file_system.h"
 
 namespace morvak::robustness {
 namespace {
@@ -28,6 +32,14 @@ using Fault = std::function<bool(const HatchScene&)>;
 struct FaultWay {
   const char* what;
   Fault fault;
+};
+
+// Breaks the outbound of a scene on the file system in memory.
+using MemoryFault = std::function<void(support::MemoryFileSystem&, const HatchScene&)>;
+
+struct MemoryFaultWay {
+  const char* what;
+  MemoryFault fault;
 };
 
 // Runs the hatch in a child after `fault`; none when the fault cannot be
@@ -50,7 +62,8 @@ std::optional<HatchOutcome> HatchWithFault(const HatchScene& scene, const Fault&
 
 // The TIC file a hatch writes into a sound outbound.
 std::string SoundTicFile() {
-  HatchScene scene;
+  support::MemoryFileSystem files;
+  HatchScene scene(files);
   HatchOutcome outcome = scene.Hatch();
   EXPECT_EQ(outcome.Result, -1);
   return outcome.After[std::string(kTicName)];
@@ -71,14 +84,33 @@ FolderFiles WithFlowLine(FolderFiles files, const HatchScene& scene) {
   return files;
 }
 
-bool IsRoot() { return ::geteuid() == 0; }
-
+// The outbound refuses every change, as on a read-only mount (code 150) or
+// in another user's folder (code 5).
 TEST(ReadOnlyOutbound, RefusesTheTicFileAndKeepsTheFlowFile) {
+  const MemoryFaultWay ways[] = {
+      {"mounted read-only", [](support::MemoryFileSystem& f, const HatchScene& s) { f.MakeReadOnly(s.Outbound()); }},
+      {"without write permission",
+       [](support::MemoryFileSystem& f, const HatchScene& s) {
+         f.MakeReadOnly(s.Outbound(), support::kIoAccessDenied);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    support::MemoryFileSystem files;
+    HatchScene scene(files);
+    scene.FillOutbound(EarlierFlowLines(2));
+    way.fault(files, scene);
+    const HatchOutcome outcome = scene.Hatch();
+    EXPECT_EQ(outcome.Result, 0);
+    EXPECT_EQ(outcome.Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kTicName))});
+    EXPECT_EQ(outcome.After, outcome.Before);
+  }
+}
+
+TEST(ReadOnlyOutboundForReal, RefusesTheTicFileAndKeepsTheFlowFile) {
   const FaultWay ways[] = {
       {"mounted read-only", [](const HatchScene& s) { return EnterPrivateMounts() && BindReadOnly(s.Outbound()); }},
       {"owned by another user", [](const HatchScene&) { return BecomeNobody(); }},
-      {"without write permission",
-       [](const HatchScene& s) { return !IsRoot() && ::chmod(s.Outbound().c_str(), 0555) == 0; }},
   };
   int ran = 0;
   for (const auto& way : ways) {
@@ -94,17 +126,39 @@ TEST(ReadOnlyOutbound, RefusesTheTicFileAndKeepsTheFlowFile) {
     EXPECT_EQ(outcome->Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kTicName))});
     EXPECT_EQ(outcome->After, outcome->Before);
   }
-  EXPECT_GE(ran, 1) << "no way to make a read-only outbound on this machine";
+  if (ran == 0) {
+    GTEST_SKIP() << "no read-only mount and no other user on this machine";
+  }
 }
 
 TEST(ReadOnlyFlowFile, KeepsItsLinesAndLeavesTheTicFileUnentered) {
+  const MemoryFaultWay ways[] = {
+      {"mounted read-only",
+       [](support::MemoryFileSystem& f, const HatchScene& s) { f.MakeReadOnly(s.InOutbound(kFlowName)); }},
+      {"without write permission",
+       [](support::MemoryFileSystem& f, const HatchScene& s) {
+         f.MakeReadOnly(s.InOutbound(kFlowName), support::kIoAccessDenied);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    support::MemoryFileSystem files;
+    HatchScene scene(files);
+    scene.FillOutbound(EarlierFlowLines(2));
+    way.fault(files, scene);
+    const HatchOutcome outcome = scene.Hatch();
+    EXPECT_EQ(outcome.Result, 0);
+    EXPECT_EQ(outcome.Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kFlowName))});
+    EXPECT_EQ(outcome.After, WithTicFile(outcome.Before));
+  }
+}
+
+TEST(ReadOnlyFlowFileForReal, KeepsItsLinesAndLeavesTheTicFileUnentered) {
   const FaultWay ways[] = {
       {"mounted read-only",
        [](const HatchScene& s) { return EnterPrivateMounts() && BindReadOnly(s.InOutbound(kFlowName)); }},
       {"owned by another user",
        [](const HatchScene& s) { return ::chmod(s.Outbound().c_str(), 0777) == 0 && BecomeNobody(); }},
-      {"without write permission",
-       [](const HatchScene& s) { return !IsRoot() && ::chmod(s.InOutbound(kFlowName).c_str(), 0444) == 0; }},
   };
   int ran = 0;
   for (const auto& way : ways) {
@@ -120,7 +174,84 @@ TEST(ReadOnlyFlowFile, KeepsItsLinesAndLeavesTheTicFileUnentered) {
     EXPECT_EQ(outcome->Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kFlowName))});
     EXPECT_EQ(outcome->After, WithTicFile(outcome->Before));
   }
-  EXPECT_GE(ran, 1) << "no way to make a read-only flow file on this machine";
+  if (ran == 0) {
+    GTEST_SKIP() << "no read-only mount and no other user on this machine";
+  }
+}
+
+enum class Expect { TicRefused, FlowRefused, Written };
+
+// What a hatch into a full outbound must have done.
+void ExpectFullOutbound(const HatchOutcome& outcome, const HatchScene& scene, const std::string& flow,
+                        Expect expect) {
+  const auto before = outcome.Before.find(std::string(kFlowName));
+  EXPECT_EQ(before == outcome.Before.end() ? "" : before->second, flow);
+  switch (expect) {
+    case Expect::TicRefused:
+      EXPECT_EQ(outcome.Result, 0);
+      EXPECT_EQ(outcome.Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kTicName))});
+      EXPECT_EQ(outcome.After, outcome.Before);
+      break;
+    case Expect::FlowRefused:
+      EXPECT_EQ(outcome.Result, 0);
+      EXPECT_EQ(outcome.Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kFlowName))});
+      EXPECT_EQ(outcome.After, WithTicFile(outcome.Before));
+      break;
+    case Expect::Written:
+      EXPECT_EQ(outcome.Result, -1);
+      EXPECT_TRUE(outcome.Shown.empty());
+      EXPECT_EQ(outcome.After, WithFlowLine(outcome.Before, scene));
+      break;
+  }
+}
+
+// The disk fills after a number of bytes, counted from the files the hatch
+// writes (the TIC file, our busy file with the process id, the flow line),
+// or no file may grow beyond a size, as under a file-size limit.
+TEST(FullOutbound, FailsWithoutHalfWrittenFiles) {
+  struct Case {
+    const char* what;
+    std::string flow;  // the flow file before; empty: none
+    MemoryFault fault;
+    Expect expect;
+  };
+  const std::string twoLines = EarlierFlowLines(2);
+  const std::string pageOfLines = EarlierFlowLines(128);
+  const std::uint64_t tic = SoundTicFile().size();
+  const std::uint64_t busy = std::to_string(::getpid()).size() + 1;
+  const auto room = [](std::uint64_t bytes) {
+    return [bytes](support::MemoryFileSystem& f, const HatchScene&) { f.SetFreeSpace(bytes); };
+  };
+  const auto roomForAllBut = [tic, busy](std::uint64_t missing) {
+    return [tic, busy, missing](support::MemoryFileSystem& f, const HatchScene& s) {
+      f.SetFreeSpace(tic + busy + s.FlowLine().size() - missing);
+    };
+  };
+  const auto sizeLimit = [](std::uint64_t bytes) {
+    return [bytes](support::MemoryFileSystem& f, const HatchScene&) { f.SetFileSizeLimit(bytes); };
+  };
+  const Case cases[] = {
+      {"no room for the TIC file", twoLines, room(0), Expect::TicRefused},
+      {"room for half the TIC file", twoLines, room(tic / 2), Expect::TicRefused},
+      {"no room for our busy file", twoLines, room(tic), Expect::FlowRefused},
+      {"no room for the flow line", twoLines, roomForAllBut(1), Expect::FlowRefused},
+      {"no room for a new flow file", "", roomForAllBut(1), Expect::FlowRefused},
+      {"just enough room", twoLines, roomForAllBut(0), Expect::Written},
+      {"just enough room for a new flow file", "", roomForAllBut(0), Expect::Written},
+      {"TIC file beyond the size limit", twoLines, sizeLimit(100), Expect::TicRefused},
+      {"flow line beyond the size limit", pageOfLines, sizeLimit(pageOfLines.size() + 10), Expect::FlowRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::MemoryFileSystem files;
+    HatchScene scene(files);
+    if (!c.flow.empty()) {
+      scene.FillOutbound(c.flow);
+    }
+    c.fault(files, scene);
+    ExpectFullOutbound(scene.Hatch(), scene, c.flow, c.expect);
+    EXPECT_EQ(files.OpenHandles(), 0u);
+  }
 }
 
 // A small tmpfs over the outbound holding the flow file and a filler that
@@ -143,35 +274,24 @@ bool FullTmpfs(const HatchScene& scene, const std::string& flow, long freePages)
          static_cast<long>(room.f_bavail * room.f_frsize) == freePages * page;
 }
 
-TEST(FullOutbound, FailsWithoutHalfWrittenFiles) {
-  enum class Expect { TicRefused, FlowRefused, Written };
+// A small tmpfs, mounted for real, with a given number of free pages.
+TEST(FullOutboundForReal, FailsWithoutHalfWrittenFiles) {
   struct Case {
     const char* what;
     std::string flow;  // the flow file before; empty: none
-    Fault fault;
+    long freePages;
     Expect expect;
   };
   const long page = ::sysconf(_SC_PAGESIZE);
   // 4096 bytes: the next byte of the flow file needs a new page.
   const std::string pageOfLines = EarlierFlowLines(static_cast<int>(page / 32));
   const std::string twoLines = EarlierFlowLines(2);
-  const auto tmpfs = [](const std::string& flow, long freePages) {
-    return [flow, freePages](const HatchScene& s) { return FullTmpfs(s, flow, freePages); };
-  };
-  const auto sizeLimit = [](std::size_t bytes) {
-    return [bytes](const HatchScene&) {
-      LimitFileSize(bytes);
-      return true;
-    };
-  };
   const Case cases[] = {
-      {"no room for the TIC file", twoLines, tmpfs(twoLines, 0), Expect::TicRefused},
-      {"no room for our busy file", twoLines, tmpfs(twoLines, 1), Expect::FlowRefused},
-      {"no room for the flow line", pageOfLines, tmpfs(pageOfLines, 2), Expect::FlowRefused},
-      {"no room for a new flow file", "", tmpfs("", 2), Expect::FlowRefused},
-      {"just enough room", pageOfLines, tmpfs(pageOfLines, 3), Expect::Written},
-      {"TIC file beyond the size limit", twoLines, sizeLimit(100), Expect::TicRefused},
-      {"flow line beyond the size limit", pageOfLines, sizeLimit(pageOfLines.size() + 10), Expect::FlowRefused},
+      {"no room for the TIC file", twoLines, 0, Expect::TicRefused},
+      {"no room for our busy file", twoLines, 1, Expect::FlowRefused},
+      {"no room for the flow line", pageOfLines, 2, Expect::FlowRefused},
+      {"no room for a new flow file", "", 2, Expect::FlowRefused},
+      {"just enough room", pageOfLines, 3, Expect::Written},
   };
   int ran = 0;
   for (const auto& c : cases) {
@@ -180,31 +300,16 @@ TEST(FullOutbound, FailsWithoutHalfWrittenFiles) {
     if (!c.flow.empty()) {
       scene.FillOutbound(c.flow);
     }
-    auto outcome = HatchWithFault(scene, c.fault);
+    auto outcome = HatchWithFault(scene, [&c](const HatchScene& s) { return FullTmpfs(s, c.flow, c.freePages); });
     if (!outcome) {
       continue;
     }
     ++ran;
-    EXPECT_EQ(outcome->Before.count(std::string(kFlowName)) ? outcome->Before[std::string(kFlowName)] : "", c.flow);
-    switch (c.expect) {
-      case Expect::TicRefused:
-        EXPECT_EQ(outcome->Result, 0);
-        EXPECT_EQ(outcome->Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kTicName))});
-        EXPECT_EQ(outcome->After, outcome->Before);
-        break;
-      case Expect::FlowRefused:
-        EXPECT_EQ(outcome->Result, 0);
-        EXPECT_EQ(outcome->Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kFlowName))});
-        EXPECT_EQ(outcome->After, WithTicFile(outcome->Before));
-        break;
-      case Expect::Written:
-        EXPECT_EQ(outcome->Result, -1);
-        EXPECT_TRUE(outcome->Shown.empty());
-        EXPECT_EQ(outcome->After, WithFlowLine(outcome->Before, scene));
-        break;
-    }
+    ExpectFullOutbound(*outcome, scene, c.flow, c.expect);
   }
-  EXPECT_GE(ran, 2) << "the size-limit cases run everywhere";
+  if (ran == 0) {
+    GTEST_SKIP() << "no tmpfs can be mounted on this machine";
+  }
 }
 
 TEST(BusyFlowFile, IsHonouredWhileItsHolderLives) {

@@ -19,6 +19,7 @@
 #include "driver/hatch_run.h"
 #include "robustness/hatch_scene.h"
 #include "robustness/isolated_child.h"
+#include "support/file_system_posix.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
 #include "tui/screen/key_codes.h"
@@ -72,7 +73,8 @@ std::string RunAndDescribe(const ReadOnlyRunFolders& folders) {
   support::ManualTimer timer;
   tui::Toolkit toolkit(backend, timer);
   toolkit.SetDelay([](unsigned) {});
-  driver::HatchRun run(toolkit, clock, {folders.ConfigPath(), folders.Exported()});
+  support::PosixFileSystem files;
+  driver::HatchRun run(toolkit, clock, files, {folders.ConfigPath(), folders.Exported()});
   const int exitCode = run.Run();
 
   // The box wraps the long text; the path ends on its second line.

@@ -19,6 +19,7 @@
 #include "robustness/monkey.h"
 #include "robustness/watchdog.h"
 #include "support/clock.h"
+#include "support/file_system_posix.h"
 #include "support/interval_timer.h"
 #include "tui/views/toolkit.h"
 
@@ -130,7 +131,8 @@ TEST(MonkeyOnWholeRuns, EveryRunEndsAndLeavesSoundFolders) {
     if (seed % 2 == 0) {
       exported = folders.Exported();
     }
-    driver::HatchRun run(toolkit, clock, {folders.ConfigPath(), exported});
+    support::PosixFileSystem files;
+    driver::HatchRun run(toolkit, clock, files, {folders.ConfigPath(), exported});
     const int exitCode = run.Run();
     EXPECT_TRUE(exitCode == driver::kExitDone || exitCode == driver::kExitFatal) << exitCode;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 #include "support/module_settings_scope.h"
 
 namespace morvak::support {
@@ -29,7 +30,7 @@ class BufferedFileTest : public ::testing::Test {
   std::unique_ptr<BufferedFile> OpenOn(const std::string& name, std::string_view content,
                                        std::uint16_t window = 4000, std::uint8_t mode = kOpenReadWrite) {
     dir_.Write(name, content);
-    auto file = BufferedFile::Init(window);
+    auto file = BufferedFile::Init(files_, window);
     EXPECT_TRUE(file->Open(dir_.Join(name), mode));
     return file;
   }
@@ -43,11 +44,12 @@ class BufferedFileTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  PosixFileSystem files_;
   ModuleSettingsScope settings_;
 };
 
 TEST_F(BufferedFileTest, InitGivesAClosedObjectWithAnEmptyWindow) {
-  auto file = BufferedFile::Init(4000);
+  auto file = BufferedFile::Init(files_, 4000);
   ASSERT_NE(file, nullptr);
   EXPECT_FALSE(file->IsOpen());
   EXPECT_FALSE(file->IsDirty());
@@ -55,11 +57,11 @@ TEST_F(BufferedFileTest, InitGivesAClosedObjectWithAnEmptyWindow) {
   EXPECT_EQ(file->GetBufStart(), 0);
   EXPECT_EQ(file->GetBufCount(), 0);
   EXPECT_EQ(file->GetPos(), 0);
-  EXPECT_EQ(BufferedFile::Init(0), nullptr);
+  EXPECT_EQ(BufferedFile::Init(files_, 0), nullptr);
 }
 
 TEST_F(BufferedFileTest, OpenOfAMissingFileCreatesItEmpty) {
-  auto file = BufferedFile::Init(4000);
+  auto file = BufferedFile::Init(files_, 4000);
   ASSERT_TRUE(file->Open(dir_.Join("new.msg"), kOpenReadWrite));
   EXPECT_TRUE(std::filesystem::exists(dir_.Join("new.msg")));
   EXPECT_EQ(file->Size(), 0);
@@ -72,7 +74,7 @@ TEST_F(BufferedFileTest, OpenOfAMissingFileCreatesItEmpty) {
 }
 
 TEST_F(BufferedFileTest, OpenFailsWhereNoFileCanBe) {
-  auto file = BufferedFile::Init(100);
+  auto file = BufferedFile::Init(files_, 100);
   EXPECT_FALSE(file->Open(dir_.Join("no/such/dir/1.msg"), kOpenReadWrite));
   EXPECT_FALSE(file->IsOpen());
   std::filesystem::create_directory(dir_.Join("sub"));
@@ -106,7 +108,7 @@ TEST_F(BufferedFileTest, ReadsOneByteAtATimeAcrossWindows) {
 
 TEST_F(BufferedFileTest, LargeWriteThroughTheWindowLandsExactly) {
   const std::string data = Pattern(10000, 3);
-  auto file = BufferedFile::Init(4000);
+  auto file = BufferedFile::Init(files_, 4000);
   ASSERT_TRUE(file->Open(dir_.Join("big"), kOpenReadWrite));
   ASSERT_TRUE(file->Write(data.data(), 10000));
   EXPECT_EQ(file->GetPos(), 10000);
@@ -307,7 +309,7 @@ TEST_F(BufferedFileTest, OpenKeepsTheFirstFileWhenItCannotBeClosed) {
 }
 
 TEST_F(BufferedFileTest, ClosedObjectRefusesEveryAccess) {
-  auto file = BufferedFile::Init(100);
+  auto file = BufferedFile::Init(files_, 100);
   char buffer[4];
   std::uint16_t got = 9;
   EXPECT_FALSE(file->Read(buffer, 4, got));
@@ -325,7 +327,7 @@ TEST_F(BufferedFileTest, ClosedObjectRefusesEveryAccess) {
 // A failed Seek on a closed object still takes the position: only the
 // result tells that no file is open.
 TEST_F(BufferedFileTest, SeekOnAClosedObjectTakesThePositionAndFails) {
-  auto file = BufferedFile::Init(100);
+  auto file = BufferedFile::Init(files_, 100);
   EXPECT_FALSE(file->Seek(7));
   EXPECT_EQ(file->GetPos(), 7);
   auto reopened = OpenOn("f", "abcdef", 100);
@@ -398,7 +400,7 @@ class CountingFile : public BufferedFile {
 
 TEST_F(BufferedFileTest, OperationsCallEachOtherThroughTheSlots) {
   dir_.Write("f", Pattern(300));
-  CountingFile file(100);
+  CountingFile file(files_, 100);
   ASSERT_TRUE(file.Open(dir_.Join("f"), kOpenReadWrite));
   EXPECT_EQ(ReadAt(file, 0, 250), Pattern(300).substr(0, 250));
   EXPECT_EQ(file.fills, 3);
@@ -467,7 +469,7 @@ TEST_F(BufferedFileTest, OpenExistingOpensOnlyWhatIsThereAtOneTry) {
       {"no tries allowed", "f", kOpenReadWrite, 0, kIoAccessDenied},
   };
   for (const auto& c : cases) {
-    auto file = BufferedFile::Init(100);
+    auto file = BufferedFile::Init(files_, 100);
     ShareRetries = c.retries;
     LastIoError = 77;
     EXPECT_EQ(file->OpenExisting(dir_.Join(c.name), c.mode), c.code) << c.what;
@@ -535,7 +537,7 @@ class LengthHidingFile : public BufferedFile {
 
 TEST_F(BufferedFileTest, OpenAndFillAskAReplacedSize) {
   dir_.Write("f", Pattern(100));
-  LengthHidingFile file(50);
+  LengthHidingFile file(files_, 50);
   ASSERT_TRUE(file.Open(dir_.Join("f"), kOpenReadWrite));
   EXPECT_EQ(file.GetFileEnd(), 0);
   EXPECT_EQ(file.asked, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 #include "support/module_settings_scope.h"
 
 namespace morvak::support {
@@ -75,12 +76,13 @@ TEST_F(RetryingPrimitive, FollowsTheSetting) {
 class FileServices : public ::testing::Test {
  protected:
   TempDir dir_;
+  PosixFileSystem files_;
   ModuleSettingsScope settings_;
 };
 
 TEST_F(FileServices, RetryingPrimitivesReadAndWriteAnOpenFile) {
   dir_.Write("a.bin", "0123456789");
-  FileVar file;
+  FileVar file(files_);
   ASSERT_TRUE(AssignFile(file, dir_.Join("a.bin")));
   ASSERT_TRUE(ResetRetry(file, 1, kOpenReadWrite));
   ASSERT_TRUE(SeekFile(file, 8));
@@ -98,7 +100,7 @@ TEST_F(FileServices, RetryingPrimitivesReadAndWriteAnOpenFile) {
 
 TEST_F(FileServices, RecordSizeCountsWholeRecords) {
   dir_.Write("r.bin", "abcdefg");
-  FileVar file;
+  FileVar file(files_);
   AssignFile(file, dir_.Join("r.bin"));
   ASSERT_TRUE(ResetRetry(file, 3, kOpenReadOnly));
   char buffer[9] = {};
@@ -119,7 +121,7 @@ TEST_F(FileServices, PrimitivesReportTheirFailures) {
   };
   dir_.Write("f", "xyz");
   for (const auto& c : cases) {
-    FileVar file;
+    FileVar file(files_);
     AssignFile(file, dir_.Join("f"));
     ASSERT_TRUE(ResetRetry(file, 1, c.mode)) << c.what;
     char buffer[3];
@@ -132,7 +134,7 @@ TEST_F(FileServices, PrimitivesReportTheirFailures) {
 }
 
 TEST_F(FileServices, OpeningFailsForMissingFilesDirectoriesAndBadModes) {
-  FileVar file;
+  FileVar file(files_);
   AssignFile(file, dir_.Join("missing"));
   EXPECT_FALSE(ResetRetry(file, 1, kOpenReadOnly));
   EXPECT_EQ(LastIoError, kIoFileNotFound);
@@ -155,7 +157,7 @@ TEST_F(FileServices, OpeningFailsForMissingFilesDirectoriesAndBadModes) {
 }
 
 TEST_F(FileServices, ClosedFileRefusesEveryOperation) {
-  FileVar file;
+  FileVar file(files_);
   AssignFile(file, dir_.Join("never"));
   EXPECT_EQ(LastIoError, 0);
   char buffer[4];
@@ -172,7 +174,7 @@ TEST_F(FileServices, ClosedFileRefusesEveryOperation) {
 
 TEST_F(FileServices, SeekRefusesANegativePosition) {
   dir_.Write("f", "abc");
-  FileVar file;
+  FileVar file(files_);
   AssignFile(file, dir_.Join("f"));
   ASSERT_TRUE(ResetRetry(file, 1, kOpenReadOnly));
   EXPECT_FALSE(SeekFile(file, -1));
@@ -181,7 +183,7 @@ TEST_F(FileServices, SeekRefusesANegativePosition) {
 
 TEST_F(FileServices, RewriteCreatesOrEmptiesTheFile) {
   dir_.Write("old", "content");
-  FileVar file;
+  FileVar file(files_);
   AssignFile(file, dir_.Join("old"));
   EXPECT_EQ(RewriteFile(file, 1), 0);
   EXPECT_EQ(OpenFileSize(file), 0);
@@ -194,7 +196,7 @@ TEST_F(FileServices, RewriteCreatesOrEmptiesTheFile) {
 
 TEST_F(FileServices, MovedFileVarKeepsTheOpenFile) {
   dir_.Write("f", "abc");
-  FileVar first;
+  FileVar first(files_);
   AssignFile(first, dir_.Join("f"));
   ASSERT_TRUE(ResetRetry(first, 1, kOpenReadOnly));
   FileVar second = std::move(first);
@@ -209,48 +211,48 @@ TEST_F(FileServices, MovedFileVarKeepsTheOpenFile) {
 TEST_F(FileServices, ReadBlockAtReadsAPart) {
   dir_.Write("LastRead", std::string("\x01\x00\x02\x00", 4));
   char word[2] = {};
-  EXPECT_EQ(ReadBlockAt(dir_.Join("LastRead"), word, 2, 2), 0);
+  EXPECT_EQ(ReadBlockAt(files_, dir_.Join("LastRead"), word, 2, 2), 0);
   EXPECT_EQ(word[0], 2);
   EXPECT_EQ(word[1], 0);
 }
 
 TEST_F(FileServices, ReadBlockAtAMissingFileIs8888AndCreatesNothing) {
   char buffer[4] = {'k', 'e', 'e', 'p'};
-  EXPECT_EQ(ReadBlockAt(dir_.Join("none"), buffer, 4, 0), 8888);
+  EXPECT_EQ(ReadBlockAt(files_, dir_.Join("none"), buffer, 4, 0), 8888);
   EXPECT_FALSE(std::filesystem::exists(dir_.Join("none")));
   EXPECT_EQ(std::string(buffer, 4), "keep");
   // A directory is no file either.
   std::filesystem::create_directory(dir_.Join("sub"));
-  EXPECT_EQ(ReadBlockAt(dir_.Join("sub"), buffer, 4, 0), 8888);
+  EXPECT_EQ(ReadBlockAt(files_, dir_.Join("sub"), buffer, 4, 0), 8888);
 }
 
 TEST_F(FileServices, ReadBlockAtOrBeyondTheEndReadsNothing) {
   dir_.Write("f", "abc");
   for (const std::int32_t pos : {3, 100}) {
     char buffer[2] = {'k', 'k'};
-    EXPECT_EQ(ReadBlockAt(dir_.Join("f"), buffer, 2, pos), 0) << pos;
+    EXPECT_EQ(ReadBlockAt(files_, dir_.Join("f"), buffer, 2, pos), 0) << pos;
     EXPECT_EQ(std::string(buffer, 2), "kk") << pos;
   }
   char buffer[2];
-  EXPECT_EQ(ReadBlockAt(dir_.Join("f"), buffer, 2, -5), kIoSeekError);
+  EXPECT_EQ(ReadBlockAt(files_, dir_.Join("f"), buffer, 2, -5), kIoSeekError);
 }
 
 TEST_F(FileServices, WriteBlockOfNothingOnlyCreatesAMissingFile) {
-  EXPECT_EQ(WriteBlock(dir_.Join("new"), nullptr, 0), 0);
-  EXPECT_TRUE(FileExists(dir_.Join("new")));
-  EXPECT_EQ(FileSizeOf(dir_.Join("new")), 0);
+  EXPECT_EQ(WriteBlock(files_, dir_.Join("new"), nullptr, 0), 0);
+  EXPECT_TRUE(FileExists(files_, dir_.Join("new")));
+  EXPECT_EQ(FileSizeOf(files_, dir_.Join("new")), 0);
   dir_.Write("old", "content");
-  EXPECT_EQ(WriteBlock(dir_.Join("old"), nullptr, 0), 0);
+  EXPECT_EQ(WriteBlock(files_, dir_.Join("old"), nullptr, 0), 0);
   EXPECT_EQ(dir_.Read("old"), "content");
 }
 
 TEST_F(FileServices, WriteBlockAtOverwritesInPlace) {
   dir_.Write("f", "abcdef");
-  EXPECT_EQ(WriteBlockAt(dir_.Join("f"), "XY", 2, 2), 0);
+  EXPECT_EQ(WriteBlockAt(files_, dir_.Join("f"), "XY", 2, 2), 0);
   EXPECT_EQ(dir_.Read("f"), "abXYef");
-  EXPECT_EQ(WriteBlockAt(dir_.Join("f"), "Z", 1, 8), 0);
+  EXPECT_EQ(WriteBlockAt(files_, dir_.Join("f"), "Z", 1, 8), 0);
   EXPECT_EQ(dir_.Read("f"), std::string("abXYef\0\0Z", 9));
-  EXPECT_EQ(WriteBlockAt(dir_.Join("no/such/dir"), "Z", 1, 0), kIoFileNotFound);
+  EXPECT_EQ(WriteBlockAt(files_, dir_.Join("no/such/dir"), "Z", 1, 0), kIoFileNotFound);
 }
 
 TEST_F(FileServices, ExtendFileAppendsZerosUpToTheSize) {
@@ -264,7 +266,7 @@ TEST_F(FileServices, ExtendFileAppendsZerosUpToTheSize) {
   };
   for (const auto& c : cases) {
     dir_.Write("f", c.before);
-    EXPECT_EQ(ExtendFile(dir_.Join("f"), c.newSize), 0) << c.newSize;
+    EXPECT_EQ(ExtendFile(files_, dir_.Join("f"), c.newSize), 0) << c.newSize;
     const std::string content = dir_.Read("f");
     ASSERT_EQ(content.size(), c.after) << c.newSize;
     EXPECT_EQ(content.substr(0, c.before.size()), c.before);
@@ -273,7 +275,7 @@ TEST_F(FileServices, ExtendFileAppendsZerosUpToTheSize) {
 }
 
 TEST_F(FileServices, ExtendFileCreatesAMissingFile) {
-  EXPECT_EQ(ExtendFile(dir_.Join("LastRead"), 4), 0);
+  EXPECT_EQ(ExtendFile(files_, dir_.Join("LastRead"), 4), 0);
   EXPECT_EQ(dir_.Read("LastRead"), std::string(4, '\0'));
 }
 
@@ -291,26 +293,26 @@ TEST_F(FileServices, ExistenceAndSizeOfEntries) {
       {"sub", false, 0},  {"missing", false, -1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FileExists(dir_.Join(c.name)), c.exists) << c.name;
-    EXPECT_EQ(FileSizeOf(dir_.Join(c.name)), c.size) << c.name;
+    EXPECT_EQ(FileExists(files_, dir_.Join(c.name)), c.exists) << c.name;
+    EXPECT_EQ(FileSizeOf(files_, dir_.Join(c.name)), c.size) << c.name;
   }
-  EXPECT_FALSE(FileExists(""));
-  EXPECT_EQ(FileSizeOf(""), -1);
+  EXPECT_FALSE(FileExists(files_, ""));
+  EXPECT_EQ(FileSizeOf(files_, ""), -1);
 }
 
 TEST_F(FileServices, EraseAndRenameNeverReplaceAFile) {
   dir_.Write("a", "A");
   dir_.Write("b", "B");
-  EXPECT_EQ(RenameFile(dir_.Join("a"), dir_.Join("b")), kIoAccessDenied);
+  EXPECT_EQ(RenameFile(files_, dir_.Join("a"), dir_.Join("b")), kIoAccessDenied);
   EXPECT_EQ(dir_.Read("a"), "A");
   EXPECT_EQ(dir_.Read("b"), "B");
-  EXPECT_EQ(RenameFile(dir_.Join("a"), dir_.Join("c")), 0);
+  EXPECT_EQ(RenameFile(files_, dir_.Join("a"), dir_.Join("c")), 0);
   EXPECT_EQ(dir_.Read("c"), "A");
-  EXPECT_FALSE(FileExists(dir_.Join("a")));
-  EXPECT_EQ(RenameFile(dir_.Join("a"), dir_.Join("d")), kIoFileNotFound);
-  EXPECT_EQ(EraseFile(dir_.Join("c")), 0);
-  EXPECT_FALSE(FileExists(dir_.Join("c")));
-  EXPECT_EQ(EraseFile(dir_.Join("c")), kIoFileNotFound);
+  EXPECT_FALSE(FileExists(files_, dir_.Join("a")));
+  EXPECT_EQ(RenameFile(files_, dir_.Join("a"), dir_.Join("d")), kIoFileNotFound);
+  EXPECT_EQ(EraseFile(files_, dir_.Join("c")), 0);
+  EXPECT_FALSE(FileExists(files_, dir_.Join("c")));
+  EXPECT_EQ(EraseFile(files_, dir_.Join("c")), kIoFileNotFound);
 }
 
 
@@ -331,7 +333,7 @@ TEST_F(FileServices, ResetOnceTriesOnceAndLeavesTheLastCodeAlone) {
       {"no tries allowed", "f", kOpenReadOnly, 0, kIoAccessDenied},
   };
   for (const auto& c : cases) {
-    FileVar file;
+    FileVar file(files_);
     AssignFile(file, dir_.Join(c.name));
     ShareRetries = c.retries;
     LastIoError = 77;
@@ -343,7 +345,7 @@ TEST_F(FileServices, ResetOnceTriesOnceAndLeavesTheLastCodeAlone) {
 
 TEST_F(FileServices, LastKnownSizeFollowsTheOpenWritesAndReadsOnly) {
   dir_.Write("f", "0123456789");
-  FileVar file;
+  FileVar file(files_);
   EXPECT_EQ(LastKnownFileSize(file), std::nullopt);
   AssignFile(file, dir_.Join("f"));
   ASSERT_TRUE(ResetRetry(file, 1, kOpenReadWrite));
@@ -370,7 +372,7 @@ TEST_F(FileServices, LastKnownSizeFollowsTheOpenWritesAndReadsOnly) {
 
 TEST_F(FileServices, FileGrownUnderAnOpenFileIsReadToItsNewEnd) {
   dir_.Write("f", "0123456789");
-  FileVar file;
+  FileVar file(files_);
   AssignFile(file, dir_.Join("f"));
   ASSERT_TRUE(ResetRetry(file, 1, kOpenReadOnly));
   std::ofstream(dir_.Join("f"), std::ios::binary | std::ios::app) << "abcde";

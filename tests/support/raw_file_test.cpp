@@ -2,19 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/file_services.h"
+#include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
 #include "common/temp_dir.h"
 
 namespace morvak::support {
@@ -40,6 +37,7 @@ class RawFileTest : public ::testing::Test {
     std::filesystem::create_symlink(dir_.Join("nowhere"), dir_.Join("dangling"));
   }
   TempDir dir_;
+  PosixFileSystem files_;
 };
 
 TEST_F(RawFileTest, OpensOnlyExistingRegularFiles) {
@@ -59,7 +57,7 @@ TEST_F(RawFileTest, OpensOnlyExistingRegularFiles) {
   };
   for (Open open : {&RawFile::OpenRead, &RawFile::OpenReadWrite}) {
     for (const auto& c : cases) {
-      RawFile file;
+      RawFile file(files_);
       const std::string path = *c.name == '\0' ? std::string() : dir_.Join(c.name);
       EXPECT_EQ((file.*open)(path), c.code) << c.name;
       EXPECT_EQ(file.IsOpen(), c.code == kIoOk) << c.name;
@@ -70,19 +68,19 @@ TEST_F(RawFileTest, OpensOnlyExistingRegularFiles) {
 
 TEST_F(RawFileTest, CreateExclusiveNeverTakesANameInUse) {
   for (const char* name : {"file", "pipe", "sub", "dangling"}) {
-    RawFile file;
+    RawFile file(files_);
     EXPECT_EQ(file.CreateExclusive(dir_.Join(name)), kIoFileExists) << name;
     EXPECT_FALSE(file.IsOpen()) << name;
   }
   EXPECT_EQ(dir_.Read("file"), "0123456789");
   EXPECT_FALSE(std::filesystem::exists(dir_.Join("nowhere")));
-  RawFile file;
+  RawFile file(files_);
   EXPECT_EQ(file.CreateExclusive(dir_.Join("missing/x")), kIoFileNotFound);
   EXPECT_EQ(file.CreateExclusive(dir_.Join("file/x")), kIoPathNotFound);
 }
 
 TEST_F(RawFileTest, CreateExclusiveMakesAnEmptyFileToReadAndWrite) {
-  RawFile file;
+  RawFile file(files_);
   ASSERT_EQ(file.CreateExclusive(dir_.Join("new")), kIoOk);
   EXPECT_EQ(file.Size(), 0u);
   EXPECT_EQ(file.WriteAll("abc"), kIoOk);
@@ -103,7 +101,7 @@ TEST_F(RawFileTest, ReadAtReadsAnywhereAndStopsOnlyAtTheEnd) {
   } cases[] = {
       {0, 4, "0123"}, {3, 7, "3456789"}, {8, 5, "89"}, {10, 3, ""}, {20, 1, ""}, {4, 0, ""},
   };
-  RawFile file;
+  RawFile file(files_);
   ASSERT_EQ(file.OpenRead(dir_.Join("file")), kIoOk);
   for (const auto& c : cases) {
     EXPECT_EQ(ReadBack(file, c.offset, c.count), c.bytes) << c.offset << "+" << c.count;
@@ -111,7 +109,7 @@ TEST_F(RawFileTest, ReadAtReadsAnywhereAndStopsOnlyAtTheEnd) {
 }
 
 TEST_F(RawFileTest, PositionedWritesLeaveThePositionOfWriteAllAlone) {
-  RawFile file;
+  RawFile file(files_);
   ASSERT_EQ(file.OpenReadWrite(dir_.Join("file")), kIoOk);
   EXPECT_EQ(file.Size(), 10u);
   EXPECT_EQ(file.WriteAt(3, "xy"), kIoOk);
@@ -124,7 +122,7 @@ TEST_F(RawFileTest, PositionedWritesLeaveThePositionOfWriteAllAlone) {
 }
 
 TEST_F(RawFileTest, TruncateToCutsOrExtendsWithZeros) {
-  RawFile file;
+  RawFile file(files_);
   ASSERT_EQ(file.OpenReadWrite(dir_.Join("file")), kIoOk);
   EXPECT_EQ(file.TruncateTo(4), kIoOk);
   EXPECT_EQ(file.Size(), 4u);
@@ -136,7 +134,7 @@ TEST_F(RawFileTest, TruncateToCutsOrExtendsWithZeros) {
 
 TEST_F(RawFileTest, PositionsBeyondFourGibibytes) {
   constexpr std::uint64_t kFar = (5ull << 30) + 7;  // stays sparse: nothing is written before it
-  RawFile file;
+  RawFile file(files_);
   ASSERT_EQ(file.OpenReadWrite(dir_.Join("file")), kIoOk);
   ASSERT_EQ(file.TruncateTo(kFar), kIoOk);
   EXPECT_EQ(file.Size(), kFar);
@@ -153,7 +151,7 @@ TEST_F(RawFileTest, ThreadsReadTheirOwnPartsOfOneFileAtOnce) {
   std::string content;
   for (int i = 0; i < 4096; ++i) content += static_cast<char>('a' + i % 26);
   dir_.Write("big", content);
-  RawFile file;
+  RawFile file(files_);
   ASSERT_EQ(file.OpenRead(dir_.Join("big")), kIoOk);
   constexpr std::size_t kParts = 4;
   constexpr std::size_t kPartLength = 1024;
@@ -177,7 +175,7 @@ TEST_F(RawFileTest, ThreadsReadTheirOwnPartsOfOneFileAtOnce) {
 }
 
 TEST_F(RawFileTest, AFileOpenForReadingRefusesWrites) {
-  RawFile file;
+  RawFile file(files_);
   ASSERT_EQ(file.OpenRead(dir_.Join("file")), kIoOk);
   EXPECT_EQ(file.WriteAll("x"), kIoInvalidHandle);
   EXPECT_EQ(file.WriteAt(0, "x"), kIoInvalidHandle);
@@ -187,7 +185,7 @@ TEST_F(RawFileTest, AFileOpenForReadingRefusesWrites) {
 }
 
 TEST_F(RawFileTest, EveryOperationOfAClosedFileReportsIt) {
-  RawFile file;
+  RawFile file(files_);
   ASSERT_EQ(file.OpenRead(dir_.Join("file")), kIoOk);
   ASSERT_EQ(file.Close(), kIoOk);
   char byte = 0;
@@ -204,12 +202,12 @@ TEST_F(RawFileTest, EveryOperationOfAClosedFileReportsIt) {
 }
 
 TEST_F(RawFileTest, MovingHandsTheOpenFileOver) {
-  RawFile first;
+  RawFile first(files_);
   ASSERT_EQ(first.OpenRead(dir_.Join("file")), kIoOk);
   RawFile second(std::move(first));
   EXPECT_FALSE(first.IsOpen());
   EXPECT_EQ(ReadBack(second, 0, 2), "01");
-  RawFile third;
+  RawFile third(files_);
   ASSERT_EQ(third.CreateExclusive(dir_.Join("other")), kIoOk);
   third = std::move(second);
   EXPECT_FALSE(second.IsOpen());
@@ -217,36 +215,18 @@ TEST_F(RawFileTest, MovingHandsTheOpenFileOver) {
   EXPECT_EQ(third.Close(), kIoOk);
 }
 
-// Runs `body` in a forked child where files may not grow beyond `limit`
-// bytes, so that a write comes out short; returns the child's result.
-int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit bytes{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &bytes);
-    ::_exit(body());
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-TEST_F(RawFileTest, AWriteThatStopsShortIsDiskFull) {
-  const std::string positioned = dir_.Join("positioned");
-  const std::string appended = dir_.Join("appended");
-  // The child answers with the two codes in one byte: WriteAt's, then WriteAll's.
-  const int codes = RunWithFileSizeLimit(4, [&] {
-    RawFile atFile;
-    RawFile allFile;
-    if (atFile.CreateExclusive(positioned) != kIoOk || allFile.CreateExclusive(appended) != kIoOk) return 255;
-    const bool atFull = atFile.WriteAt(0, "0123456789") == kIoDiskFull;
-    const bool allFull = allFile.WriteAll("0123456789") == kIoDiskFull;
-    return (atFull ? 0 : 1) | (allFull ? 0 : 2);
-  });
-  EXPECT_EQ(codes, 0) << "1: WriteAt, 2: WriteAll did not report disk full";
-  EXPECT_EQ(test::ReadFile(positioned), "0123");  // what fitted stays
-  EXPECT_EQ(test::ReadFile(appended), "0123");
+// Files may not grow beyond 4 bytes, so that a write comes out short.
+TEST(RawFileOnFilesThatCannotGrow, AWriteThatStopsShortIsDiskFull) {
+  MemoryFileSystem files;
+  files.SetFileSizeLimit(4);
+  RawFile atFile(files);
+  RawFile allFile(files);
+  ASSERT_EQ(atFile.CreateExclusive("/positioned"), kIoOk);
+  ASSERT_EQ(allFile.CreateExclusive("/appended"), kIoOk);
+  EXPECT_EQ(atFile.WriteAt(0, "0123456789"), kIoDiskFull);
+  EXPECT_EQ(allFile.WriteAll("0123456789"), kIoDiskFull);
+  EXPECT_EQ(files.Bytes("/positioned"), "0123");  // what fitted stays
+  EXPECT_EQ(files.Bytes("/appended"), "0123");
 }
 
 }  // namespace

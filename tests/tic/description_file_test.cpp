@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tic/child_process.h"
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
 
 namespace morvak::tic {
 namespace {
@@ -43,32 +44,37 @@ TEST(ReadDescriptionFile, SplitsTheFirstLines) {
       {"unended line before it", "eins\x1A", {"eins"}},
       {"long line cut", longLine + "\r\nzwei\r\n", {std::string(255, 'L'), "zwei"}},
       {"line of 255", std::string(255, 'x') + "\r\n", {std::string(255, 'x')}},
-      {"a CR inside a line stays", "a\rb\r\n", {"a\rb"}},
+      {"a CR alone ends a line too", "a\rb\r\n", {"a", "b"}},
+      {"CR, LF and CR LF mixed", "a\rb\nc\r\n\rd", {"a", "b", "c", "", "d"}},
       {"40 lines give 31", Numbered(40), first31},
       {"31 lines", Numbered(31), first31},
   };
   TempDir dir;
+  support::PosixFileSystem files;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = dir.Join("desc.txt");
     test::WriteFile(path, c.content);
-    auto lines = ReadDescriptionFile(path);
+    auto lines = ReadDescriptionFile(files, path);
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, c.lines);
   }
 }
 
 TEST(ReadDescriptionFile, IsEmptyWhenTheFileCannotBeRead) {
-  TempDir dir;
-  EXPECT_FALSE(ReadDescriptionFile(dir.Join("missing")).has_value());
-  EXPECT_FALSE(ReadDescriptionFile(dir.Path().string()).has_value());
-  std::string path = dir.Join("desc.txt");
-  test::WriteFile(path, "eins\r\n");
-  int opened = testing::RunInChild([&] {
-    testing::LimitOpenFiles(0);
-    return ReadDescriptionFile(path).has_value() ? 1 : 0;
-  });
-  EXPECT_EQ(opened, 0);
+  support::MemoryFileSystem files;
+  files.AddDirectory("/dir");
+  EXPECT_FALSE(ReadDescriptionFile(files, "/dir/missing").has_value());
+  EXPECT_FALSE(ReadDescriptionFile(files, "/dir").has_value());
+  const std::string path = "/dir/desc.txt";
+  files.AddFile(path, "eins\r\n");
+  // No file can be opened any more.
+  files.Inject(support::FileFault::Fail(support::FileOperation::Open, support::kIoTooManyOpenFiles));
+  EXPECT_FALSE(ReadDescriptionFile(files, path).has_value());
+  // A read that fails.
+  files.Inject(support::FileFault::Fail(support::FileOperation::ReadAt, support::kIoGeneralFailure));
+  EXPECT_FALSE(ReadDescriptionFile(files, path).has_value());
+  EXPECT_EQ(files.OpenHandles(), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "tic/crc32.h"
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 
 namespace morvak::tic {
 namespace {
@@ -24,29 +25,32 @@ std::uint32_t Reference(const std::string& data) {
 
 TEST(ComputeFileCrc, SumsEveryByteOfFilesAroundTheBlockSize) {
   TempDir dir;
+  support::PosixFileSystem files;
   for (std::size_t size : {0u, 1u, 8191u, 8192u, 8193u, 65535u, 65536u, 65537u, 300001u}) {
     std::string data = test::RandomBytes(size, static_cast<std::uint32_t>(size) + 3);
     std::string path = dir.Join("file" + std::to_string(size));
     test::WriteFile(path, data);
-    FileCrcResult result = ComputeFileCrc(path.c_str());
-    ASSERT_EQ(result.status, FileCrcStatus::Ok) << size;
-    EXPECT_EQ(result.crc, Reference(data)) << size;
-    EXPECT_EQ(result.length, size);
+    FileCrcResult result = ComputeFileCrc(files, path.c_str());
+    ASSERT_EQ(result.Status, FileCrcStatus::Ok) << size;
+    EXPECT_EQ(result.Crc, Reference(data)) << size;
+    EXPECT_EQ(result.Length, size);
   }
 }
 
 TEST(ComputeFileCrc, KnownValuesOfSmallFiles) {
   TempDir dir;
+  support::PosixFileSystem files;
   test::WriteFile(dir.Join("digits"), "123456789");
   test::WriteFile(dir.Join("empty"), "");
-  EXPECT_EQ(ComputeFileCrc(dir.Join("digits").c_str()).crc, 0xCBF43926u);
-  FileCrcResult empty = ComputeFileCrc(dir.Join("empty").c_str());
-  EXPECT_EQ(empty.status, FileCrcStatus::Ok);
-  EXPECT_EQ(empty.crc, 0u);
+  EXPECT_EQ(ComputeFileCrc(files, dir.Join("digits").c_str()).Crc, 0xCBF43926u);
+  FileCrcResult empty = ComputeFileCrc(files, dir.Join("empty").c_str());
+  EXPECT_EQ(empty.Status, FileCrcStatus::Ok);
+  EXPECT_EQ(empty.Crc, 0u);
 }
 
 TEST(ComputeFileCrc, FilesReadInSeveralPartsGiveTheSameCrc) {
   TempDir dir;
+  support::PosixFileSystem files;
   struct Layout {
     std::size_t size;
     std::size_t blockSize;
@@ -64,37 +68,38 @@ TEST(ComputeFileCrc, FilesReadInSeveralPartsGiveTheSameCrc) {
     std::string path = dir.Join("parts");
     test::WriteFile(path, data);
     FileCrcOptions options;
-    options.blockSize = layout.blockSize;
-    options.maxParts = layout.maxParts;
-    options.minPartLength = layout.minPartLength;
-    FileCrcResult result = ComputeFileCrc(path.c_str(), options);
-    ASSERT_EQ(result.status, FileCrcStatus::Ok) << layout.size;
-    EXPECT_EQ(result.crc, Reference(data)) << layout.size;
-    EXPECT_EQ(result.length, layout.size);
+    options.BlockSize = layout.blockSize;
+    options.MaxParts = layout.maxParts;
+    options.MinPartLength = layout.minPartLength;
+    FileCrcResult result = ComputeFileCrc(files, path.c_str(), options);
+    ASSERT_EQ(result.Status, FileCrcStatus::Ok) << layout.size;
+    EXPECT_EQ(result.Crc, Reference(data)) << layout.size;
+    EXPECT_EQ(result.Length, layout.size);
   }
 }
 
 TEST(ComputeFileCrc, ProgressComesOnTheCallingThreadAndNeverPassesTheSize) {
   TempDir dir;
+  support::PosixFileSystem files;
   const std::string data = test::RandomBytes(200000, 7);
   const std::string path = dir.Join("progress");
   test::WriteFile(path, data);
   FileCrcOptions options;
-  options.blockSize = 4096;
-  options.minPartLength = 1000;
+  options.BlockSize = 4096;
+  options.MinPartLength = 1000;
   for (unsigned parts : {1u, 4u}) {
-    options.maxParts = parts;
+    options.MaxParts = parts;
     std::vector<std::uint64_t> reports;
     bool otherThread = false;
     const std::thread::id caller = std::this_thread::get_id();
-    const FileCrcResult result = ComputeFileCrc(path.c_str(), options, [&](std::uint64_t done, std::uint64_t total) {
+    const FileCrcResult result = ComputeFileCrc(files, path.c_str(), options, [&](std::uint64_t done, std::uint64_t total) {
       otherThread = otherThread || std::this_thread::get_id() != caller;
       EXPECT_EQ(total, data.size());
       reports.push_back(done);
       return true;
     });
-    ASSERT_EQ(result.status, FileCrcStatus::Ok) << parts;
-    EXPECT_EQ(result.crc, Reference(data)) << parts;
+    ASSERT_EQ(result.Status, FileCrcStatus::Ok) << parts;
+    EXPECT_EQ(result.Crc, Reference(data)) << parts;
     EXPECT_FALSE(otherThread) << parts;
     ASSERT_FALSE(reports.empty()) << parts;
     for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_LE(reports[i - 1], reports[i]) << parts;
@@ -104,36 +109,39 @@ TEST(ComputeFileCrc, ProgressComesOnTheCallingThreadAndNeverPassesTheSize) {
 
 TEST(ComputeFileCrc, AProgressThatSaysStopCancelsThePassAndIsNotAskedAgain) {
   TempDir dir;
+  support::PosixFileSystem files;
   const std::string path = dir.Join("cancelled");
   test::WriteFile(path, test::RandomBytes(400000, 8));
   FileCrcOptions options;
-  options.blockSize = 1024;
-  options.minPartLength = 1000;
+  options.BlockSize = 1024;
+  options.MinPartLength = 1000;
   for (unsigned parts : {1u, 4u}) {
-    options.maxParts = parts;
+    options.MaxParts = parts;
     int calls = 0;
-    const FileCrcResult result = ComputeFileCrc(path.c_str(), options, [&](std::uint64_t, std::uint64_t) {
+    const FileCrcResult result = ComputeFileCrc(files, path.c_str(), options, [&](std::uint64_t, std::uint64_t) {
       return ++calls < 3;
     });
-    EXPECT_EQ(result.status, FileCrcStatus::Cancelled) << parts;
+    EXPECT_EQ(result.Status, FileCrcStatus::Cancelled) << parts;
     EXPECT_EQ(calls, 3) << parts;
   }
 }
 
 TEST(ComputeFileCrc, WhatCannotBeOpenedAsAFileIsReportedSo) {
   TempDir dir;
+  support::PosixFileSystem files;
   std::string fifo = dir.Join("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string missing = dir.Join("missing");
   // A FIFO without a writer must neither hang nor count as a file.
   for (const std::string& path : {missing, dir.Path().string(), fifo}) {
-    EXPECT_EQ(ComputeFileCrc(path.c_str()).status, FileCrcStatus::CannotOpen) << path;
+    EXPECT_EQ(ComputeFileCrc(files, path.c_str()).Status, FileCrcStatus::CannotOpen) << path;
   }
 }
 
 TEST(ComputeFileCrc, AFailingReadIsAReadError) {
   // Reading this process's memory at offset 0 fails with an I/O error.
-  EXPECT_EQ(ComputeFileCrc("/proc/self/mem").status, FileCrcStatus::ReadError);
+  support::PosixFileSystem files;
+  EXPECT_EQ(ComputeFileCrc(files, "/proc/self/mem").Status, FileCrcStatus::ReadError);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "support/cp437.h"
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 
 namespace morvak::tic {
 namespace {
@@ -88,11 +89,12 @@ class EnterInFlowFileTest : public ::testing::Test {
                   [this](const std::string& busyPath, milliseconds left) {
                     notices.push_back(busyPath + " " + std::to_string(left.count()));
                   }};
-    return EnterInFlowFile(form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
+    return EnterInFlowFile(files, form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
                            wait);
   }
 
   TempDir dir;
+  support::PosixFileSystem files;
   std::string outbound;
   HatchForm form;
   std::vector<std::string> errors;

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tic/child_process.h"
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
 
 namespace morvak::tic {
 namespace {
@@ -42,36 +43,32 @@ TEST(AppendFlowLine, AddsTheLineAfterWhatTheFileHolds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
+    support::PosixFileSystem files;
     std::string path = dir.Join("00010001.CLO");
     test::WriteFile(path, c.before);
-    EXPECT_TRUE(AppendFlowLine(path, kLine));
+    EXPECT_TRUE(AppendFlowLine(files, path, kLine));
     EXPECT_EQ(test::ReadFile(path), c.after);
   }
 }
 
 TEST(AppendFlowLine, CreatesAMissingFlowFile) {
   TempDir dir;
+  support::PosixFileSystem files;
   std::string path = dir.Join("00F00064.CLO");
-  ASSERT_TRUE(AppendFlowLine(path, kLine));
-  ASSERT_TRUE(AppendFlowLine(path, "^/out/second\r\n"));
+  ASSERT_TRUE(AppendFlowLine(files, path, kLine));
+  ASSERT_TRUE(AppendFlowLine(files, path, "^/out/second\r\n"));
   EXPECT_EQ(test::ReadFile(path), std::string(kLine) + "^/out/second\r\n");
 }
 
 TEST(AppendFlowLine, FailsWhereNoFileCanBe) {
   TempDir dir;
-  EXPECT_FALSE(AppendFlowLine(dir.Path().string(), kLine));
-  EXPECT_FALSE(AppendFlowLine(dir.Join("missing/00F00064.CLO"), kLine));
+  support::PosixFileSystem files;
+  EXPECT_FALSE(AppendFlowLine(files, dir.Path().string(), kLine));
+  EXPECT_FALSE(AppendFlowLine(files, dir.Join("missing/00F00064.CLO"), kLine));
 }
 
-// Runs AppendFlowLine where files may not grow beyond `limit` bytes, so that
-// the write comes out short; returns whether it reported success.
-bool AppendWithFileSizeLimit(const std::string& path, rlim_t limit) {
-  return testing::RunInChild([&] {
-           testing::LimitFileSize(limit);
-           return AppendFlowLine(path, kLine) ? 0 : 1;
-         }) == 0;
-}
-
+// Files may not grow beyond `limit` bytes, so that the write of the line
+// comes out short.
 TEST(AppendFlowLine, AWriteThatComesOutShortLeavesTheFileAsItWas) {
   struct Case {
     const char* what;
@@ -84,19 +81,22 @@ TEST(AppendFlowLine, AWriteThatComesOutShortLeavesTheFileAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    std::string path = dir.Join("00010001.CLO");
-    test::WriteFile(path, c.before);
-    EXPECT_FALSE(AppendWithFileSizeLimit(path, c.before.size() + 4));
-    EXPECT_EQ(test::ReadFile(path), c.before);
+    support::MemoryFileSystem files;
+    const std::string path = "/out/00010001.CLO";
+    files.AddFile(path, c.before);
+    files.SetFileSizeLimit(c.before.size() + 4);
+    EXPECT_FALSE(AppendFlowLine(files, path, kLine));
+    EXPECT_EQ(files.Bytes(path), c.before);
   }
 }
 
 TEST(AppendFlowLine, ANewFlowFileWhoseLineCannotBeWrittenIsRemoved) {
-  TempDir dir;
-  std::string path = dir.Join("00010001.CLO");
-  EXPECT_FALSE(AppendWithFileSizeLimit(path, 4));
-  EXPECT_FALSE(std::filesystem::exists(path));
+  support::MemoryFileSystem files;
+  files.AddDirectory("/out");
+  files.SetFileSizeLimit(4);
+  EXPECT_FALSE(AppendFlowLine(files, "/out/00010001.CLO", kLine));
+  EXPECT_EQ(files.KindOf("/out/00010001.CLO"), support::EntryKind::None);
+  EXPECT_EQ(files.OpenHandles(), 0u);
 }
 
 }  // namespace

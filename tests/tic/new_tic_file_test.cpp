@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 
 namespace morvak::tic {
 namespace {
@@ -16,9 +17,10 @@ using test::TempDir;
 
 TEST(NewTicFile, TakesTheFirstFreeNameAndLeavesWaitingFilesAlone) {
   TempDir dir;
+  support::PosixFileSystem files;
   test::WriteFile(dir.Join("MO71CC95.TIC"), "waiting");
   test::WriteFile(dir.Join("MO71CC96.TIC"), "waiting too");
-  NewTicFile tic = NewTicFile::Create(dir.Path().string(), {0x0271, 0xCC95});
+  NewTicFile tic = NewTicFile::Create(files, dir.Path().string(), {0x0271, 0xCC95});
   ASSERT_TRUE(tic.IsOpen());
   EXPECT_EQ(tic.Path(), dir.Join("MO71CC97.TIC"));
   EXPECT_TRUE(tic.Write("Area X\r\n"));
@@ -30,15 +32,17 @@ TEST(NewTicFile, TakesTheFirstFreeNameAndLeavesWaitingFilesAlone) {
 
 TEST(NewTicFile, TheTimeWordWrapsWithinItsSixteenBits) {
   TempDir dir;
+  support::PosixFileSystem files;
   test::WriteFile(dir.Join("MO71FFFF.TIC"), "");
-  NewTicFile tic = NewTicFile::Create(dir.Path().string(), {0x0271, 0xFFFF});
+  NewTicFile tic = NewTicFile::Create(files, dir.Path().string(), {0x0271, 0xFFFF});
   ASSERT_TRUE(tic.IsOpen());
   EXPECT_EQ(tic.Path(), dir.Join("MO710000.TIC"));
 }
 
 TEST(NewTicFile, AnOutboundThatCannotTakeTheFileReportsTheFirstName) {
   TempDir dir;
-  NewTicFile tic = NewTicFile::Create(dir.Join("missing"), {0x0271, 0xCC95});
+  support::PosixFileSystem files;
+  NewTicFile tic = NewTicFile::Create(files, dir.Join("missing"), {0x0271, 0xCC95});
   EXPECT_FALSE(tic.IsOpen());
   EXPECT_EQ(tic.Path(), dir.Join("missing") + "/MO71CC95.TIC");
   EXPECT_FALSE(tic.Write("x"));
@@ -46,7 +50,8 @@ TEST(NewTicFile, AnOutboundThatCannotTakeTheFileReportsTheFirstName) {
 
 TEST(NewTicFile, RemoveDeletesWhatWasWritten) {
   TempDir dir;
-  NewTicFile tic = NewTicFile::Create(dir.Path().string(), {0x0271, 0xCC95});
+  support::PosixFileSystem files;
+  NewTicFile tic = NewTicFile::Create(files, dir.Path().string(), {0x0271, 0xCC95});
   ASSERT_TRUE(tic.Write("half"));
   tic.Remove();
   EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
@@ -54,8 +59,9 @@ TEST(NewTicFile, RemoveDeletesWhatWasWritten) {
 
 TEST(NewTicFile, AnEmptyOutboundMeansTheCurrentDirectory) {
   TempDir dir;
+  support::PosixFileSystem files;
   test::CurrentDirectory inside(dir.Path());
-  NewTicFile tic = NewTicFile::Create("", {0x0271, 0xCC95});
+  NewTicFile tic = NewTicFile::Create(files, "", {0x0271, 0xCC95});
   ASSERT_TRUE(tic.IsOpen());
   EXPECT_EQ(tic.Path(), "MO71CC95.TIC");
   tic.Close();

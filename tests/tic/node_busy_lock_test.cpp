@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 
 namespace morvak::tic {
 namespace {
@@ -64,10 +65,11 @@ std::vector<Notice> NoticesOfAWholeWait(const std::string& busyPath) {
 
 TEST(NodeBusyLock, HoldsALowerCaseBusyFileWithOurProcessIdUntilDestroyed) {
   TempDir dir;
+  support::PosixFileSystem files;
   Sleeps sleeps;
   std::string path = dir.Join("00f00064.bsy");
   {
-    auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+    auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait());
     ASSERT_TRUE(lock.has_value());
     EXPECT_EQ(lock->Path(), path);
     EXPECT_EQ(test::ReadFile(path), std::to_string(::getpid()) + "\n");
@@ -96,10 +98,11 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " holding '" + c.content + "'");
     TempDir dir;
+    support::PosixFileSystem files;
     test::WriteFile(dir.Join(c.name), c.content);
     Sleeps sleeps;
     std::string busyPath;
-    auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait(), &busyPath);
+    auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait(), &busyPath);
     EXPECT_EQ(lock.has_value(), c.takenOver);
     // A wait of 1000 ms in steps of 100 ms: ten pauses, then give up.
     EXPECT_EQ(sleeps.count, c.takenOver ? 0 : 10);
@@ -121,6 +124,7 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
 
 TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
   TempDir dir;
+  support::PosixFileSystem files;
   std::string foreign = dir.Join("00F00064.BSY");
   test::WriteFile(foreign, std::to_string(::getpid()));
   Sleeps sleeps;
@@ -130,7 +134,7 @@ TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
     }
   };
   std::string busyPath;
-  auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait(), &busyPath);
+  auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait(), &busyPath);
   ASSERT_TRUE(lock.has_value());
   EXPECT_EQ(sleeps.count, 3);
   EXPECT_EQ(sleeps.notices, (std::vector<Notice>{{foreign, milliseconds(1000)},
@@ -142,9 +146,10 @@ TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
 
 TEST(NodeBusyLock, FailsAtOnceWhereNoBusyFileCanBeMade) {
   TempDir dir;
+  support::PosixFileSystem files;
   Sleeps sleeps;
   std::string busyPath;
-  auto lock = NodeBusyLock::Acquire(dir.Join("missing"), "00F00064", sleeps.Wait(), &busyPath);
+  auto lock = NodeBusyLock::Acquire(files, dir.Join("missing"), "00F00064", sleeps.Wait(), &busyPath);
   EXPECT_FALSE(lock.has_value());
   EXPECT_EQ(sleeps.count, 0);
   EXPECT_TRUE(sleeps.notices.empty());
@@ -153,9 +158,10 @@ TEST(NodeBusyLock, FailsAtOnceWhereNoBusyFileCanBeMade) {
 
 TEST(NodeBusyLock, LocksOnlyTheNodeAsked) {
   TempDir dir;
+  support::PosixFileSystem files;
   test::WriteFile(dir.Join("00010001.bsy"), std::to_string(::getpid()));
   Sleeps sleeps;
-  auto lock = NodeBusyLock::Acquire(dir.Path().string(), "00F00064", sleeps.Wait());
+  auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait());
   EXPECT_TRUE(lock.has_value());
   EXPECT_EQ(sleeps.count, 0);
 }

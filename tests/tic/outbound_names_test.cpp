@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 
 namespace morvak::tic {
 namespace {
@@ -32,12 +33,14 @@ TEST(JoinPath, AddsASlashOnlyWhereOneIsMissing) {
 
 TEST(FindNamesIgnoringCase, FindsTheFilesOfTheNameInAnyCase) {
   test::TempDir dir;
+  support::PosixFileSystem files;
   for (const char* name : {"00F00064.BSY", "00f00064.bsy", "00F00064.CLO", "00f00065.bsy"}) {
     test::WriteFile(dir.Join(name), "");
   }
   std::filesystem::create_directory(dir.Join("00F00064.Bsy"));  // directories are no busy files
-  EXPECT_EQ(FindNamesIgnoringCase(dir.Path().string(), "00f00064.bsy"), (Names{"00F00064.BSY", "00f00064.bsy"}));
-  EXPECT_TRUE(FindNamesIgnoringCase(dir.Join("missing"), "00f00064.bsy").empty());
+  EXPECT_EQ(FindNamesIgnoringCase(files, dir.Path().string(), "00f00064.bsy"),
+            (Names{"00F00064.BSY", "00f00064.bsy"}));
+  EXPECT_TRUE(FindNamesIgnoringCase(files, dir.Join("missing"), "00f00064.bsy").empty());
 }
 
 }  // namespace

@@ -13,9 +13,10 @@
 
 #include "support/clock.h"
 #include "support/cp437.h"
-#include "tic/child_process.h"
 #include "common/temp_dir.h"
 #include "common/tic_lines.h"
+#include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
 
 namespace morvak::tic {
 namespace {
@@ -47,6 +48,21 @@ std::string Numbered(int count) {
   return text;
 }
 
+// The form for the file "<root>/files/hatch.zip" and the outbound "<root>/out".
+HatchForm FormIn(const std::string& root) {
+  HatchForm form;
+  form.FileName = root + "/files/hatch.zip";
+  form.Description = "Ein Testfile";
+  form.RecipientName = "Boss Name";
+  form.RecipientAddress = "2:240/100";
+  form.FileArea = "MYFILES";
+  form.SenderName = "Point Name";
+  form.SenderAddress = "2:240/5";
+  form.TicPassword = "GEHEIM";
+  form.OutboundDir = root + "/out";
+  return form;
+}
+
 // An outbound and a file to send ("123456789", CRC CBF43926) in a fresh
 // directory, and a filled-in form for them.
 class WriteTicTest : public ::testing::Test {
@@ -57,21 +73,13 @@ class WriteTicTest : public ::testing::Test {
     std::filesystem::create_directory(outbound);
     std::filesystem::create_directory(dir.Join("files"));
     test::WriteFile(dir.Join("files/hatch.zip"), "123456789");
-    form.FileName = dir.Join("files/hatch.zip");
-    form.Description = "Ein Testfile";
-    form.RecipientName = "Boss Name";
-    form.RecipientAddress = "2:240/100";
-    form.FileArea = "MYFILES";
-    form.SenderName = "Point Name";
-    form.SenderAddress = "2:240/5";
-    form.TicPassword = "GEHEIM";
-    form.OutboundDir = outbound;
+    form = FormIn(dir.Path().string());
     progress = {};
   }
 
   std::int16_t Hatch() {
     BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}, {}};
-    return WriteTic(form, descriptions, clock, [this](std::string_view text) { errors.emplace_back(text); },
+    return WriteTic(form, descriptions, clock, files, [this](std::string_view text) { errors.emplace_back(text); },
                     wait, progress);
   }
 
@@ -80,6 +88,7 @@ class WriteTicTest : public ::testing::Test {
   Names Outbound() const { return test::NamesIn(outbound); }
 
   TempDir dir;
+  support::PosixFileSystem files;
   std::string outbound;
   HatchForm form;
   DescriptionList descriptions;
@@ -429,15 +438,19 @@ TEST_F(WriteTicTest, ADescriptionFileAddsNoKeywordLine) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(WriteTicTest, ATicFileThatCannotBeWrittenWholeIsRemovedAndReported) {
-  int result = testing::RunInChild([&] {
-    testing::LimitFileSize(40);
-    std::int16_t field = Hatch();
-    std::string expected = "Kann " + TicPath() + " nicht erstellen";
-    return field == 0 && errors == std::vector<std::string>{expected} ? 0 : 1;
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_TRUE(Outbound().empty());
+// Files may not grow beyond 40 bytes: the TIC file cannot be written whole.
+TEST(WriteTicOnFilesThatCannotGrow, ATicFileThatCannotBeWrittenWholeIsRemovedAndReported) {
+  support::MemoryFileSystem files;
+  files.AddFile("/hatch/files/hatch.zip", "123456789");
+  files.AddDirectory("/hatch/out");
+  files.SetFileSizeLimit(40);
+  support::FixedClock clock{kHatchTime};
+  std::vector<std::string> errors;
+  const std::int16_t field = WriteTic(FormIn("/hatch"), {}, clock, files,
+                                      [&](std::string_view text) { errors.emplace_back(text); });
+  EXPECT_EQ(field, 0);
+  EXPECT_EQ(errors, std::vector<std::string>{"Kann /hatch/out/MO71CC95.TIC nicht erstellen"});
+  EXPECT_TRUE(files.NamesIn("/hatch/out").empty());
 }
 
 }  // namespace

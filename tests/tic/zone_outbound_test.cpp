@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_dir.h"
+#include "support/file_system_posix.h"
 #include "tic/flow_entry.h"
 
 namespace morvak::tic {
@@ -36,6 +37,7 @@ TEST(AddressZone, IsTheNumberBeforeTheColon) {
 
 TEST(FlowDirectory, IsTheOutboundForItsOwnZoneAndASiblingForAnother) {
   TempDir dir;
+  support::PosixFileSystem files;
   test::CurrentDirectory inside(dir.Path());
   const std::string current = std::filesystem::current_path().string();
   const std::string parent = std::filesystem::current_path().parent_path().string();
@@ -69,7 +71,8 @@ TEST(FlowDirectory, IsTheOutboundForItsOwnZoneAndASiblingForAnother) {
     form.SenderAddress = c.sender;
     form.RecipientAddress = c.recipient;
     form.OutboundDir = c.outbound;
-    EXPECT_EQ(FlowDirectory(form), c.flowDir) << c.sender << " to " << c.recipient << " in \"" << c.outbound << '"';
+    EXPECT_EQ(FlowDirectory(files, form), c.flowDir)
+        << c.sender << " to " << c.recipient << " in \"" << c.outbound << '"';
   }
 }
 
@@ -86,11 +89,12 @@ class ZoneFlowFileTest : public ::testing::Test {
 
   bool Enter(std::string_view ticPath) {
     BusyWait wait{milliseconds(300), milliseconds(100), [this](milliseconds) { ++pauses; }, {}};
-    return EnterInFlowFile(form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
+    return EnterInFlowFile(files, form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
                            wait);
   }
 
   TempDir dir;
+  support::PosixFileSystem files;
   std::string outbound;
   std::string zoneOne;
   HatchForm form;

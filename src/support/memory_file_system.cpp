@@ -1,0 +1,662 @@
+#include "support/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace morvak::support {
+namespace {
+
+enum class NodeKind : std::uint8_t { File, Directory, Link, Special };
+
+// Links followed in one resolution before it counts as a loop (ELOOP).
+constexpr int kMaxLinkDepth = 40;
+
+bool IsAtOrBelow(std::string_view path, std::string_view top) {
+  if (top == "/") return true;
+  return path == top || (path.size() > top.size() && path.starts_with(top) && path[top.size()] == '/');
+}
+
+std::string JoinAbsolute(std::string_view dir, std::string_view name) {
+  std::string path(dir == "/" ? std::string_view() : dir);
+  path += '/';
+  path += name;
+  return path;
+}
+
+// A plain path is absolute, without empty, "." or ".." parts and without a
+// "/" at its end: it is walked as it stands.
+bool IsPlainAbsolute(std::string_view path) {
+  if (path.empty() || path.front() != '/') return false;
+  if (path.size() == 1) return true;
+  if (path.back() == '/') return false;
+  for (std::size_t at = 1; at <= path.size();) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view part = path.substr(at, end - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct MemoryFileSystem::Node {
+  NodeKind Kind = NodeKind::Directory;
+  std::shared_ptr<std::string> Bytes;                                // File
+  std::map<std::string, std::unique_ptr<Node>, std::less<>> Entries;  // Directory
+  std::string Target;                                                // Link
+  std::uint16_t Mode = 0777;
+};
+
+// Where a path leads: the directory that holds (or would hold) the entry,
+// the entry's name there and the entry itself (null when missing).
+struct MemoryFileSystem::Place {
+  Node* Parent = nullptr;
+  std::string_view Name;
+  Node* Entry = nullptr;
+  std::string_view Path;  // absolute, through the links of the directories above
+  std::string Owned;      // holds Path when it had to be made
+};
+
+struct MemoryFileSystem::Handle {
+  std::shared_ptr<std::string> Bytes;
+  FileAccess Access = FileAccess::Read;
+  std::string Path;
+  bool IsDirectory = false;
+  bool InUse = false;
+};
+
+struct MemoryFileSystem::ActiveFault {
+  FileFault Fault;
+  std::uint64_t Seen = 0;
+};
+
+struct MemoryFileSystem::Hook {
+  FileOperation Operation;
+  std::uint64_t AtCall;
+  std::function<void()> Run;
+};
+
+MemoryFileSystem::MemoryFileSystem() : root_(std::make_unique<Node>()) {}
+
+MemoryFileSystem::~MemoryFileSystem() = default;
+
+// The path made absolute against the current directory, with "." and ".."
+// taken as written and no empty parts.
+std::string MemoryFileSystem::AbsoluteLocked(std::string_view path, bool* trailingSlash) const {
+  std::string full = path.starts_with('/') ? std::string(path) : JoinAbsolute(current_, path);
+  if (trailingSlash != nullptr) *trailingSlash = full.size() > 1 && full.back() == '/';
+  std::vector<std::string_view> parts;
+  std::string_view rest(full);
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string absolute;
+  for (std::string_view part : parts) {
+    absolute += '/';
+    absolute += part;
+  }
+  return absolute.empty() ? std::string("/") : absolute;
+}
+
+std::uint16_t MemoryFileSystem::FindLocked(std::string_view path, bool followLast, Place& place) const {
+  place = {};
+  if (path.empty()) return kIoFileNotFound;
+  std::string_view absolute = path;
+  bool trailingSlash = false;
+  if (!IsPlainAbsolute(path)) {
+    place.Owned = AbsoluteLocked(path, &trailingSlash);
+    absolute = place.Owned;
+  }
+  followLast = followLast || trailingSlash;
+  for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
+    place.Path = absolute;
+    if (absolute == "/") {
+      place.Entry = root_.get();
+      return kIoOk;
+    }
+    Node* dir = root_.get();
+    std::size_t at = 1;  // where the next part begins
+    bool restarted = false;
+    while (!restarted) {
+      const std::size_t slash = absolute.find('/', at);
+      const bool last = slash == std::string_view::npos;
+      const std::string_view name = absolute.substr(at, last ? std::string_view::npos : slash - at);
+      const auto found = dir->Entries.find(name);
+      Node* entry = found == dir->Entries.end() ? nullptr : found->second.get();
+      if (entry != nullptr && entry->Kind == NodeKind::Link && (!last || followLast)) {
+        const std::string dirPath(at > 1 ? absolute.substr(0, at - 1) : std::string_view("/"));
+        std::string target = entry->Target.starts_with('/') ? entry->Target : JoinAbsolute(dirPath, entry->Target);
+        if (!last) target.append("/").append(absolute.substr(slash + 1));
+        place.Owned = AbsoluteLocked(target);
+        absolute = place.Owned;
+        restarted = true;
+        continue;
+      }
+      if (last) {
+        if (trailingSlash && entry != nullptr && entry->Kind != NodeKind::Directory) return kIoPathNotFound;
+        place.Parent = dir;
+        place.Name = name;
+        place.Entry = entry;
+        return kIoOk;
+      }
+      if (entry == nullptr) return kIoFileNotFound;
+      if (entry->Kind != NodeKind::Directory) return kIoPathNotFound;
+      dir = entry;
+      at = slash + 1;
+    }
+  }
+  return kIoPathNotFound;  // too many links: a loop
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::MakeParentsLocked(const std::string& absolute) {
+  Node* dir = root_.get();
+  std::string_view rest = std::string_view(absolute).substr(1);
+  for (std::size_t slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
+    const std::string_view name = rest.substr(0, slash);
+    auto found = dir->Entries.find(name);
+    if (found == dir->Entries.end() || found->second->Kind != NodeKind::Directory) {
+      auto made = std::make_unique<Node>();
+      Node* next = made.get();
+      dir->Entries.insert_or_assign(std::string(name), std::move(made));
+      dir = next;
+    } else {
+      dir = found->second.get();
+    }
+    rest = rest.substr(slash + 1);
+  }
+  return dir;
+}
+
+std::optional<std::uint16_t> MemoryFileSystem::ProtectionLocked(std::string_view absolute) const {
+  for (const auto& [top, code] : readOnly_) {
+    if (IsAtOrBelow(absolute, top)) return code;
+  }
+  return std::nullopt;
+}
+
+MemoryFileSystem::Handle* MemoryFileSystem::HandleLocked(FileHandle file) {
+  if (file < 0 || static_cast<std::size_t>(file) >= handles_.size() || !handles_[file].InUse) return nullptr;
+  return &handles_[file];
+}
+
+// The lowest free number, as POSIX gives descriptors.
+FileHandle MemoryFileSystem::AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access, std::string path,
+                                             bool isDirectory) {
+  auto free = std::find_if(handles_.begin(), handles_.end(), [](const Handle& h) { return !h.InUse; });
+  if (free == handles_.end()) free = handles_.insert(handles_.end(), Handle{});
+  *free = Handle{std::move(bytes), access, std::move(path), isDirectory, true};
+  return static_cast<FileHandle>(free - handles_.begin());
+}
+
+void MemoryFileSystem::GiveRoomLocked(std::uint64_t bytes) {
+  if (freeSpace_) *freeSpace_ += bytes;
+}
+
+// Counts the call and decides its faults; runs the hooks due before it,
+// outside the lock. A call on an open file is matched by the path the file
+// was opened by.
+MemoryFileSystem::Verdict MemoryFileSystem::Admit(FileOperation operation, std::string_view path, FileHandle file) {
+  std::vector<std::function<void()>> due;
+  Verdict verdict;
+  {
+    std::lock_guard lock(mutex_);
+    const std::uint64_t call = ++calls_[static_cast<std::size_t>(operation)];
+    for (auto hook = hooks_.begin(); hook != hooks_.end();) {
+      if (hook->Operation == operation && hook->AtCall == call) {
+        due.push_back(std::move(hook->Run));
+        hook = hooks_.erase(hook);
+      } else {
+        ++hook;
+      }
+    }
+    const bool byPath =
+        std::any_of(faults_.begin(), faults_.end(), [](const ActiveFault& f) { return !f.Fault.Path.empty(); });
+    std::string absolute;
+    if (byPath && file != kNoFile) {
+      if (const Handle* handle = HandleLocked(file)) absolute = handle->Path;
+    } else if (byPath && !path.empty()) {
+      absolute = AbsoluteLocked(path);
+    }
+    for (ActiveFault& active : faults_) {
+      const FileFault& fault = active.Fault;
+      if (fault.Operation != operation || (!fault.Path.empty() && fault.Path != absolute)) continue;
+      const std::uint64_t seen = ++active.Seen;
+      const bool fires = seen >= fault.FirstCall &&
+                         (fault.CallCount == FileFault::kEveryCall || seen - fault.FirstCall < fault.CallCount);
+      if (!fires) continue;
+      if (fault.MaxBytes) {
+        verdict.MaxBytes = std::min(verdict.MaxBytes.value_or(*fault.MaxBytes), *fault.MaxBytes);
+      } else if (verdict.Code == kIoOk) {
+        verdict.Code = fault.Code;
+      }
+    }
+  }
+  for (auto& hook : due) hook();
+  return verdict;
+}
+
+void MemoryFileSystem::AddFile(std::string_view path, std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
+  Node* dir = MakeParentsLocked(absolute);
+  auto node = std::make_unique<Node>();
+  node->Kind = NodeKind::File;
+  node->Bytes = std::make_shared<std::string>(bytes);
+  node->Mode = 0644;
+  dir->Entries.insert_or_assign(absolute.substr(absolute.rfind('/') + 1), std::move(node));
+}
+
+void MemoryFileSystem::AddDirectory(std::string_view path) {
+  std::lock_guard lock(mutex_);
+  const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
+  if (absolute == "/") return;
+  Node* dir = MakeParentsLocked(absolute);
+  const std::string name = absolute.substr(absolute.rfind('/') + 1);
+  const auto found = dir->Entries.find(name);
+  if (found == dir->Entries.end() || found->second->Kind != NodeKind::Directory) {
+    dir->Entries.insert_or_assign(name, std::make_unique<Node>());
+  }
+}
+
+void MemoryFileSystem::AddLink(std::string_view path, std::string_view target) {
+  std::lock_guard lock(mutex_);
+  const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
+  Node* dir = MakeParentsLocked(absolute);
+  auto node = std::make_unique<Node>();
+  node->Kind = NodeKind::Link;
+  node->Target = std::string(target);
+  dir->Entries.insert_or_assign(absolute.substr(absolute.rfind('/') + 1), std::move(node));
+}
+
+void MemoryFileSystem::AddSpecial(std::string_view path) {
+  std::lock_guard lock(mutex_);
+  const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
+  Node* dir = MakeParentsLocked(absolute);
+  auto node = std::make_unique<Node>();
+  node->Kind = NodeKind::Special;
+  dir->Entries.insert_or_assign(absolute.substr(absolute.rfind('/') + 1), std::move(node));
+}
+
+void MemoryFileSystem::RemoveEntry(std::string_view path) {
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (FindLocked(path, false, place) == kIoOk && place.Parent != nullptr && place.Entry != nullptr) {
+    place.Parent->Entries.erase(place.Parent->Entries.find(place.Name));
+  }
+}
+
+void MemoryFileSystem::SetCurrentDirectory(std::string_view path) {
+  std::lock_guard lock(mutex_);
+  current_ = AbsoluteLocked(path);
+}
+
+std::optional<std::string> MemoryFileSystem::Bytes(std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (FindLocked(path, true, place) != kIoOk || place.Entry == nullptr || place.Entry->Kind != NodeKind::File) {
+    return std::nullopt;
+  }
+  return *place.Entry->Bytes;
+}
+
+EntryKind MemoryFileSystem::KindOf(std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (FindLocked(path, true, place) != kIoOk || place.Entry == nullptr) return EntryKind::None;
+  switch (place.Entry->Kind) {
+    case NodeKind::File: return EntryKind::Regular;
+    case NodeKind::Directory: return EntryKind::Directory;
+    default: return EntryKind::Other;
+  }
+}
+
+std::map<std::string, std::string> MemoryFileSystem::FilesIn(std::string_view dir) const {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : NamesIn(dir)) {
+    if (auto bytes = Bytes(std::string(dir) + "/" + name)) files.emplace(name, std::move(*bytes));
+  }
+  return files;
+}
+
+std::vector<std::string> MemoryFileSystem::NamesIn(std::string_view dir) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> names;
+  Place place;
+  if (FindLocked(dir, true, place) == kIoOk && place.Entry != nullptr) {
+    for (const auto& entry : place.Entry->Entries) names.push_back(entry.first);
+  }
+  return names;
+}
+
+std::optional<std::uint16_t> MemoryFileSystem::CreationModeOf(std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (FindLocked(path, false, place) != kIoOk || place.Entry == nullptr) return std::nullopt;
+  return place.Entry->Mode;
+}
+
+std::size_t MemoryFileSystem::OpenHandles() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(handles_.begin(), handles_.end(), [](const Handle& h) { return h.InUse; }));
+}
+
+std::uint64_t MemoryFileSystem::Calls(FileOperation operation) const {
+  std::lock_guard lock(mutex_);
+  return calls_[static_cast<std::size_t>(operation)];
+}
+
+void MemoryFileSystem::Inject(FileFault fault) {
+  std::lock_guard lock(mutex_);
+  if (!fault.Path.empty()) fault.Path = AbsoluteLocked(fault.Path);
+  faults_.push_back({std::move(fault), 0});
+}
+
+void MemoryFileSystem::BeforeCall(FileOperation operation, std::uint64_t nth, std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  hooks_.push_back({operation, calls_[static_cast<std::size_t>(operation)] + nth, std::move(hook)});
+}
+
+void MemoryFileSystem::SetFreeSpace(std::uint64_t bytes) {
+  std::lock_guard lock(mutex_);
+  freeSpace_ = bytes;
+}
+
+void MemoryFileSystem::SetFileSizeLimit(std::uint64_t bytes) {
+  std::lock_guard lock(mutex_);
+  fileSizeLimit_ = bytes;
+}
+
+void MemoryFileSystem::MakeReadOnly(std::string_view path, std::uint16_t code) {
+  std::lock_guard lock(mutex_);
+  readOnly_.emplace_back(AbsoluteLocked(path), code);
+}
+
+std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& options, OpenedFile& opened) {
+  opened = {};
+  if (const Verdict verdict = Admit(FileOperation::Open, path); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  // An exclusive create looks at the name itself: a link there, even one
+  // that leads nowhere, takes it. Other opens follow a last link.
+  const bool exclusive = options.Creation == FileCreation::CreateExclusive;
+  Place place;
+  if (const std::uint16_t code = FindLocked(path, !exclusive, place); code != kIoOk) return code;
+  const bool writes = options.Access != FileAccess::Read;
+  if (Node* entry = place.Entry) {
+    if (exclusive) return kIoFileExists;
+    if (entry->Kind != NodeKind::File) {
+      if (options.RegularOnly || writes || options.Creation == FileCreation::CreateOrTruncate) return kIoAccessDenied;
+      opened.Handle = AddHandleLocked(std::make_shared<std::string>(), options.Access, std::string(place.Path),
+                                      entry->Kind == NodeKind::Directory);
+      return kIoOk;
+    }
+    const bool truncates = options.Creation == FileCreation::CreateOrTruncate;
+    if (writes || truncates) {
+      if (const auto code = ProtectionLocked(place.Path)) return *code;
+    }
+    if (truncates) {
+      GiveRoomLocked(entry->Bytes->size());
+      entry->Bytes->clear();
+    }
+    opened.Handle = AddHandleLocked(entry->Bytes, options.Access, std::string(place.Path), false);
+    opened.Size = entry->Bytes->size();
+    return kIoOk;
+  }
+  if (options.Creation == FileCreation::OpenExisting) return kIoFileNotFound;
+  if (place.Parent == nullptr) return kIoAccessDenied;
+  if (const auto code = ProtectionLocked(place.Path)) return *code;
+  auto node = std::make_unique<Node>();
+  node->Kind = NodeKind::File;
+  node->Bytes = std::make_shared<std::string>();
+  node->Mode = options.CreationMode;
+  opened.Handle = AddHandleLocked(node->Bytes, options.Access, std::string(place.Path), false);
+  place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
+  return kIoOk;
+}
+
+std::uint16_t MemoryFileSystem::ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count,
+                                       std::size_t& got) {
+  got = 0;
+  const Verdict verdict = Admit(FileOperation::ReadAt, {}, file);
+  if (verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  const Handle* handle = HandleLocked(file);
+  if (handle == nullptr || handle->Access == FileAccess::Write) return kIoInvalidHandle;
+  if (handle->IsDirectory) return kIoAccessDenied;
+  const std::string& bytes = *handle->Bytes;
+  if (offset >= bytes.size()) return kIoOk;
+  got = std::min<std::size_t>(count, bytes.size() - static_cast<std::size_t>(offset));
+  if (verdict.MaxBytes) got = std::min(got, *verdict.MaxBytes);
+  std::memcpy(buffer, bytes.data() + offset, got);
+  return kIoOk;
+}
+
+std::uint16_t MemoryFileSystem::WriteAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count,
+                                        std::size_t& written) {
+  written = 0;
+  const Verdict verdict = Admit(FileOperation::WriteAt, {}, file);
+  if (verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Handle* handle = HandleLocked(file);
+  if (handle == nullptr || handle->Access == FileAccess::Read) return kIoInvalidHandle;
+  if (handle->IsDirectory) return kIoAccessDenied;
+  if (count == 0) return kIoOk;
+  std::string& content = *handle->Bytes;
+  std::uint64_t n = std::min<std::uint64_t>(count, verdict.MaxBytes.value_or(count));
+  if (fileSizeLimit_) {
+    if (offset >= *fileSizeLimit_) return kIoDiskFull;
+    n = std::min(n, *fileSizeLimit_ - offset);
+  }
+  const std::uint64_t size = content.size();
+  if (freeSpace_ && offset + n > size) {
+    const std::uint64_t reachable = size + *freeSpace_;
+    n = offset >= reachable ? 0 : std::min(n, reachable - offset);
+    if (n == 0) return kIoDiskFull;
+  }
+  const std::uint64_t end = offset + n;
+  if (end > size) {
+    if (freeSpace_) *freeSpace_ -= end - size;
+    content.resize(static_cast<std::size_t>(end), '\0');
+  }
+  std::memcpy(content.data() + offset, bytes, static_cast<std::size_t>(n));
+  written = static_cast<std::size_t>(n);
+  return kIoOk;
+}
+
+std::uint16_t MemoryFileSystem::Size(FileHandle file, std::uint64_t& size) {
+  size = 0;
+  if (const Verdict verdict = Admit(FileOperation::Size, {}, file); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  const Handle* handle = HandleLocked(file);
+  if (handle == nullptr) return kIoInvalidHandle;
+  size = handle->Bytes->size();
+  return kIoOk;
+}
+
+// Growing a file makes a hole, which takes no room until it is written.
+std::uint16_t MemoryFileSystem::Truncate(FileHandle file, std::uint64_t length) {
+  const Verdict verdict = Admit(FileOperation::Truncate, {}, file);
+  if (verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Handle* handle = HandleLocked(file);
+  if (handle == nullptr || handle->Access == FileAccess::Read) return kIoInvalidHandle;
+  if (handle->IsDirectory) return kIoAccessDenied;
+  if (fileSizeLimit_ && length > *fileSizeLimit_) return kIoDiskFull;
+  std::string& content = *handle->Bytes;
+  if (length < content.size()) GiveRoomLocked(content.size() - length);
+  content.resize(static_cast<std::size_t>(length), '\0');
+  return kIoOk;
+}
+
+// The handle goes in every case, as a POSIX descriptor does.
+std::uint16_t MemoryFileSystem::Close(FileHandle file) {
+  const Verdict verdict = Admit(FileOperation::Close, {}, file);
+  std::lock_guard lock(mutex_);
+  Handle* handle = HandleLocked(file);
+  if (handle == nullptr) return kIoInvalidHandle;
+  *handle = Handle{};
+  return verdict.Code;
+}
+
+void MemoryFileSystem::AdviseSequentialRead(FileHandle) {}
+
+std::uint16_t MemoryFileSystem::Stat(std::string_view path, EntryStatus& status) {
+  status = {};
+  if (const Verdict verdict = Admit(FileOperation::Stat, path); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (const std::uint16_t code = FindLocked(path, true, place); code != kIoOk) return code;
+  if (place.Entry == nullptr) return kIoFileNotFound;
+  switch (place.Entry->Kind) {
+    case NodeKind::File:
+      status.Kind = EntryKind::Regular;
+      status.Size = place.Entry->Bytes->size();
+      break;
+    case NodeKind::Directory: status.Kind = EntryKind::Directory; break;
+    default: status.Kind = EntryKind::Other; break;
+  }
+  return kIoOk;
+}
+
+bool MemoryFileSystem::CanEnter(std::string_view path) {
+  if (Admit(FileOperation::CanEnter, path).Code != kIoOk) return false;
+  std::lock_guard lock(mutex_);
+  Place place;
+  return FindLocked(path, true, place) == kIoOk && place.Entry != nullptr &&
+         place.Entry->Kind == NodeKind::Directory;
+}
+
+// The entries are taken first and visited afterwards, so that the visitor
+// may call this file system.
+std::uint16_t MemoryFileSystem::ListDirectory(std::string_view path, const EntryVisitor& visit) {
+  if (const Verdict verdict = Admit(FileOperation::ListDirectory, path); verdict.Code != kIoOk) return verdict.Code;
+  std::vector<std::pair<std::string, EntryKind>> entries;
+  {
+    std::lock_guard lock(mutex_);
+    Place place;
+    if (const std::uint16_t code = FindLocked(path, true, place); code != kIoOk) return code;
+    if (place.Entry == nullptr) return kIoFileNotFound;
+    if (place.Entry->Kind != NodeKind::Directory) return kIoPathNotFound;
+    entries.reserve(place.Entry->Entries.size());
+    for (const auto& [name, node] : place.Entry->Entries) {
+      EntryKind kind = EntryKind::Other;
+      const Node* target = node.get();
+      if (node->Kind == NodeKind::Link) {
+        Place linked;
+        target = FindLocked(JoinAbsolute(place.Path, name), true, linked) == kIoOk ? linked.Entry : nullptr;
+      }
+      if (target != nullptr && target->Kind == NodeKind::File) kind = EntryKind::Regular;
+      if (target != nullptr && target->Kind == NodeKind::Directory) kind = EntryKind::Directory;
+      entries.emplace_back(name, kind);
+    }
+  }
+  for (const auto& [name, kind] : entries) visit(name, kind);
+  return kIoOk;
+}
+
+std::uint16_t MemoryFileSystem::MakeDirectory(std::string_view path) {
+  const Verdict verdict = Admit(FileOperation::MakeDirectory, path);
+  if (verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
+  if (place.Entry != nullptr) return kIoAccessDenied;
+  if (const auto code = ProtectionLocked(place.Path)) return *code;
+  place.Parent->Entries.emplace(std::string(place.Name), std::make_unique<Node>());
+  return kIoOk;
+}
+
+std::uint16_t MemoryFileSystem::Remove(std::string_view path) {
+  if (const Verdict verdict = Admit(FileOperation::Remove, path); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
+  if (place.Entry == nullptr) return kIoFileNotFound;
+  if (place.Entry->Kind == NodeKind::Directory) return kIoAccessDenied;
+  if (const auto code = ProtectionLocked(place.Path)) return *code;
+  if (place.Entry->Kind == NodeKind::File) GiveRoomLocked(place.Entry->Bytes->size());
+  place.Parent->Entries.erase(place.Parent->Entries.find(place.Name));
+  return kIoOk;
+}
+
+std::uint16_t MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
+  if (const Verdict verdict = Admit(FileOperation::Rename, from); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Place source;
+  Place target;
+  if (const std::uint16_t code = FindLocked(from, false, source); code != kIoOk) return code;
+  if (source.Entry == nullptr) return kIoFileNotFound;
+  if (source.Parent == nullptr) return kIoAccessDenied;
+  if (const std::uint16_t code = FindLocked(to, false, target); code != kIoOk) return code;
+  if (target.Entry != nullptr || target.Parent == nullptr) return kIoAccessDenied;
+  if (const auto code = ProtectionLocked(source.Path)) return *code;
+  if (const auto code = ProtectionLocked(target.Path)) return *code;
+  const auto found = source.Parent->Entries.find(source.Name);
+  auto node = std::move(found->second);
+  source.Parent->Entries.erase(found);
+  target.Parent->Entries.emplace(std::string(target.Name), std::move(node));
+  return kIoOk;
+}
+
+std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::string& path, OpenedFile& opened) {
+  opened = {};
+  path.clear();
+  if (const Verdict verdict = Admit(FileOperation::CreateUnique, prefix); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (;;) {
+    std::string candidate(prefix);
+    std::uint64_t number = ++uniqueCounter_;
+    for (int i = 0; i < 6; ++i, number /= 36) candidate += kDigits[number % 36];
+    Place place;
+    if (const std::uint16_t code = FindLocked(candidate, false, place); code != kIoOk) return code;
+    if (place.Entry != nullptr) continue;
+    if (const auto code = ProtectionLocked(place.Path)) return *code;
+    auto node = std::make_unique<Node>();
+    node->Kind = NodeKind::File;
+    node->Bytes = std::make_shared<std::string>();
+    node->Mode = 0600;
+    opened.Handle = AddHandleLocked(node->Bytes, FileAccess::ReadWrite, std::string(place.Path), false);
+    place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
+    path = std::move(candidate);
+    return kIoOk;
+  }
+}
+
+// A current directory that was removed has no name any more.
+std::uint16_t MemoryFileSystem::CurrentDirectory(std::string& path) {
+  path.clear();
+  if (const Verdict verdict = Admit(FileOperation::CurrentDirectory, {}); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (FindLocked(current_, true, place) != kIoOk || place.Entry == nullptr ||
+      place.Entry->Kind != NodeKind::Directory) {
+    return kIoFileNotFound;
+  }
+  path = current_;
+  return kIoOk;
+}
+
+std::uint16_t MemoryFileSystem::ReadLink(std::string_view path, std::string& target) {
+  target.clear();
+  if (const Verdict verdict = Admit(FileOperation::ReadLink, path); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
+  if (place.Entry == nullptr) return kIoFileNotFound;
+  if (place.Entry->Kind != NodeKind::Link) return kIoGeneralFailure;  // EINVAL
+  target = place.Entry->Target;
+  return kIoOk;
+}
+
+}  // namespace morvak::support

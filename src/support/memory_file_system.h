@@ -1,0 +1,202 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/file_services.h"
+#include "support/file_system.h"
+
+namespace morvak::support {
+
+// The calls of a FileSystem, as faults and call counts name them.
+enum class FileOperation : std::uint8_t {
+  Open,
+  ReadAt,
+  WriteAt,
+  Size,
+  Truncate,
+  Close,
+  Stat,
+  CanEnter,
+  ListDirectory,
+  MakeDirectory,
+  Remove,
+  Rename,
+  CreateUnique,
+  CurrentDirectory,
+  ReadLink,
+};
+inline constexpr std::size_t kFileOperationCount = 15;
+
+// A fault that a MemoryFileSystem makes on demand: from the FirstCall-th
+// call it matches on, CallCount calls in a row fail with Code, or, with
+// MaxBytes, read or write no more than that many bytes (a short transfer, no
+// failure). Built as FileFault::Fail(FileOperation::WriteAt, kIoDiskFull)
+// .FromCall(3).On("/out/x").
+struct FileFault {
+  static constexpr std::uint64_t kEveryCall = UINT64_MAX;
+
+  FileOperation Operation = FileOperation::Open;
+  std::uint16_t Code = kIoGeneralFailure;
+  std::uint64_t FirstCall = 1;  // counted among the calls it matches, from its injection on
+  std::uint64_t CallCount = 1;  // kEveryCall: every call from the first on
+  // Only calls on this path: the path given to the call (the first one of a
+  // rename, the prefix of CreateUnique), for a call on an open file the path
+  // it was opened by. Empty: every call of the operation.
+  std::string Path;
+  std::optional<std::size_t> MaxBytes;  // ReadAt and WriteAt only
+
+  static FileFault Fail(FileOperation operation, std::uint16_t code) {
+    FileFault fault;
+    fault.Operation = operation;
+    fault.Code = code;
+    return fault;
+  }
+  static FileFault Short(FileOperation operation, std::size_t maxBytes) {
+    FileFault fault;
+    fault.Operation = operation;
+    fault.Code = kIoOk;
+    fault.MaxBytes = maxBytes;
+    return fault;
+  }
+  FileFault& FromCall(std::uint64_t nth) {
+    FirstCall = nth;
+    return *this;
+  }
+  FileFault& For(std::uint64_t calls) {
+    CallCount = calls;
+    return *this;
+  }
+  FileFault& Always() { return For(kEveryCall); }
+  FileFault& On(std::string_view path) {
+    Path = std::string(path);
+    return *this;
+  }
+};
+
+// A file system in memory, for tests, benchmarks and fuzz targets: a tree
+// of directories, regular files, symbolic links and special entries (as a
+// FIFO or a device), with the results the POSIX file system gives for the
+// same calls, and faults on demand. Removing or renaming a file leaves its
+// open handles working on its bytes, as POSIX does. Starts with an empty
+// root directory, which is the current directory. Thread-safe.
+//
+// The set-up and inspection members below bypass the faults and are not
+// counted as calls.
+class MemoryFileSystem final : public FileSystem {
+ public:
+  MemoryFileSystem();
+  ~MemoryFileSystem() override;
+  MemoryFileSystem(const MemoryFileSystem&) = delete;
+  MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
+
+  // Set-up. Each makes the missing directories above `path` and replaces an
+  // entry of that name.
+  void AddFile(std::string_view path, std::string_view bytes);
+  void AddDirectory(std::string_view path);
+  void AddLink(std::string_view path, std::string_view target);
+  // An entry that is neither a file nor a directory; it reads as empty.
+  void AddSpecial(std::string_view path);
+  // Removes the entry, a directory with everything in it; nothing when missing.
+  void RemoveEntry(std::string_view path);
+  void SetCurrentDirectory(std::string_view path);
+
+  // Inspection.
+  // The bytes of the regular file `path` (links followed); nothing for any
+  // other kind of entry or none.
+  std::optional<std::string> Bytes(std::string_view path) const;
+  EntryKind KindOf(std::string_view path) const;
+  // The regular files directly in `dir` (links followed): name and bytes.
+  std::map<std::string, std::string> FilesIn(std::string_view dir) const;
+  // Every entry directly in `dir`, in byte order.
+  std::vector<std::string> NamesIn(std::string_view dir) const;
+  // The creation mode a file was made with.
+  std::optional<std::uint16_t> CreationModeOf(std::string_view path) const;
+  std::size_t OpenHandles() const;
+  std::uint64_t Calls(FileOperation operation) const;
+
+  // Faults.
+  void Inject(FileFault fault);
+  // Runs `hook` right before the `nth` call of `operation` from now on, as
+  // another program that changes files between two calls. The hook may
+  // call this file system.
+  void BeforeCall(FileOperation operation, std::uint64_t nth, std::function<void()> hook);
+  // Files may grow by `bytes` in all from now on; a write beyond that room
+  // comes out short, and one that gets nothing in fails with kIoDiskFull, as
+  // on a full disk. Cutting or removing a file gives its room back.
+  void SetFreeSpace(std::uint64_t bytes);
+  // No file may grow beyond `bytes`, as under a file-size limit: a write
+  // that crosses it comes out short, one at or past it fails with
+  // kIoDiskFull.
+  void SetFileSizeLimit(std::uint64_t bytes);
+  // Every change at or below `path` fails with `code`, as on a read-only
+  // mount (kIoWriteProtected) or where permission is denied
+  // (kIoAccessDenied): opening a file for writing, creating, cutting,
+  // removing and renaming entries, making directories.
+  void MakeReadOnly(std::string_view path, std::uint16_t code = kIoWriteProtected);
+
+  std::uint16_t Open(std::string_view path, const OpenOptions& options, OpenedFile& opened) override;
+  std::uint16_t ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count,
+                       std::size_t& got) override;
+  std::uint16_t WriteAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count,
+                        std::size_t& written) override;
+  std::uint16_t Size(FileHandle file, std::uint64_t& size) override;
+  std::uint16_t Truncate(FileHandle file, std::uint64_t length) override;
+  std::uint16_t Close(FileHandle file) override;
+  void AdviseSequentialRead(FileHandle file) override;
+
+  std::uint16_t Stat(std::string_view path, EntryStatus& status) override;
+  bool CanEnter(std::string_view path) override;
+  std::uint16_t ListDirectory(std::string_view path, const EntryVisitor& visit) override;
+  std::uint16_t MakeDirectory(std::string_view path) override;
+  std::uint16_t Remove(std::string_view path) override;
+  std::uint16_t Rename(std::string_view from, std::string_view to) override;
+  std::uint16_t CreateUnique(std::string_view prefix, std::string& path, OpenedFile& opened) override;
+  std::uint16_t CurrentDirectory(std::string& path) override;
+  std::uint16_t ReadLink(std::string_view path, std::string& target) override;
+
+ private:
+  struct Node;
+  struct Place;
+  struct Handle;
+  struct ActiveFault;
+  struct Hook;
+  // What the faults decide for one call.
+  struct Verdict {
+    std::uint16_t Code = kIoOk;
+    std::optional<std::size_t> MaxBytes;
+  };
+
+  Verdict Admit(FileOperation operation, std::string_view path, FileHandle file = kNoFile);
+  std::string AbsoluteLocked(std::string_view path, bool* trailingSlash = nullptr) const;
+  std::uint16_t FindLocked(std::string_view path, bool followLast, Place& place) const;
+  Node* MakeParentsLocked(const std::string& absolute);
+  std::optional<std::uint16_t> ProtectionLocked(std::string_view absolute) const;
+  Handle* HandleLocked(FileHandle file);
+  FileHandle AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access, std::string path,
+                             bool isDirectory);
+  void GiveRoomLocked(std::uint64_t bytes);
+
+  mutable std::mutex mutex_;
+  std::unique_ptr<Node> root_;
+  std::string current_ = "/";
+  std::vector<Handle> handles_;
+  std::vector<ActiveFault> faults_;
+  std::vector<Hook> hooks_;
+  std::array<std::uint64_t, kFileOperationCount> calls_{};
+  std::optional<std::uint64_t> freeSpace_;
+  std::optional<std::uint64_t> fileSizeLimit_;
+  std::vector<std::pair<std::string, std::uint16_t>> readOnly_;
+  std::uint64_t uniqueCounter_ = 0;
+};
+
+}  // namespace morvak::support

@@ -1,0 +1,80 @@
+#include "support/text_line_reader.h"
+
+#include <utility>
+
+#include "support/file_services.h"
+
+namespace morvak::support {
+namespace {
+
+constexpr char kEndOfFile = '\x1A';
+
+}  // namespace
+
+TextLineReader::TextLineReader(BlockSource source) : source_(std::move(source)) {}
+
+TextLineReader::TextLineReader(const RawFile& file)
+    : TextLineReader([&file, position = std::uint64_t{0}](char* buffer, std::size_t count,
+                                                          std::size_t& got) mutable {
+        const std::uint16_t code = file.ReadAt(position, buffer, count, got);
+        position += got;
+        return code;
+      }) {}
+
+// Bytes that came with a failure are read first; the failure ends reading
+// at the next fill.
+bool TextLineReader::Fill() {
+  begin_ = 0;
+  end_ = 0;
+  if (failurePending_) {
+    failed_ = true;
+    return false;
+  }
+  std::size_t got = 0;
+  const std::uint16_t code = source_(block_.data(), block_.size(), got);
+  end_ = got;
+  if (code != kIoOk) {
+    failurePending_ = true;
+    if (got == 0) return Fill();
+  }
+  return got > 0;
+}
+
+bool TextLineReader::Next(std::string& line) {
+  line.clear();
+  bool started = false;  // a byte of this line came, kept or not
+  while (!ended_) {
+    if (begin_ == end_ && !Fill()) {
+      ended_ = true;
+      break;
+    }
+    const char ch = block_[begin_++];
+    if (std::exchange(lastEndedInCr_, false) && ch == '\n') continue;
+    if (ch == kEndOfFile) {
+      ended_ = true;
+      break;
+    }
+    if (ch == '\r' || ch == '\n') {
+      lastEndedInCr_ = ch == '\r';
+      return true;
+    }
+    if (line.size() < kMaxLineLength) line.push_back(ch);
+    started = true;
+  }
+  if (failed_ || !started) {
+    line.clear();
+    return false;
+  }
+  return true;
+}
+
+std::uint16_t OpenTextFile(FileSystem& files, std::string_view path, RawFile& file) {
+  EntryStatus status;
+  files.Stat(path, status);
+  if (status.Kind == EntryKind::Directory) return kIoAccessDenied;
+  OpenOptions options;
+  options.RegularOnly = false;
+  return file.Open(path, options);
+}
+
+}  // namespace morvak::support

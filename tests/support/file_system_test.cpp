@@ -1,0 +1,414 @@
+// The two file systems answer every call alike: each case runs on the POSIX
+// file system in a scratch directory and on the one in memory.
+#include "support/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/temp_dir.h"
+#include "support/file_services.h"
+#include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
+#include "support/module_settings_scope.h"
+#include "support/raw_file.h"
+
+namespace morvak::support {
+namespace {
+
+// A fresh directory on the real file system, with links and FIFOs made by
+// the system's own calls.
+class PosixPlace {
+ public:
+  FileSystem& Files() { return files_; }
+  std::string Root() const { return dir_.Path().string(); }
+  void AddFile(const std::string& path, std::string_view bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    test::WriteFile(path, bytes);
+  }
+  void AddDirectory(const std::string& path) { std::filesystem::create_directories(path); }
+  void AddLink(const std::string& path, const std::string& target) { std::filesystem::create_symlink(target, path); }
+  void AddSpecial(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }
+  std::string Bytes(const std::string& path) const { return test::ReadFile(path); }
+
+ private:
+  test::TempDir dir_;
+  PosixFileSystem files_;
+};
+
+// The same in memory, under "/root".
+class MemoryPlace {
+ public:
+  MemoryPlace() { files_.AddDirectory("/root"); }
+  FileSystem& Files() { return files_; }
+  std::string Root() const { return "/root"; }
+  void AddFile(const std::string& path, std::string_view bytes) { files_.AddFile(path, bytes); }
+  void AddDirectory(const std::string& path) { files_.AddDirectory(path); }
+  void AddLink(const std::string& path, const std::string& target) { files_.AddLink(path, target); }
+  void AddSpecial(const std::string& path) { files_.AddSpecial(path); }
+  std::string Bytes(const std::string& path) const { return files_.Bytes(path).value_or(""); }
+
+ private:
+  MemoryFileSystem files_;
+};
+
+template <typename Place>
+class FileSystemContract : public ::testing::Test {
+ protected:
+  std::string At(std::string_view name) const { return place_.Root() + "/" + std::string(name); }
+
+  std::uint16_t OpenWith(std::string_view name, FileAccess access, FileCreation creation, OpenedFile& opened,
+                         bool regularOnly = true) {
+    OpenOptions options;
+    options.Access = access;
+    options.Creation = creation;
+    options.RegularOnly = regularOnly;
+    return Files().Open(At(name), options, opened);
+  }
+  std::uint16_t OpenCode(std::string_view name, FileAccess access, FileCreation creation, bool regularOnly = true) {
+    OpenedFile opened;
+    const std::uint16_t code = OpenWith(name, access, creation, opened, regularOnly);
+    if (code == kIoOk) Files().Close(opened.Handle);
+    return code;
+  }
+  std::string ReadAll(FileHandle file) {
+    std::string bytes(100, '?');
+    std::size_t got = 0;
+    EXPECT_EQ(Files().ReadAt(file, 0, bytes.data(), bytes.size(), got), kIoOk);
+    bytes.resize(got);
+    return bytes;
+  }
+  std::map<std::string, EntryKind> Listing(std::string_view name) {
+    std::map<std::string, EntryKind> entries;
+    EXPECT_EQ(Files().ListDirectory(At(name), [&](std::string_view entry, EntryKind kind) {
+      entries.emplace(std::string(entry), kind);
+    }),
+              kIoOk);
+    return entries;
+  }
+  FileSystem& Files() { return place_.Files(); }
+
+  Place place_;
+};
+
+using Places = ::testing::Types<PosixPlace, MemoryPlace>;
+TYPED_TEST_SUITE(FileSystemContract, Places);
+
+TYPED_TEST(FileSystemContract, OpeningTellsWhyNothingOpens) {
+  this->place_.AddFile(this->At("file"), "abc");
+  this->place_.AddDirectory(this->At("dir"));
+  this->place_.AddSpecial(this->At("fifo"));
+  this->place_.AddLink(this->At("dangling"), this->At("nowhere"));
+  const struct {
+    const char* name;
+    FileAccess access;
+    FileCreation creation;
+    std::uint16_t code;
+  } cases[] = {
+      {"missing", FileAccess::Read, FileCreation::OpenExisting, kIoFileNotFound},
+      {"nodir/file", FileAccess::Read, FileCreation::OpenExisting, kIoFileNotFound},
+      {"nodir/file", FileAccess::ReadWrite, FileCreation::CreateIfMissing, kIoFileNotFound},
+      {"file/inside", FileAccess::Read, FileCreation::OpenExisting, kIoPathNotFound},
+      {"dir", FileAccess::Read, FileCreation::OpenExisting, kIoAccessDenied},
+      {"dir", FileAccess::ReadWrite, FileCreation::OpenExisting, kIoAccessDenied},
+      {"fifo", FileAccess::Read, FileCreation::OpenExisting, kIoAccessDenied},
+      {"file", FileAccess::ReadWrite, FileCreation::CreateExclusive, kIoFileExists},
+      {"dir", FileAccess::ReadWrite, FileCreation::CreateExclusive, kIoFileExists},
+      {"dangling", FileAccess::ReadWrite, FileCreation::CreateExclusive, kIoFileExists},
+      {"dangling", FileAccess::Read, FileCreation::OpenExisting, kIoFileNotFound},
+      {"file", FileAccess::Read, FileCreation::OpenExisting, kIoOk},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(this->OpenCode(c.name, c.access, c.creation), c.code) << c.name;
+  }
+  // Not only regular files: a FIFO opens, a directory opens for reading.
+  EXPECT_EQ(this->OpenCode("dir", FileAccess::Read, FileCreation::OpenExisting, false), kIoOk);
+  EntryStatus status;
+  EXPECT_EQ(this->Files().Stat(this->At("nowhere"), status), kIoFileNotFound);
+  EXPECT_EQ(status.Kind, EntryKind::None);
+}
+
+TYPED_TEST(FileSystemContract, CreatingOpensEmptiesOrKeeps) {
+  this->place_.AddFile(this->At("old"), "old bytes");
+  OpenedFile opened;
+  ASSERT_EQ(this->OpenWith("old", FileAccess::ReadWrite, FileCreation::CreateIfMissing, opened), kIoOk);
+  EXPECT_EQ(opened.Size, 9u);
+  EXPECT_EQ(this->ReadAll(opened.Handle), "old bytes");
+  EXPECT_EQ(this->Files().Close(opened.Handle), kIoOk);
+  ASSERT_EQ(this->OpenWith("old", FileAccess::ReadWrite, FileCreation::CreateOrTruncate, opened), kIoOk);
+  EXPECT_EQ(opened.Size, 0u);
+  EXPECT_EQ(this->Files().Close(opened.Handle), kIoOk);
+  EXPECT_EQ(this->place_.Bytes(this->At("old")), "");
+  ASSERT_EQ(this->OpenWith("new", FileAccess::Write, FileCreation::CreateExclusive, opened), kIoOk);
+  EXPECT_EQ(this->Files().Close(opened.Handle), kIoOk);
+  EntryStatus status;
+  EXPECT_EQ(this->Files().Stat(this->At("new"), status), kIoOk);
+  EXPECT_EQ(status.Kind, EntryKind::Regular);
+  // Creating through a link that leads nowhere makes its target.
+  this->place_.AddLink(this->At("link"), this->At("target"));
+  ASSERT_EQ(this->OpenWith("link", FileAccess::Write, FileCreation::CreateIfMissing, opened), kIoOk);
+  EXPECT_EQ(this->Files().Close(opened.Handle), kIoOk);
+  EXPECT_EQ(this->Files().Stat(this->At("target"), status), kIoOk);
+}
+
+TYPED_TEST(FileSystemContract, ReadsAndWritesAtPositions) {
+  OpenedFile opened;
+  ASSERT_EQ(this->OpenWith("f", FileAccess::ReadWrite, FileCreation::CreateExclusive, opened), kIoOk);
+  FileSystem& files = this->Files();
+  std::size_t done = 0;
+  EXPECT_EQ(files.WriteAt(opened.Handle, 0, "abc", 3, done), kIoOk);
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(files.WriteAt(opened.Handle, 5, "z", 1, done), kIoOk);  // a hole of zeros
+  EXPECT_EQ(this->ReadAll(opened.Handle), std::string("abc\0\0z", 6));
+  char byte = '?';
+  EXPECT_EQ(files.ReadAt(opened.Handle, 6, &byte, 1, done), kIoOk);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(files.ReadAt(opened.Handle, 1000, &byte, 1, done), kIoOk);
+  EXPECT_EQ(done, 0u);
+  std::uint64_t size = 0;
+  EXPECT_EQ(files.Truncate(opened.Handle, 2), kIoOk);
+  EXPECT_EQ(files.Size(opened.Handle, size), kIoOk);
+  EXPECT_EQ(size, 2u);
+  EXPECT_EQ(files.Truncate(opened.Handle, 4), kIoOk);
+  EXPECT_EQ(this->ReadAll(opened.Handle), std::string("ab\0\0", 4));
+  EXPECT_EQ(files.Close(opened.Handle), kIoOk);
+  EXPECT_EQ(files.Close(opened.Handle), kIoInvalidHandle);
+}
+
+TYPED_TEST(FileSystemContract, AFileOpenOneWayRefusesTheOther) {
+  this->place_.AddFile(this->At("f"), "abc");
+  FileSystem& files = this->Files();
+  OpenedFile reading;
+  OpenedFile writing;
+  ASSERT_EQ(this->OpenWith("f", FileAccess::Read, FileCreation::OpenExisting, reading), kIoOk);
+  ASSERT_EQ(this->OpenWith("f", FileAccess::Write, FileCreation::OpenExisting, writing), kIoOk);
+  char buffer[4];
+  std::size_t done = 0;
+  EXPECT_EQ(files.WriteAt(reading.Handle, 0, "x", 1, done), kIoInvalidHandle);
+  EXPECT_EQ(files.ReadAt(writing.Handle, 0, buffer, 1, done), kIoInvalidHandle);
+  // Both handles see one file.
+  EXPECT_EQ(files.WriteAt(writing.Handle, 1, "X", 1, done), kIoOk);
+  EXPECT_EQ(this->ReadAll(reading.Handle), "aXc");
+  files.Close(reading.Handle);
+  files.Close(writing.Handle);
+}
+
+TYPED_TEST(FileSystemContract, EntriesAreTestedAndListedWithTheirKinds) {
+  this->place_.AddFile(this->At("dir/a.msg"), "12345");
+  this->place_.AddDirectory(this->At("dir/sub"));
+  this->place_.AddSpecial(this->At("dir/fifo"));
+  this->place_.AddLink(this->At("dir/link"), this->At("dir/a.msg"));
+  this->place_.AddLink(this->At("dir/dirlink"), this->At("dir/sub"));
+  this->place_.AddLink(this->At("dir/dangling"), this->At("dir/gone"));
+  EXPECT_EQ(this->Listing("dir"), (std::map<std::string, EntryKind>{{"a.msg", EntryKind::Regular},
+                                                                    {"sub", EntryKind::Directory},
+                                                                    {"fifo", EntryKind::Other},
+                                                                    {"link", EntryKind::Regular},
+                                                                    {"dirlink", EntryKind::Directory},
+                                                                    {"dangling", EntryKind::Other}}));
+  FileSystem& files = this->Files();
+  EntryStatus status;
+  EXPECT_EQ(files.Stat(this->At("dir/link"), status), kIoOk);
+  EXPECT_EQ(status.Kind, EntryKind::Regular);
+  EXPECT_EQ(status.Size, 5u);
+  EXPECT_EQ(files.Stat(this->At("dir/sub/"), status), kIoOk);
+  EXPECT_EQ(status.Kind, EntryKind::Directory);
+  EXPECT_EQ(files.Stat(this->At("dir/a.msg/"), status), kIoPathNotFound);
+  EXPECT_EQ(files.Stat(this->At("dir/fifo"), status), kIoOk);
+  EXPECT_EQ(status.Kind, EntryKind::Other);
+  EXPECT_TRUE(files.CanEnter(this->At("dir/dirlink")));
+  EXPECT_FALSE(files.CanEnter(this->At("dir/a.msg")));
+  EXPECT_FALSE(files.CanEnter(this->At("dir/gone")));
+  EXPECT_EQ(files.ListDirectory(this->At("dir/gone"), [](std::string_view, EntryKind) {}), kIoFileNotFound);
+  EXPECT_EQ(files.ListDirectory(this->At("dir/a.msg"), [](std::string_view, EntryKind) {}), kIoPathNotFound);
+  std::string target;
+  EXPECT_EQ(files.ReadLink(this->At("dir/link"), target), kIoOk);
+  EXPECT_EQ(target, this->At("dir/a.msg"));
+  EXPECT_EQ(files.ReadLink(this->At("dir/a.msg"), target), kIoGeneralFailure);
+}
+
+TYPED_TEST(FileSystemContract, DirectoriesAreMadeAndFilesRemovedAndRenamed) {
+  FileSystem& files = this->Files();
+  EXPECT_EQ(files.MakeDirectory(this->At("d")), kIoOk);
+  EXPECT_EQ(files.MakeDirectory(this->At("d")), kIoAccessDenied);
+  EXPECT_EQ(files.MakeDirectory(this->At("no/d")), kIoFileNotFound);
+  this->place_.AddFile(this->At("d/a"), "a");
+  this->place_.AddFile(this->At("d/b"), "b");
+  EXPECT_EQ(files.Rename(this->At("d/a"), this->At("d/b")), kIoAccessDenied);
+  EXPECT_EQ(this->place_.Bytes(this->At("d/b")), "b");
+  EXPECT_EQ(files.Rename(this->At("d/gone"), this->At("d/c")), kIoFileNotFound);
+  EXPECT_EQ(files.Rename(this->At("d/a"), this->At("d/c")), kIoOk);
+  EXPECT_EQ(this->place_.Bytes(this->At("d/c")), "a");
+  EXPECT_EQ(files.Remove(this->At("d/gone")), kIoFileNotFound);
+  EXPECT_EQ(files.Remove(this->At("d")), kIoAccessDenied);
+  // An open file goes on when its name is removed.
+  OpenedFile opened;
+  ASSERT_EQ(this->OpenWith("d/c", FileAccess::Read, FileCreation::OpenExisting, opened), kIoOk);
+  EXPECT_EQ(files.Remove(this->At("d/c")), kIoOk);
+  EXPECT_EQ(this->ReadAll(opened.Handle), "a");
+  files.Close(opened.Handle);
+  EXPECT_EQ(this->Listing("d"), (std::map<std::string, EntryKind>{{"b", EntryKind::Regular}}));
+}
+
+TYPED_TEST(FileSystemContract, UniqueFilesAreNewAndDifferent) {
+  FileSystem& files = this->Files();
+  std::string first;
+  std::string second;
+  OpenedFile opened;
+  ASSERT_EQ(files.CreateUnique(this->At("mv"), first, opened), kIoOk);
+  files.Close(opened.Handle);
+  ASSERT_EQ(files.CreateUnique(this->At("mv"), second, opened), kIoOk);
+  files.Close(opened.Handle);
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    EXPECT_EQ(path.size(), this->At("mv").size() + 6) << path;
+    EXPECT_TRUE(path.starts_with(this->At("mv"))) << path;
+    EXPECT_EQ(this->place_.Bytes(path), "");
+  }
+  EXPECT_EQ(files.CreateUnique(this->At("gone/mv"), first, opened), kIoFileNotFound);
+  EXPECT_TRUE(first.empty());
+  std::string current;
+  EXPECT_EQ(files.CurrentDirectory(current), kIoOk);
+  EXPECT_TRUE(current.starts_with("/")) << current;
+}
+
+// Faults of the file system in memory.
+
+TEST(MemoryFileSystem, TheNthCallFailsWithTheGivenCode) {
+  MemoryFileSystem files;
+  files.AddFile("/a", "a");
+  files.AddFile("/b", "b");
+  files.Inject(FileFault::Fail(FileOperation::Open, kIoTooManyOpenFiles).FromCall(2).For(2));
+  RawFile file(files);
+  EXPECT_EQ(file.OpenRead("/a"), kIoOk);
+  EXPECT_EQ(file.OpenRead("/a"), kIoTooManyOpenFiles);
+  EXPECT_EQ(file.OpenRead("/b"), kIoTooManyOpenFiles);
+  EXPECT_EQ(file.OpenRead("/b"), kIoOk);
+  // Only the calls on the fault's path count and fail.
+  files.Inject(FileFault::Fail(FileOperation::Stat, kIoGeneralFailure).Always().On("/b"));
+  EntryStatus status;
+  EXPECT_EQ(files.Stat("/a", status), kIoOk);
+  EXPECT_EQ(files.Stat("/b", status), kIoGeneralFailure);
+  EXPECT_EQ(files.Stat("/b", status), kIoGeneralFailure);
+  EXPECT_EQ(files.Calls(FileOperation::Stat), 3u);
+  EXPECT_EQ(files.Calls(FileOperation::Open), 4u);
+}
+
+// A fault at the seam takes the same way as a real one: the file services
+// try again while access is denied.
+TEST(MemoryFileSystem, ShareViolationsAreRetriedByTheFileServices) {
+  testing::ModuleSettingsScope settings;
+  MemoryFileSystem files;
+  files.AddFile("/f", "abc");
+  files.Inject(FileFault::Fail(FileOperation::Open, kIoAccessDenied).For(3));
+  FileVar file(files);
+  AssignFile(file, "/f");
+  EXPECT_TRUE(ResetRetry(file, 1, kOpenReadOnly));
+  EXPECT_EQ(LastIoError, kIoOk);
+  EXPECT_EQ(files.Calls(FileOperation::Open), 4u);
+  files.Inject(FileFault::Fail(FileOperation::ReadAt, kIoAccessDenied).Always());
+  char buffer[3];
+  std::uint16_t got = 0;
+  EXPECT_FALSE(BlockReadRetry(file, buffer, 3, got));
+  EXPECT_EQ(LastIoError, kIoAccessDenied);
+  EXPECT_EQ(files.Calls(FileOperation::ReadAt), std::uint64_t{ShareRetries});
+}
+
+TEST(MemoryFileSystem, AShortWriteWritesOnlyPartOfTheBytes) {
+  MemoryFileSystem files;
+  files.AddDirectory("/d");
+  files.Inject(FileFault::Short(FileOperation::WriteAt, 2));
+  RawFile file(files);
+  ASSERT_EQ(file.CreateExclusive("/d/f"), kIoOk);
+  EXPECT_EQ(file.WriteAt(0, "abcdef"), kIoDiskFull);
+  EXPECT_EQ(file.WriteAt(2, "cdef"), kIoOk);  // only the one write was short
+  EXPECT_EQ(files.Bytes("/d/f"), "abcdef");
+}
+
+TEST(MemoryFileSystem, TheDiskFillsAfterItsFreeSpace) {
+  MemoryFileSystem files;
+  files.AddFile("/old", "0123456789");
+  files.SetFreeSpace(4);
+  RawFile file(files);
+  ASSERT_EQ(file.CreateExclusive("/new"), kIoOk);
+  EXPECT_EQ(file.WriteAll("abcdef"), kIoDiskFull);
+  EXPECT_EQ(files.Bytes("/new"), "abcd");
+  ASSERT_EQ(file.Close(), kIoOk);
+  // Overwriting takes no room; removing gives it back.
+  ASSERT_EQ(file.OpenReadWrite("/old"), kIoOk);
+  EXPECT_EQ(file.WriteAt(0, "ABCDEFGHIJ"), kIoOk);
+  EXPECT_EQ(file.WriteAt(10, "K"), kIoDiskFull);
+  ASSERT_EQ(file.Close(), kIoOk);
+  EXPECT_EQ(files.Remove("/new"), kIoOk);
+  ASSERT_EQ(file.CreateExclusive("/new"), kIoOk);
+  EXPECT_EQ(file.WriteAll("wxyz"), kIoOk);
+}
+
+TEST(MemoryFileSystem, FilesCannotGrowPastTheSizeLimit) {
+  MemoryFileSystem files;
+  files.SetFileSizeLimit(4);
+  RawFile file(files);
+  ASSERT_EQ(file.CreateExclusive("/f"), kIoOk);
+  EXPECT_EQ(file.WriteAt(2, "abc"), kIoDiskFull);  // short: two bytes fit
+  EXPECT_EQ(file.WriteAt(4, "d"), kIoDiskFull);
+  EXPECT_EQ(file.TruncateTo(5), kIoDiskFull);
+  EXPECT_EQ(files.Bytes("/f"), std::string("\0\0ab", 4));
+}
+
+TEST(MemoryFileSystem, AHookChangesFilesBetweenTwoCalls) {
+  MemoryFileSystem files;
+  files.AddFile("/f", "first");
+  files.BeforeCall(FileOperation::Open, 2, [&] { files.RemoveEntry("/f"); });
+  EXPECT_TRUE(FileExists(files, "/f"));
+  RawFile file(files);
+  EXPECT_EQ(file.OpenRead("/f"), kIoOk);
+  EXPECT_EQ(file.OpenRead("/f"), kIoFileNotFound);
+  // A hook may call the file system itself.
+  files.AddFile("/g", "g");
+  files.BeforeCall(FileOperation::Stat, 1, [&] { EXPECT_EQ(files.Remove("/g"), kIoOk); });
+  EXPECT_FALSE(FileExists(files, "/g"));
+}
+
+TEST(MemoryFileSystem, AReadOnlyPlaceRefusesEveryChange) {
+  MemoryFileSystem files;
+  files.AddFile("/ro/f", "f");
+  files.AddFile("/rw/g", "g");
+  files.MakeReadOnly("/ro");
+  RawFile file(files);
+  EXPECT_EQ(file.OpenReadWrite("/ro/f"), kIoWriteProtected);
+  EXPECT_EQ(file.CreateExclusive("/ro/new"), kIoWriteProtected);
+  EXPECT_EQ(files.Remove("/ro/f"), kIoWriteProtected);
+  EXPECT_EQ(files.Rename("/rw/g", "/ro/g"), kIoWriteProtected);
+  EXPECT_EQ(files.MakeDirectory("/ro/d"), kIoWriteProtected);
+  EXPECT_EQ(file.OpenRead("/ro/f"), kIoOk);
+  EXPECT_EQ(file.OpenReadWrite("/rw/g"), kIoOk);
+  files.MakeReadOnly("/rw/g", kIoAccessDenied);
+  EXPECT_EQ(file.OpenReadWrite("/rw/g"), kIoAccessDenied);
+}
+
+TEST(MemoryFileSystem, RelativePathsStartAtTheCurrentDirectory) {
+  MemoryFileSystem files;
+  files.AddFile("/home/op/file", "x");
+  files.SetCurrentDirectory("/home/op");
+  EXPECT_TRUE(FileExists(files, "file"));
+  EXPECT_TRUE(FileExists(files, "./../op//file"));
+  EXPECT_EQ(AbsolutePath(files, "file"), "/home/op/file");
+  files.RemoveEntry("/home/op");
+  EXPECT_EQ(AbsolutePath(files, "file"), std::nullopt);
+}
+
+TEST(MemoryFileSystem, ALinkLoopEndsTheSearch) {
+  MemoryFileSystem files;
+  files.AddLink("/a", "/b");
+  files.AddLink("/b", "/a");
+  EntryStatus status;
+  EXPECT_EQ(files.Stat("/a", status), kIoPathNotFound);
+  EXPECT_EQ(files.Stat("/a/x", status), kIoPathNotFound);
+}
+
+}  // namespace
+}  // namespace morvak::support
