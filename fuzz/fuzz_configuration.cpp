@@ -29,11 +29,8 @@ bool HasNo(std::string_view value, std::string_view characters) {
   return value.find_first_of(characters) == std::string_view::npos;
 }
 
-Configuration Read(std::string_view bytes, Configuration config) {
-  morvak::support::MemoryFileSystem files;
-  files.AddFile("/MORVAK.CFG", bytes);
-  const ConfigurationStatus status = morvak::driver::ReadConfiguration(files, "/MORVAK.CFG", config);
-  Check(status == ConfigurationStatus::Read);
+Configuration Read(morvak::support::FileSystem& files, Configuration config) {
+  Check(morvak::driver::ReadConfiguration(files, "/MORVAK.CFG", config) == ConfigurationStatus::Read);
   return config;
 }
 
@@ -41,7 +38,9 @@ Configuration Read(std::string_view bytes, Configuration config) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const Configuration config = Read(bytes, {});
+  morvak::support::MemoryFileSystem files;
+  files.AddFile("/MORVAK.CFG", bytes);
+  const Configuration config = Read(files, {});
 
   for (std::string_view dir : {std::string_view(config.NetmailDir), std::string_view(config.OutboundDir)}) {
     Check(dir.size() <= 79 && HasNo(dir, "; "));
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   earlier.NetmailDir = "left";
   earlier.OutboundDir = "over";
   earlier.BossList.resize(3);
-  const Configuration again = Read(bytes, earlier);
+  const Configuration again = Read(files, earlier);
   Check(again.BossList == config.BossList);
   return 0;
 }
