@@ -389,6 +389,11 @@ void TerminalBackend::Repaint() {
   const int oldRows = rows_;
   ReadSize();
   if (oldColumns != columns_ || oldRows != rows_) {
+    // Keys typed during the stop go before the new size: after a resize to
+    // a too small terminal they would be dropped.
+    pollfd input{channels_.In, POLLIN, 0};
+    if (!inputEnded_ && ::poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR))) ReadKeys();
+    TakeDecoded();
     shownValid_ = false;
     events_.push_back(ResizeEvent{columns_, rows_});
   }
@@ -411,19 +416,30 @@ std::uint64_t TerminalBackend::NowMs() {
   return elapsedMs_;
 }
 
+void TerminalBackend::ReadKeys() {
+  char bytes[512];
+  const ssize_t n = ::read(channels_.In, bytes, sizeof bytes);
+  if (n > 0) {
+    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), NowMs());
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    inputEnded_ = true;
+  }
+}
+
 bool TerminalBackend::ReadInput(int timeoutMs) {
   pollfd fds[2] = {{channels_.In, POLLIN, 0}, {terminal_signals::WakeFd(), POLLIN, 0}};
-  const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
-  if (ready < 0 && errno != EINTR) return false;
-  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-    char bytes[512];
-    const ssize_t n = ::read(channels_.In, bytes, sizeof bytes);
-    if (n > 0) {
-      decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), NowMs());
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      inputEnded_ = true;
-    }
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  int ready = ::poll(fds, count, timeoutMs);
+  // A handler interrupted the wait (a continue after a stop, with a resize
+  // pending, say): keys typed meanwhile are waiting already and must be read
+  // with its news, or a resize to a too small terminal would come first and
+  // have them dropped.
+  if (ready < 0 && errno == EINTR) {
+    ready = ::poll(fds, count, 0);
+    if (ready < 0 && errno == EINTR) ready = 0;
   }
+  if (ready < 0) return false;
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) ReadKeys();
   if (ready > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
     char drain[64];
     while (::read(fds[1].fd, drain, sizeof drain) > 0) {
@@ -446,7 +462,7 @@ bool TerminalBackend::ReadInput(int timeoutMs) {
     events_.push_back(ResizeEvent{columns_, rows_});
   }
   // An interrupted wait may have brought news from a handler.
-  return ready != 0;
+  return ready != 0 || resumed || resized;
 }
 
 void TerminalBackend::TakeDecoded() {

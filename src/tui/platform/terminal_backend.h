@@ -124,6 +124,8 @@ class TerminalBackend final : public Backend {
   void UpdateResetBytes();
   std::string EnterBytes() const;
   bool ReadInput(int timeoutMs);
+  // One read of the terminal's input into the decoder; notes its end.
+  void ReadKeys();
   // Moves what the decoder has finished into the event queue.
   void TakeDecoded();
   std::uint64_t NowMs();
