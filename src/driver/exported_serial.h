@@ -14,7 +14,8 @@ namespace morvak::driver {
 // when `path` is empty, the file cannot be opened (only a regular file
 // opens: never a directory, FIFO or device), it holds no MSGID kludge line,
 // or the serial of its first MSGID line does not convert. Reading stops at
-// the first MSGID line. Nothing is shown; 0 lets the operator choose the netmail by number.
+// the first MSGID line. Nothing is shown; 0 lets the operator choose the
+// netmail by number.
 std::int32_t ReadExportedSerial(support::FileSystem& files, const std::string& path);
 
 // The same rule applied to the lines of an open text.
