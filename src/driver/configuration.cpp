@@ -124,7 +124,7 @@ ConfigurationStatus ReadConfigurationLines(support::TextLineReader& lines, Confi
 
 ConfigurationStatus ReadConfiguration(support::FileSystem& files, const std::string& path, Configuration& config) {
   support::RawFile file(files);
-  if (support::OpenTextFile(files, path, file) != support::kIoOk) {
+  if (support::OpenTextFile(path, file) != support::kIoOk) {
     return ConfigurationStatus::CannotOpen;
   }
   support::TextLineReader lines(file);

@@ -42,8 +42,9 @@ enum class ConfigurationStatus {
 // line sets them. A reading error ends reading; what was read stays.
 ConfigurationStatus ReadConfigurationLines(support::TextLineReader& lines, Configuration& config);
 
-// Opens the configuration file at `path` as a text file (a directory cannot
-// be opened) and reads it with ReadConfigurationLines.
+// Opens the configuration file at `path` as a text file (only a regular
+// file opens: a directory, FIFO or device is CannotOpen) and reads it with
+// ReadConfigurationLines.
 ConfigurationStatus ReadConfiguration(support::FileSystem& files, const std::string& path, Configuration& config);
 
 // The console text that reports a failed reading, or the empty text for

@@ -66,7 +66,7 @@ std::int32_t ReadExportedSerial(support::FileSystem& files, const std::string& p
     return 0;
   }
   support::RawFile file(files);
-  if (support::OpenTextFile(files, path, file) != support::kIoOk) {
+  if (support::OpenTextFile(path, file) != support::kIoOk) {
     return 0;
   }
   support::TextLineReader lines(file);

@@ -11,9 +11,11 @@
 namespace morvak::driver {
 
 // The MSGID serial of the netmail that Termail exported as a text file, or 0
-// when `path` is empty, the file cannot be opened (a directory cannot), it
-// holds no MSGID kludge line, or the serial of its first MSGID line does not
-// convert. Nothing is shown; 0 lets the operator choose the netmail by number.
+// when `path` is empty, the file cannot be opened (only a regular file
+// opens: never a directory, FIFO or device), it holds no MSGID kludge line,
+// or the serial of its first MSGID line does not convert. Reading stops at
+// the first MSGID line. Nothing is shown; 0 lets the operator choose the
+// netmail by number.
 std::int32_t ReadExportedSerial(support::FileSystem& files, const std::string& path);
 
 // The same rule applied to the lines of an open text.

@@ -30,7 +30,9 @@ struct OpenOptions {
   // Permission bits of a file that is created, before the umask.
   std::uint16_t CreationMode = 0666;
   // Only a regular file opens; any other entry (directory, FIFO, device) is
-  // kIoAccessDenied, and the open never waits for the other end of a FIFO.
+  // kIoAccessDenied whatever the access (an exclusive create still reports
+  // kIoFileExists) and is not opened at all: the open never waits for the
+  // other end of a FIFO, nor acts on a device.
   bool RegularOnly = true;
 };
 

@@ -131,11 +131,20 @@ std::uint16_t IoCodeFromErrno(int error) {
   }
 }
 
-// O_NONBLOCK keeps a FIFO or device of that name from blocking a
-// regular-only open; the status call that tells the kind also gives the size.
+// A regular-only open looks at the entry first and leaves any other kind
+// unopened: opening a device can act on it (a tape rewinds at the close, a
+// serial line is raised), and opening a FIFO releases a writer that waits
+// for its reader. O_NONBLOCK keeps an entry swapped in after that look from
+// blocking the open, and the status call of the open file then refuses it;
+// that call also gives the size. An exclusive create opens no existing
+// entry of any kind, so it needs no look.
 std::uint16_t PosixFileSystem::Open(std::string_view path, const OpenOptions& options, OpenedFile& opened) {
   opened = {};
   const SystemPath name(path);
+  if (options.RegularOnly && options.Creation != FileCreation::CreateExclusive) {
+    struct stat entry {};
+    if (stat(name.CStr(), &entry) == 0 && !S_ISREG(entry.st_mode)) return kIoAccessDenied;
+  }
   int flags = AccessFlags(options.Access) | CreationFlags(options.Creation) | O_CLOEXEC | O_NOCTTY;
   if (options.RegularOnly) flags |= O_NONBLOCK;
   int handle;

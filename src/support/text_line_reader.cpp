@@ -1,5 +1,6 @@
 #include "support/text_line_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "support/file_services.h"
@@ -11,15 +12,17 @@ constexpr char kEndOfFile = '\x1A';
 
 }  // namespace
 
-TextLineReader::TextLineReader(BlockSource source) : source_(std::move(source)) {}
+TextLineReader::TextLineReader(BlockSource source, std::uint64_t maxBytes)
+    : source_(std::move(source)), unread_(maxBytes) {}
 
-TextLineReader::TextLineReader(const RawFile& file)
-    : TextLineReader([&file, position = std::uint64_t{0}](char* buffer, std::size_t count,
-                                                          std::size_t& got) mutable {
-        const std::uint16_t code = file.ReadAt(position, buffer, count, got);
-        position += got;
-        return code;
-      }) {}
+TextLineReader::TextLineReader(const RawFile& file, std::uint64_t maxBytes)
+    : TextLineReader(
+          [&file, position = std::uint64_t{0}](char* buffer, std::size_t count, std::size_t& got) mutable {
+            const std::uint16_t code = file.ReadAt(position, buffer, count, got);
+            position += got;
+            return code;
+          },
+          maxBytes) {}
 
 // Bytes that came with a failure are read first; the failure ends reading
 // at the next fill.
@@ -30,8 +33,11 @@ bool TextLineReader::Fill() {
     failed_ = true;
     return false;
   }
+  if (unread_ == 0) return false;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), unread_));
   std::size_t got = 0;
-  const std::uint16_t code = source_(block_.data(), block_.size(), got);
+  const std::uint16_t code = source_(block_.data(), wanted, got);
+  unread_ -= got;
   end_ = got;
   if (code != kIoOk) {
     failurePending_ = true;
@@ -68,13 +74,8 @@ bool TextLineReader::Next(std::string& line) {
   return true;
 }
 
-std::uint16_t OpenTextFile(FileSystem& files, std::string_view path, RawFile& file) {
-  EntryStatus status;
-  files.Stat(path, status);
-  if (status.Kind == EntryKind::Directory) return kIoAccessDenied;
-  OpenOptions options;
-  options.RegularOnly = false;
-  return file.Open(path, options);
+std::uint16_t OpenTextFile(std::string_view path, RawFile& file) {
+  return file.OpenRead(path);
 }
 
 }  // namespace morvak::support

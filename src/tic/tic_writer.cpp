@@ -30,6 +30,16 @@ std::string CannotCreate(std::string_view path) {
   return std::string("Kann ").append(path).append(" nicht erstellen");
 }
 
+// Whether the Description text names a description file: any entry but a
+// directory. A FIFO or device counts, so that it is refused as a file that
+// cannot be opened rather than sent as the text of its name.
+bool NamesDescriptionFile(support::FileSystem& files, const std::string& name) {
+  if (name.empty()) return false;
+  support::EntryStatus status;
+  files.Stat(name, status);
+  return status.Kind == support::EntryKind::Regular || status.Kind == support::EntryKind::Other;
+}
+
 // The description lines of the TIC file, or the description file's lines;
 // empty when that file exists but cannot be read.
 std::optional<std::string> DescriptionText(support::FileSystem& files, const HatchForm& form,
@@ -41,7 +51,7 @@ std::optional<std::string> DescriptionText(support::FileSystem& files, const Hat
     return text;
   }
   const std::string descriptionName = form.Description.Str();
-  if (!support::FileExists(files, descriptionName)) {
+  if (!NamesDescriptionFile(files, descriptionName)) {
     AppendDescriptionText(text, form.Description);
     return text;
   }

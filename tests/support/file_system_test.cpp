@@ -3,7 +3,10 @@
 #include "support/file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -103,6 +106,7 @@ TYPED_TEST(FileSystemContract, OpeningTellsWhyNothingOpens) {
   this->place_.AddDirectory(this->At("dir"));
   this->place_.AddSpecial(this->At("fifo"));
   this->place_.AddLink(this->At("dangling"), this->At("nowhere"));
+  this->place_.AddLink(this->At("to-fifo"), this->At("fifo"));
   const struct {
     const char* name;
     FileAccess access;
@@ -116,6 +120,12 @@ TYPED_TEST(FileSystemContract, OpeningTellsWhyNothingOpens) {
       {"dir", FileAccess::Read, FileCreation::OpenExisting, kIoAccessDenied},
       {"dir", FileAccess::ReadWrite, FileCreation::OpenExisting, kIoAccessDenied},
       {"fifo", FileAccess::Read, FileCreation::OpenExisting, kIoAccessDenied},
+      {"fifo", FileAccess::Write, FileCreation::OpenExisting, kIoAccessDenied},
+      {"fifo", FileAccess::ReadWrite, FileCreation::CreateIfMissing, kIoAccessDenied},
+      {"fifo", FileAccess::Write, FileCreation::CreateOrTruncate, kIoAccessDenied},
+      {"fifo", FileAccess::ReadWrite, FileCreation::CreateExclusive, kIoFileExists},
+      {"to-fifo", FileAccess::Read, FileCreation::OpenExisting, kIoAccessDenied},
+      {"to-fifo", FileAccess::Write, FileCreation::OpenExisting, kIoAccessDenied},
       {"file", FileAccess::ReadWrite, FileCreation::CreateExclusive, kIoFileExists},
       {"dir", FileAccess::ReadWrite, FileCreation::CreateExclusive, kIoFileExists},
       {"dangling", FileAccess::ReadWrite, FileCreation::CreateExclusive, kIoFileExists},
@@ -274,6 +284,46 @@ TYPED_TEST(FileSystemContract, UniqueFilesAreNewAndDifferent) {
   std::string current;
   EXPECT_EQ(files.CurrentDirectory(current), kIoOk);
   EXPECT_TRUE(current.starts_with("/")) << current;
+}
+
+// A regular-only open does not open a FIFO or device at all, so it neither
+// releases a writer that waits for the FIFO's reader nor acts on a device:
+// the FIFO sees no open, as inotify tells.
+TEST(PosixFileSystem, ARegularOnlyOpenLeavesAFifoUnopened) {
+  test::TempDir dir;
+  const std::string fifo = dir.Join("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink(fifo, dir.Join("to-fifo"));
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+  const auto opensSeen = [watch] {
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = ::read(watch, events, sizeof events);
+    // Events on a watched file carry no name: each is one inotify_event.
+    return got > 0 ? static_cast<std::size_t>(got) / sizeof(inotify_event) : 0;
+  };
+
+  PosixFileSystem files;
+  for (const char* name : {"fifo", "to-fifo"}) {
+    for (const FileAccess access : {FileAccess::Read, FileAccess::Write, FileAccess::ReadWrite}) {
+      for (const FileCreation creation :
+           {FileCreation::OpenExisting, FileCreation::CreateIfMissing, FileCreation::CreateOrTruncate}) {
+        OpenOptions options;
+        options.Access = access;
+        options.Creation = creation;
+        OpenedFile opened;
+        EXPECT_EQ(files.Open(dir.Join(name), options, opened), kIoAccessDenied) << name;
+      }
+    }
+  }
+  EXPECT_EQ(opensSeen(), 0u);
+  // The watch does see an open.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ::close(reader);
+  EXPECT_EQ(opensSeen(), 1u);
+  ::close(watch);
 }
 
 // Faults of the file system in memory.

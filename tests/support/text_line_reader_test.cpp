@@ -17,7 +17,7 @@ constexpr std::string_view kPath = "/text.txt";
 // Every line of the file `kPath`, read through OpenTextFile.
 std::vector<std::string> ReadAll(MemoryFileSystem& files) {
   RawFile file(files);
-  EXPECT_EQ(OpenTextFile(files, kPath, file), kIoOk);
+  EXPECT_EQ(OpenTextFile(kPath, file), kIoOk);
   TextLineReader reader(file);
   std::vector<std::string> lines;
   std::string line;
@@ -81,7 +81,7 @@ TEST(TextLineReader, StopsAtReadErrorAndDropsTheBrokenLine) {
   files.AddFile(kPath, "first\nsecond\nhalf a li");
   files.Inject(FileFault::Fail(FileOperation::ReadAt, kIoGeneralFailure).FromCall(2));
   RawFile file(files);
-  ASSERT_EQ(OpenTextFile(files, kPath, file), kIoOk);
+  ASSERT_EQ(OpenTextFile(kPath, file), kIoOk);
   TextLineReader reader(file);
   std::string line;
   ASSERT_TRUE(reader.Next(line));
@@ -97,7 +97,7 @@ TEST(TextLineReader, EndOfFileIsNoFailure) {
   MemoryFileSystem files;
   files.AddFile(kPath, "only\n");
   RawFile file(files);
-  ASSERT_EQ(OpenTextFile(files, kPath, file), kIoOk);
+  ASSERT_EQ(OpenTextFile(kPath, file), kIoOk);
   TextLineReader reader(file);
   std::string line;
   ASSERT_TRUE(reader.Next(line));
@@ -134,14 +134,87 @@ TEST(TextLineReader, RandomBytesGiveLinesWithinTheLimit) {
   }
 }
 
-TEST(OpenTextFile, OpensAnyEntryButADirectory) {
+// A source that never ends, as /dev/zero or a /proc file that reads on
+// without end: `pattern` over and over. Counts the bytes it gave.
+TextLineReader::BlockSource Endless(std::string pattern, std::uint64_t& given) {
+  return [pattern = std::move(pattern), &given, next = std::size_t{0}](char* buffer, std::size_t count,
+                                                                         std::size_t& got) mutable {
+    for (got = 0; got < count; ++got, next = (next + 1) % pattern.size()) buffer[got] = pattern[next];
+    given += got;
+    return kIoOk;
+  };
+}
+
+// What the reader reads of a source that never ends is its bound, and the
+// lines up to it; a line the bound cuts is a last line, as if the file
+// ended there.
+TEST(TextLineReader, ReadsNoMoreThanItsBound) {
+  struct Case {
+    const char* what;
+    std::string pattern;
+    std::uint64_t bound;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"lines", "ab\r\n", 10, {"ab", "ab", "ab"}},
+      {"a line cut by the bound", "abc\n", 6, {"abc", "ab"}},
+      {"a line end at the bound", "abc\r\n", 5, {"abc"}},
+      {"no line end at all", std::string(1, '\0'), 5000, {std::string(255, '\0')}},
+      {"nothing allowed", "ab\n", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::uint64_t given = 0;
+    TextLineReader reader(Endless(c.pattern, given), c.bound);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.Next(line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(given, c.bound);
+    EXPECT_FALSE(reader.Failed());
+  }
+}
+
+TEST(TextLineReader, AFileIsReadUpToItsFirstMebibyteUnlessToldOtherwise) {
+  std::uint64_t given = 0;
+  TextLineReader reader(Endless("Zeile\r\n", given));
+  std::size_t lines = 0;
+  std::string line;
+  while (reader.Next(line)) ++lines;
+  EXPECT_EQ(given, TextLineReader::kMaxFileBytes);
+  EXPECT_EQ(lines, (TextLineReader::kMaxFileBytes + 6) / 7);
+
   MemoryFileSystem files;
+  files.AddFile(kPath, std::string(TextLineReader::kMaxFileBytes - 3, 'x') + "\nab\nbeyond\n");
+  EXPECT_EQ(ReadAll(files), (std::vector<std::string>{k255, "ab"}));
+}
+
+// Only a regular file is a text file: whatever else the name leads to is
+// neither opened nor read.
+TEST(OpenTextFile, OpensOnlyRegularFiles) {
+  MemoryFileSystem files;
+  files.AddFile("/file", "text\n");
   files.AddDirectory("/dir");
   files.AddSpecial("/device");
-  RawFile file(files);
-  EXPECT_EQ(OpenTextFile(files, "/dir", file), kIoAccessDenied);
-  EXPECT_EQ(OpenTextFile(files, "/missing", file), kIoFileNotFound);
-  EXPECT_EQ(OpenTextFile(files, "/device", file), kIoOk);
+  files.AddLink("/to-file", "/file");
+  files.AddLink("/to-device", "/device");
+  const struct {
+    const char* path;
+    std::uint16_t code;
+  } cases[] = {
+      {"/file", kIoOk},
+      {"/to-file", kIoOk},
+      {"/dir", kIoAccessDenied},
+      {"/device", kIoAccessDenied},
+      {"/to-device", kIoAccessDenied},
+      {"/missing", kIoFileNotFound},
+  };
+  for (const auto& c : cases) {
+    RawFile file(files);
+    EXPECT_EQ(OpenTextFile(c.path, file), c.code) << c.path;
+    EXPECT_EQ(file.IsOpen(), c.code == kIoOk) << c.path;
+  }
+  EXPECT_EQ(files.OpenHandles(), 0u);
 }
 
 }  // namespace
