@@ -11,7 +11,7 @@
 
 #include "bench_common.h"
 
-#include "common/scripted_backend.h"
+#include "testing/scripted_backend.h"
 #include "driver/hatch_run.h"
 #include "msgbase/msg_header.h"
 #include "support/clock.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 
 namespace {
 

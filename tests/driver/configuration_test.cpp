@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "driver/reader_inputs.h"
 #include "support/cp437.h"
 #include "support/file_system_posix.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "driver/configuration.h"
 #include "driver/exported_serial.h"
 #include "driver/line_words.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "driver/reader_inputs.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"

@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "common/scripted_backend.h"
-#include "common/temp_dir.h"
+#include "testing/scripted_backend.h"
+#include "testing/temp_dir.h"
 #include "driver/hatch_run.h"
 #include "driver/netmail_folder.h"
 #include "driver/reader_inputs.h"

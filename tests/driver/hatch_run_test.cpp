@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/scripted_backend.h"
-#include "common/temp_dir.h"
+#include "testing/scripted_backend.h"
+#include "testing/temp_dir.h"
 #include "driver/netmail_folder.h"
 #include "driver/run_texts.h"
 #include "support/clock.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
-#include "common/tic_lines.h"
-#include "common/scripted_backend.h"
+#include "testing/temp_dir.h"
+#include "testing/tic_lines.h"
+#include "testing/scripted_backend.h"
 #include "driver/hatch_run.h"
 #include "driver/netmail_folder.h"
 #include "support/clock.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
 #include "driver/netmail_folder.h"
 #include "driver/run_texts.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
 #include "driver/netmail_folder.h"
 #include "driver/netmail_import.h"

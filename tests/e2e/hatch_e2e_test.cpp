@@ -8,7 +8,7 @@
 
 #include "driver/netmail_folder.h"
 #include "e2e/hatch_setup.h"
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 #include "support/text_helpers.h"
 #include "tic/crc32.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 
 namespace morvak::e2e {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "driver/netmail_folder.h"
 
 namespace morvak::e2e {

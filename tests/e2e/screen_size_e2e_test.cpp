@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 #include "e2e/hatch_setup.h"
 
 namespace morvak::e2e {

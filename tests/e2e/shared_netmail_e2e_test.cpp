@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 #include "driver/netmail_folder.h"
 #include "e2e/hatch_setup.h"
 #include "msgbase/msg_header.h"

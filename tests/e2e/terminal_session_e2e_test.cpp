@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 #include "driver/netmail_folder.h"
 #include "e2e/hatch_setup.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "interop/binkd_node.h"
 #include "interop/child_process.h"
 #include "interop/process_reaper.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "interop/binkd_node.h"
 #include "interop/process_reaper.h"
 

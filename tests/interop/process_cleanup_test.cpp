@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "interop/child_process.h"
 #include "interop/process_reaper.h"
 

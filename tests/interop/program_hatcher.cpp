@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/netmail_folder.h"
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 #include "interop/child_process.h"
 #include "interop/tic_check.h"
 

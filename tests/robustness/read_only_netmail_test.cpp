@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/scripted_backend.h"
+#include "testing/scripted_backend.h"
 #include "driver/hatch_run.h"
 #include "robustness/hatch_scene.h"
 #include "robustness/isolated_child.h"

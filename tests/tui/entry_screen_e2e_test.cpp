@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 
 namespace {
 

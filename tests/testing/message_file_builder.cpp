@@ -1,6 +1,6 @@
-#include "common/message_file_builder.h"
+#include "testing/message_file_builder.h"
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace morvak::test {
 
