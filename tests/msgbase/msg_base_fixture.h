@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/message_file_builder.h"
+#include "testing/netmail_builder.h"
 #include "testing/temp_dir.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
