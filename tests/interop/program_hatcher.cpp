@@ -100,14 +100,14 @@ ProgramHatcher::ProgramHatcher(const std::filesystem::path& program, std::filesy
 
 void ProgramHatcher::WriteConfiguration(const HatchOrder& order) const {
   test::WriteFile(operatorDir_ / "MORVAK.CFG",
-             "; interop test: the operator's point and its boss node\r\n"
-             "NETMAIL " + (operatorDir_ / "netmail").string() + "\r\n"
-             "OUTBOUND " + order.OutboundDir + "\r\n"
-             "[BOSS]\r\n"
-             "NAME " + order.RecipientName + "\r\n"
-             "ADRESSE " + order.RecipientAddress + "\r\n"
-             "PASSWORT " + order.Password + "\r\n"
-             "FILEAREA " + order.FileArea + "\r\n");
+                  "; interop test: the operator's point and its boss node\r\n"
+                  "NETMAIL " + (operatorDir_ / "netmail").string() + "\r\n"
+                  "OUTBOUND " + order.OutboundDir + "\r\n"
+                  "[BOSS]\r\n"
+                  "NAME " + order.RecipientName + "\r\n"
+                  "ADRESSE " + order.RecipientAddress + "\r\n"
+                  "PASSWORT " + order.Password + "\r\n"
+                  "FILEAREA " + order.FileArea + "\r\n");
 }
 
 void ProgramHatcher::WriteNetmail(const HatchOrder& order, int number) const {
@@ -133,8 +133,8 @@ void ProgramHatcher::WriteNetmail(const HatchOrder& order, int number) const {
               order.SenderAddress + ")\r";
   test::WriteNetmail(operatorDir_ / "netmail", number, mail);
   test::WriteFile(operatorDir_ / "exported.txt",
-             "From : " + order.SenderName + " " + order.SenderAddress + "\r\n\x01MSGID: " +
-                 order.SenderAddress + " " + Serial(number) + "\r\n" + order.Description + "\r\n");
+                  "From : " + order.SenderName + " " + order.SenderAddress + "\r\n\x01MSGID: " +
+                      order.SenderAddress + " " + Serial(number) + "\r\n" + order.Description + "\r\n");
 }
 
 std::string ProgramHatcher::Hatch(const HatchOrder& order) {

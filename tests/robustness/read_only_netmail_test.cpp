@@ -49,8 +49,8 @@ class ReadOnlyRunFolders {
       test::WriteFile(MessagePath(number), StoredNetmail(number, number, number == 2 ? FileToHatch() : "Netmail"));
     }
     test::WriteFile(ConfigPath(), "NETMAIL " + Netmail().string() + "\r\nOUTBOUND " + Outbound().string() +
-                                 "\r\n[BOSS]\r\nNAME Hans Muster\r\nADRESSE 2:240/100\r\n"
-                                 "PASSWORT GEHEIM\r\nFILEAREA NODEDIFF\r\n");
+                                      "\r\n[BOSS]\r\nNAME Hans Muster\r\nADRESSE 2:240/100\r\n"
+                                      "PASSWORT GEHEIM\r\nFILEAREA NODEDIFF\r\n");
     test::WriteFile(Exported(), "Von: Absender 2\r\n\x01MSGID: 2:240/5 2\r\nText\r\n");
   }
 

@@ -39,11 +39,11 @@ class RunFolders {
     test::WriteFile(FileToHatch(), "Nodediff der Woche 12\r\n");
     for (int number = 1; number <= 3; ++number) {
       test::WriteFile((Netmail() / (std::to_string(number) + ".msg")).string(),
-                 StoredNetmail(number, number, number == 2 ? FileToHatch() : "Netmail"));
+                      StoredNetmail(number, number, number == 2 ? FileToHatch() : "Netmail"));
     }
     test::WriteFile(ConfigPath(), "NETMAIL " + Netmail().string() + "\r\nOUTBOUND " + Outbound().string() +
-                                 "\r\n[BOSS]\r\nNAME Hans Muster\r\nADRESSE 2:240/100\r\n"
-                                 "PASSWORT GEHEIM\r\nFILEAREA NODEDIFF\r\n");
+                                      "\r\n[BOSS]\r\nNAME Hans Muster\r\nADRESSE 2:240/100\r\n"
+                                      "PASSWORT GEHEIM\r\nFILEAREA NODEDIFF\r\n");
     test::WriteFile(Exported(), "Von: Absender 2\r\n\x01MSGID: 2:240/5 2\r\nText\r\n");
   }
 
