@@ -1,8 +1,7 @@
 #pragma once
 
 // Whole files as bytes, on the real file system or through a FileSystem,
-// and bytes made up for tests: what every suite, benchmark and fuzz target
-// reads and writes besides the code under test.
+// and bytes made up for tests and benchmarks.
 
 #include <cstddef>
 #include <cstdint>

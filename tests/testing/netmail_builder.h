@@ -1,7 +1,7 @@
 #pragma once
 
-// Stored messages (*.MSG files) as the tests, benchmarks and fuzz targets
-// write them, and the fields read back from their bytes.
+// Stored messages (*.MSG files) as the tests and benchmarks write them, and
+// the fields read back from their bytes.
 
 #include <cstdint>
 #include <filesystem>

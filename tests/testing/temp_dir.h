@@ -1,7 +1,6 @@
 #pragma once
 
-// Scratch folders for tests, benchmarks and fuzz targets that work on real
-// files.
+// Scratch folders for tests and benchmarks that work on real files.
 
 #include <filesystem>
 #include <string>
