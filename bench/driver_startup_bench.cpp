@@ -11,12 +11,14 @@
 
 #include "bench_common.h"
 
-#include "common/scripted_backend.h"
+#include "testing/scripted_backend.h"
 #include "driver/hatch_run.h"
 #include "msgbase/msg_header.h"
 #include "support/clock.h"
 #include "support/file_system_posix.h"
 #include "support/interval_timer.h"
+#include "testing/netmail_builder.h"
+#include "testing/temp_dir.h"
 #include "tui/views/toolkit.h"
 
 namespace {
@@ -26,12 +28,12 @@ constexpr int kMessages = 31999;
 
 // The folder made once for every benchmark of the run.
 struct Sample {
-  fs::path dir;
+  morvak::test::TempDir scratch{"morvak-bench"};
+  fs::path dir = scratch.Path();
   std::string config;
   std::string exported;
 
   Sample() {
-    dir = fs::temp_directory_path() / ("morvak-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir / "netmail");
     fs::create_directories(dir / "out");
     config = (dir / "MORVAK.CFG").string();
@@ -54,16 +56,12 @@ struct Sample {
       text += "\r\x01PID: Termail\rHallo Hans,\r\rdie Datei ist neu.\r--- Termail\r * Origin: Test (2:240/5.7)\r";
       text += '\0';
       std::ofstream(dir / "netmail" / (std::to_string(number) + ".MSG"), std::ios::binary)
-          << morvak::bench::MessageBytes(header, text);
+          << morvak::test::MessageBytes(header, text);
     }
     exported = (dir / "exported.txt").string();
     char serial[9];
     std::snprintf(serial, sizeof serial, "%08x", kMessages);
     std::ofstream(exported) << "\x01MSGID: 2:240/5.7 " << serial << "\r\n";
-  }
-  ~Sample() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
   }
 };
 

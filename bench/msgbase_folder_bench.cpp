@@ -17,6 +17,7 @@
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "support/file_system_posix.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ std::string gFolder;
 double gOpenFolderSeconds = 0;
 double gReaddirSeconds = 0;
 
-bool MakeFolder(const morvak::bench::ScratchDir& dir) {
+bool MakeFolder(const morvak::test::TempDir& dir) {
   if (!dir.Made()) return false;
-  gFolder = dir.Path() + "/";
+  gFolder = dir.Path().string() + "/";
   for (int n = 1; n <= kMessages; ++n) {
     std::ofstream(gFolder + std::to_string(n) + (n % 3 == 0 ? ".MSG" : ".msg")) << "x";
   }
@@ -78,7 +79,7 @@ BENCHMARK(BM_ReaddirLoop)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const morvak::bench::ScratchDir dir("morvak-folder-bench");
+  const morvak::test::TempDir dir("morvak-folder-bench");
   if (!MakeFolder(dir)) {
     std::fprintf(stderr, "cannot make the message folder\n");
     return 1;

@@ -21,6 +21,8 @@
 #include "msgbase/msg_header.h"
 #include "support/clock.h"
 #include "support/file_system_posix.h"
+#include "testing/netmail_builder.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -49,9 +51,9 @@ std::string MessageText(std::mt19937& random, int number) {
   return text;
 }
 
-bool MakeFolder(const morvak::bench::ScratchDir& dir) {
+bool MakeFolder(const morvak::test::TempDir& dir) {
   if (!dir.Made()) return false;
-  gFolder = dir.Path() + "/";
+  gFolder = dir.Path().string() + "/";
   std::mt19937 random(42);
   mb::MsgHeader header;
   header.FromName = "Hans Meier";
@@ -64,7 +66,7 @@ bool MakeFolder(const morvak::bench::ScratchDir& dir) {
   header.OrigNode = 42;
   for (int n = 1; n <= kMessages; ++n) {
     std::ofstream out(gFolder + std::to_string(n) + ".msg", std::ios::binary);
-    const std::string bytes = morvak::bench::MessageBytes(header, MessageText(random, n) + std::string(1, '\0'));
+    const std::string bytes = morvak::test::MessageBytes(header, MessageText(random, n) + std::string(1, '\0'));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) return false;
   }
@@ -127,7 +129,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const morvak::bench::ScratchDir dir("morvak-msgbase-bench");
+  const morvak::test::TempDir dir("morvak-msgbase-bench");
   if (!MakeFolder(dir)) {
     std::fprintf(stderr, "cannot make the message folder\n");
     return 1;

@@ -1,13 +1,9 @@
 // Reading a 1 MiB file one byte at a time through BufferedFile (Seek, then
 // Read of 1 byte, as the message base reads a message text), against a plain
 // loop over the same bytes in memory. Prints the ratio of the two at the end.
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +11,7 @@
 
 #include "support/buffered_file.h"
 #include "support/file_system_posix.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -76,25 +73,20 @@ void BM_MemoryByteLoop(benchmark::State& state) {
 BENCHMARK(BM_BufferedFileSeekReadByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryByteLoop)->Unit(benchmark::kMillisecond);
 
-bool MakeFile() {
-  std::string dir = (std::filesystem::temp_directory_path() / "morvak-bench-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) return false;
-  gFilePath = dir + "/1.msg";
-  gBytes.resize(kFileSize);
-  std::uint32_t state = 12345;
-  for (auto& b : gBytes) {
-    state = state * 1664525u + 1013904223u;
-    b = static_cast<std::uint8_t>(state >> 24);
-  }
-  std::ofstream out(gFilePath, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(gBytes.data()), kFileSize);
-  return bool(out);
+bool MakeFile(const morvak::test::TempDir& dir) {
+  if (!dir.Made()) return false;
+  gFilePath = dir.Join("1.msg");
+  if (!morvak::test::WriteRandomFile(gFilePath, kFileSize, 12345)) return false;
+  const std::string bytes = morvak::test::ReadFile(gFilePath);
+  gBytes.assign(bytes.begin(), bytes.end());
+  return gBytes.size() == kFileSize;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!MakeFile()) {
+  const morvak::test::TempDir dir("morvak-bench");
+  if (!MakeFile(dir)) {
     std::fprintf(stderr, "cannot make the 1 MiB test file\n");
     return 1;
   }
@@ -105,7 +97,5 @@ int main(int argc, char** argv) {
     std::printf("BufferedFile Seek+Read: %.2f ns/byte, memory loop: %.2f ns/byte, ratio %.1f\n",
                 gBufferedNsPerByte, gMemoryNsPerByte, gBufferedNsPerByte / gMemoryNsPerByte);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(gFilePath).parent_path(), ignored);
   return 0;
 }

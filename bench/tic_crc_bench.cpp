@@ -17,6 +17,7 @@
 #include "bench_common.h"
 
 #include "support/file_system_posix.h"
+#include "testing/temp_dir.h"
 #include "tic/crc32.h"
 #include "tic/file_crc.h"
 
@@ -99,14 +100,14 @@ BENCHMARK(BM_ReferenceByteAtATime)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const morvak::bench::ScratchDir dir("morvak-crc");
+  const morvak::test::TempDir dir("morvak-crc");
   if (!dir.Made()) {
     std::perror("mkdtemp");
     return 1;
   }
-  gFilePath = dir.Path() + "/big.bin";
+  gFilePath = dir.Join("big.bin");
   int status = 0;
-  if (morvak::bench::WriteRandomFile(gFilePath, kFileSize, 12345)) {
+  if (morvak::test::WriteRandomFile(gFilePath, kFileSize, 12345)) {
     BareRead(gFilePath, kBareBlock);  // into the page cache
     benchmark::RunSpecifiedBenchmarks();
   } else {

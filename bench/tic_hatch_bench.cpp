@@ -23,6 +23,7 @@
 
 #include "support/clock.h"
 #include "support/file_system_posix.h"
+#include "testing/temp_dir.h"
 #include "tic/hatch_form.h"
 #include "tic/tic_writer.h"
 
@@ -138,14 +139,14 @@ int main(int argc, char** argv) {
     return hatched ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);
-  const morvak::bench::ScratchDir dir("morvak-hatch");
+  const morvak::test::TempDir dir("morvak-hatch");
   if (!dir.Made()) {
     std::perror("mkdtemp");
     return 1;
   }
-  gWorkDir = dir.Path();
+  gWorkDir = dir.Path().string();
   int status = 0;
-  if (morvak::bench::WriteRandomFile(BigFile(), kFileSize, 777)) {
+  if (morvak::test::WriteRandomFile(BigFile(), kFileSize, 777)) {
     BareRead(BigFile(), kBareBlock);  // into the page cache
     benchmark::RunSpecifiedBenchmarks();
   } else {

@@ -28,6 +28,8 @@
 #include "support/file_system_posix.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
+#include "testing/netmail_builder.h"
+#include "testing/temp_dir.h"
 #include "tui/platform/terminal_backend.h"
 #include "tui/views/toolkit.h"
 
@@ -151,12 +153,12 @@ class OperatorAtTerminal final : public tui::Backend {
 // A netmail folder whose one netmail names an existing file and has no
 // recipient name; the configuration has no recipient section.
 struct Sample {
-  bench::ScratchDir dir{"morvak-term"};
+  test::TempDir dir{"morvak-term"};
   std::string config;
   std::string exported;
 
   Sample() {
-    const std::string root = dir.Path();
+    const std::string root = dir.Path().string();
     std::filesystem::create_directories(root + "/netmail");
     std::filesystem::create_directories(root + "/out");
     std::ofstream(root + "/NODEDIFF.A12") << "Nodediff\r\n";
@@ -173,7 +175,7 @@ struct Sample {
     const std::string text =
         "\x01INTL 2:240/100 2:240/5\r\x01" "FMPT 7\r\x01MSGID: 2:240/5.7 00000001\r"
         "Hallo Hans,\r\rhier kommt der Nodediff.\r--- Termail\r";
-    std::ofstream(root + "/netmail/1.MSG", std::ios::binary) << bench::MessageBytes(header, text + '\0');
+    std::ofstream(root + "/netmail/1.MSG", std::ios::binary) << test::MessageBytes(header, text + '\0');
     exported = root + "/exported.txt";
     std::ofstream(exported) << "\x01MSGID: 2:240/5.7 00000001\r\n";
   }

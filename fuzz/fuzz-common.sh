@@ -3,18 +3,26 @@
 
 fuzz_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fuzz_build=${FUZZ_BUILD_DIR:-$fuzz_root/build/fuzz}
-fuzz_targets=(
-  fuzz_open_message fuzz_configuration fuzz_exported_serial fuzz_header_date
-  fuzz_key_decoder fuzz_flow_append fuzz_number_text
-)
-if [[ -n ${FUZZ_TARGETS:-} ]]; then
-  read -r -a fuzz_targets <<<"$FUZZ_TARGETS"
-fi
+fuzz_targets=()
 
+# Configures the project with MORVAK_FUZZ=ON in the fuzz build folder, takes
+# the targets it lists (or those of FUZZ_TARGETS, separated by blanks) and
+# builds them.
 fuzz_build_targets() {
-  cmake -S "$fuzz_root/fuzz" -B "$fuzz_build" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  if ! cmake --build "$fuzz_build" -j "$(nproc)" --target "${fuzz_targets[@]}" >"$fuzz_build/build.log" 2>&1; then
+  # A folder configured from fuzz/ alone, as earlier versions did, is
+  # configured anew from the project.
+  if [[ -f $fuzz_build/CMakeCache.txt ]] &&
+    ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$fuzz_root" "$fuzz_build/CMakeCache.txt"; then
+    rm -rf "$fuzz_build/CMakeCache.txt" "$fuzz_build/CMakeFiles"
+  fi
+  cmake -S "$fuzz_root" -B "$fuzz_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVAK_FUZZ=ON -DMORVAK_BENCH=OFF >/dev/null
+  mapfile -t fuzz_targets <"$fuzz_build/fuzz-targets.txt"
+  if [[ -n ${FUZZ_TARGETS:-} ]]; then
+    read -r -a fuzz_targets <<<"$FUZZ_TARGETS"
+  fi
+  if ! cmake --build "$fuzz_build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${fuzz_targets[@]}" \
+    >"$fuzz_build/build.log" 2>&1; then
     grep -E -B2 -A8 'error|Error' "$fuzz_build/build.log" | head -n 80
     echo "fuzz: building the targets failed" >&2
     return 1

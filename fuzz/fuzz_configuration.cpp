@@ -7,23 +7,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "driver/configuration.h"
 #include "support/memory_file_system.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 
 using morvak::driver::Configuration;
 using morvak::driver::ConfigurationStatus;
-
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using morvak::test::Check;
 
 bool HasNo(std::string_view value, std::string_view characters) {
   return value.find_first_of(characters) == std::string_view::npos;

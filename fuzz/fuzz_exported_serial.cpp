@@ -15,20 +15,16 @@
 
 #include "driver/exported_serial.h"
 #include "support/memory_file_system.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 
 using morvak::support::FileFault;
 using morvak::support::FileOperation;
 using morvak::support::MemoryFileSystem;
+using morvak::test::Check;
 
 constexpr std::string_view kPath = "/exported.txt";
-
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
 
 // What a serial word must be: hexadecimal digits, at most eight of them
 // after the leading zeros, then only blanks.

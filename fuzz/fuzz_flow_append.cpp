@@ -9,27 +9,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "support/memory_file_system.h"
 #include "tic/flow_file_append.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 
 using morvak::support::FileFault;
 using morvak::support::FileOperation;
 using morvak::support::MemoryFileSystem;
+using morvak::test::Check;
 
 constexpr std::string_view kLine = "^/var/spool/ftn/outbound/MO71CC95.TIC\r\n";
 constexpr std::string_view kPath = "/out/00F00064.CLO";
-
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
 
 std::string Expected(const std::string& old) {
   const std::size_t window = old.size() - std::min<std::size_t>(old.size(), 128);

@@ -5,21 +5,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "msgbase/date_text.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 
 using morvak::msgbase::ParseDateText;
-
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using morvak::test::Check;
 
 // A "MM-DD-YY" text whose month SetDateText can write as a month name
 // (00 stands for an unknown month).

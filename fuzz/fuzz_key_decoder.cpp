@@ -8,23 +8,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "tui/platform/input_decoder.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 
 using morvak::tui::DecodedInput;
 using morvak::tui::InputDecoder;
-
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using morvak::test::Check;
 
 void CheckEvent(const morvak::tui::Event& event) {
   if (const auto* mouse = std::get_if<morvak::tui::MouseEvent>(&event)) {

@@ -10,23 +10,18 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "dialogs/number_text.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 
 using morvak::dialogs::NumberKind;
-
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
+using morvak::test::Check;
 
 std::int32_t Int32At(const std::uint8_t* bytes) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) | bytes[1] << 8 | bytes[2] << 16 |

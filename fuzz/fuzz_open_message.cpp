@@ -9,24 +9,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "support/memory_file_system.h"
+#include "testing/fuzz_check.h"
 
 namespace {
 
 using morvak::msgbase::MsgBase;
+using morvak::test::Check;
 
 constexpr std::size_t kParameterBytes = 7;
-
-void Check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
 
 void CheckLine(const std::string& line, std::uint16_t maxLength) {
   Check(line.size() <= std::min<std::uint16_t>(maxLength, 254));

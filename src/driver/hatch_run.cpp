@@ -1,24 +1,84 @@
 #include "driver/hatch_run.h"
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "dialogs/message_box.h"
 #include "dialogs/progress_box.h"
 #include "dialogs/prompt_number.h"
-#include "driver/busy_wait_notice.h"
-#include "driver/commit_texts.h"
+#include "dialogs/waiting_box.h"
 #include "driver/exported_serial.h"
 #include "driver/hatch_screen.h"
 #include "driver/netmail_import.h"
 #include "driver/netmail_rewrite.h"
 #include "driver/run_texts.h"
 #include "support/cp437.h"
+#include "support/text_breaks.h"
 #include "support/text_helpers.h"
+#include "tic/flow_entry.h"
 #include "tic/tic_writer.h"
 #include "tui/screen/key_codes.h"
 
 namespace morvak::driver {
+namespace {
+
+// Error-box texts of the commit when the netmail cannot be rewritten, code
+// page 437. No TIC file is made after either.
+
+// The netmail's message file `path` could not be written.
+std::string RewriteFailedText(std::string_view path) {
+  return std::string("Fehler beim Schreiben von "_cp437).append(path);
+}
+
+// Message `number`, the netmail taken, is gone or another netmail now, and
+// its serial finds it nowhere else.
+std::string NetmailLostText(std::int32_t number) {
+  return std::string("Kann "_cp437).append(support::LongToStr(number)).append(".MSG nicht wiederfinden"_cp437);
+}
+
+// The texts of the box while a hatch waits for a busy node.
+std::string BusyWaitText(std::string_view node) { return "Node " + std::string(node) + " ist belegt"; }
+
+std::string SecondsLeftText(long long seconds) {
+  return "Warte noch " + std::to_string(seconds) + (seconds == 1 ? " Sekunde..." : " Sekunden...");
+}
+
+// Tells the operator, while a hatch waits for another program's busy file,
+// which node it waits for and how many seconds the wait may still last.
+// Owned by the commit step for one hatch; closing or destroying it puts
+// back the screen under its box.
+class BusyWaitNotice {
+ public:
+  // Pre: toolkit outlives the notice.
+  BusyWaitNotice(tui::Toolkit& toolkit, std::string_view recipientAddress)
+      : toolkit_(toolkit), node_(tic::FlowNodeName(support::CutAtTextBreak(recipientAddress))) {}
+
+  // Called before each pause of the wait; the box comes up on the first
+  // call and shows the whole seconds left, rounded up.
+  void Update(std::chrono::milliseconds left) {
+    const long long seconds = (left.count() + 999) / 1000;
+    if (!box_) {
+      box_ = std::make_unique<dialogs::WaitingBox>(toolkit_, kBusyWaitTitle, BusyWaitText(node_),
+                                                   SecondsLeftText(seconds));
+    } else if (seconds != shownSeconds_) {
+      box_->SetStatus(SecondsLeftText(seconds));
+    }
+    shownSeconds_ = seconds;
+  }
+  void Close() { box_.reset(); }
+
+ private:
+  tui::Toolkit& toolkit_;
+  std::string node_;
+  long long shownSeconds_ = -1;
+  std::unique_ptr<dialogs::WaitingBox> box_;
+};
+
+}  // namespace
 
 HatchRun::HatchRun(tui::Toolkit& toolkit, support::Clock& clock, support::FileSystem& files,
                    RunArguments arguments, tic::BusyWait busyWait)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/scripted_backend.h"
+#include "testing/scripted_backend.h"
 #include "dialogs/frame_click.h"
 #include "support/interval_timer.h"
 #include "tui/views/toolkit.h"

@@ -2,17 +2,14 @@
 // zoomed and closed with the mouse.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 
-#include "common/tmux_session.h"
+#include "testing/temp_dir.h"
+#include "testing/tmux_session.h"
 
 namespace {
 
@@ -44,8 +41,8 @@ std::string Glyph(const TmuxSession& tmux, int column, int row) { return tmux.Te
 
 TEST(MessageBoxEndToEnd, MovedZoomedAndClosedWithTheMouse) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path dir = fs::temp_directory_path() / ("morvak-dialogs-e2e-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const morvak::test::TempDir scratch;
+  const fs::path& dir = scratch.Path();
   const fs::path result = dir / "result.txt";
 
   {
@@ -93,11 +90,7 @@ TEST(MessageBoxEndToEnd, MovedZoomedAndClosedWithTheMouse) {
         << tmux.Screen();
   }
 
-  std::ifstream in(result);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "command 4 frame 28 2 63 8\n");
-  fs::remove_all(dir);
+  EXPECT_EQ(morvak::test::ReadFile(result), "command 4 frame 28 2 63 8\n");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/interval_timer.h"
-#include "common/scripted_backend.h"
+#include "testing/scripted_backend.h"
 #include "tui/screen/key_codes.h"
 
 namespace morvak::dialogs {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
-#include "driver/reader_inputs.h"
+#include "testing/temp_dir.h"
+#include "testing/file_bytes.h"
 #include "support/cp437.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
@@ -307,9 +307,9 @@ TEST(ReadConfiguration, RandomBytesNeverBreakTheLimits) {
   std::uniform_int_distribution<std::size_t> pick(0, fragments.size() - 1);
   for (int round = 0; round < 100; ++round) {
     // Raw bytes, and lines built from keys mixed with raw bytes.
-    std::string text = fixtures::RandomBytes(engine, 3000);
+    std::string text = test::RandomBytes(engine, 3000);
     for (int piece = 0; piece < 200; ++piece) {
-      text += fragments[pick(engine)] + fixtures::RandomBytes(engine, 12);
+      text += fragments[pick(engine)] + test::RandomBytes(engine, 12);
     }
     Configuration config;
     ASSERT_EQ(ReadConfiguration(files, dir.Write("MORVAK.CFG", text), config), ConfigurationStatus::Read);

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "common/temp_dir.h"
+#include "testing/netmail_builder.h"
+#include "testing/temp_dir.h"
 #include "driver/configuration.h"
 #include "driver/exported_serial.h"
 #include "driver/line_words.h"
@@ -22,16 +21,6 @@ namespace morvak::driver {
 namespace {
 
 const std::filesystem::path kSample = std::filesystem::path(MORVAK_SOURCE_DIR) / "demo-data";
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string HeaderText(const std::string& message, std::size_t offset, std::size_t size) {
-  const std::string field = message.substr(offset, size);
-  return field.substr(0, field.find('\0'));
-}
 
 std::uint16_t HeaderWord(const std::string& message, std::size_t offset) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(message[offset]) |
@@ -48,7 +37,7 @@ std::int32_t StoredSerial(const std::string& message) {
 }
 
 Configuration ReadTemplate(const std::string& demoDir) {
-  std::string text = ReadBytes(kSample / "MORVAK.CFG.in");
+  std::string text = test::ReadFile(kSample / "MORVAK.CFG.in");
   for (std::size_t at; (at = text.find("@DEMO@")) != std::string::npos;) {
     text.replace(at, 6, demoDir);
   }
@@ -76,13 +65,13 @@ TEST(DemoSample, ExportedNetmailFindsTheHatchNetmail) {
   ASSERT_NE(serial, 0);
   int matches = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSample / "netmail")) {
-    const std::string message = ReadBytes(entry.path());
+    const std::string message = test::ReadFile(entry.path());
     ASSERT_GT(message.size(), 190u) << entry.path();
     if (StoredSerial(message) != serial) {
       continue;
     }
     ++matches;
-    EXPECT_TRUE(std::filesystem::is_regular_file(kSample / HeaderText(message, 72, 72)))
+    EXPECT_TRUE(std::filesystem::is_regular_file(kSample / test::HeaderField(message, 72, 72)))
         << entry.path();
     EXPECT_EQ(HeaderWord(message, 174), 240);  // DestNet
     EXPECT_EQ(HeaderWord(message, 166), 100);  // DestNode
@@ -99,10 +88,10 @@ TEST(DemoSample, GeneratorRebuildsTheCommittedFiles) {
       (std::filesystem::path(MORVAK_SOURCE_DIR) / "scripts" / "make-demo-netmail").string();
   ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.Path().string() + "'").c_str()), 0);
   for (const auto& entry : std::filesystem::directory_iterator(kSample / "netmail")) {
-    EXPECT_EQ(ReadBytes(dir.Path() / "netmail" / entry.path().filename()), ReadBytes(entry.path()))
+    EXPECT_EQ(test::ReadFile(dir.Path() / "netmail" / entry.path().filename()), test::ReadFile(entry.path()))
         << entry.path().filename();
   }
-  EXPECT_EQ(ReadBytes(dir.Path() / "exported.txt"), ReadBytes(kSample / "exported.txt"));
+  EXPECT_EQ(test::ReadFile(dir.Path() / "exported.txt"), test::ReadFile(kSample / "exported.txt"));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "common/temp_dir.h"
-#include "driver/reader_inputs.h"
+#include "testing/temp_dir.h"
+#include "testing/file_bytes.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
 
@@ -124,10 +124,10 @@ TEST(ReadExportedSerial, RandomBytesNeverCrash) {
   std::mt19937 engine(1303);
   for (int round = 0; round < 200; ++round) {
     // Random bytes, some with MSGID line starts mixed in.
-    std::string text = fixtures::RandomBytes(engine, 1500);
+    std::string text = test::RandomBytes(engine, 1500);
     if (round % 2 == 1) {
-      text += "\n\x01MSGID: " + fixtures::RandomBytes(engine, 40) + ' ' +
-              fixtures::RandomBytes(engine, 12);
+      text += "\n\x01MSGID: " + test::RandomBytes(engine, 40) + ' ' +
+              test::RandomBytes(engine, 12);
     }
     const std::string path = dir.Write("export.txt", text);
     EXPECT_EQ(ReadExportedSerial(files, path), SerialOfText(text));

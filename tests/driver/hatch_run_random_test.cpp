@@ -4,11 +4,11 @@
 #include <random>
 #include <string>
 
-#include "common/scripted_backend.h"
-#include "common/temp_dir.h"
+#include "testing/scripted_backend.h"
+#include "testing/temp_dir.h"
 #include "driver/hatch_run.h"
-#include "driver/netmail_folder.h"
-#include "driver/reader_inputs.h"
+#include "testing/netmail_builder.h"
+#include "testing/file_bytes.h"
 #include "support/clock.h"
 #include "support/file_system_posix.h"
 #include "support/interval_timer.h"
@@ -33,34 +33,34 @@ TEST(HatchRunOnRandomInput, EveryRunEndsCleanly) {
     fs::create_directory(netmail);
     fs::create_directory(dir.Path() / "out");
     // A configuration that mostly names the folder, with noise around it.
-    std::string config = fixtures::RandomBytes(engine, 300);
+    std::string config = test::RandomBytes(engine, 300);
     if (coin(engine) != 0) config += "\nNETMAIL " + netmail.string() + "\nOUTBOUND " + (dir.Path() / "out").string() + "\n";
-    config += "[BOSS]\n" + fixtures::RandomBytes(engine, 200) + "\nADRESSE 2:240/100\n" + fixtures::RandomBytes(engine, 100);
+    config += "[BOSS]\n" + test::RandomBytes(engine, 200) + "\nADRESSE 2:240/100\n" + test::RandomBytes(engine, 100);
     dir.Write("MORVAK.CFG", config);
     const int messages = count(engine);
     for (int number = 1; number <= messages; ++number) {
       std::string bytes;
       if (coin(engine) == 0) {
-        bytes = fixtures::RandomBytes(engine, 600);  // not even a whole header, often
+        bytes = test::RandomBytes(engine, 600);  // not even a whole header, often
       } else {
-        fixtures::Netmail mail;
-        mail.FromName = fixtures::RandomBytes(engine, 50);
-        mail.ToName = fixtures::RandomBytes(engine, 50);
-        mail.Subject = fixtures::RandomBytes(engine, 90);
+        test::Netmail mail;
+        mail.FromName = test::RandomBytes(engine, 50);
+        mail.ToName = test::RandomBytes(engine, 50);
+        mail.Subject = test::RandomBytes(engine, 90);
         mail.Serial = "0000000" + std::to_string(number);
-        mail.Kludges = "\x01INTL " + fixtures::RandomBytes(engine, 30) + "\r\x01" "FMPT " +
-                       fixtures::RandomBytes(engine, 8) + "\r";
-        mail.Text = fixtures::RandomBytes(engine, 700);
-        bytes = fixtures::NetmailBytes(mail);
+        mail.Kludges = "\x01INTL " + test::RandomBytes(engine, 30) + "\r\x01" "FMPT " +
+                       test::RandomBytes(engine, 8) + "\r";
+        mail.Text = test::RandomBytes(engine, 700);
+        bytes = test::NetmailBytes(mail);
       }
-      fixtures::WriteBytes(netmail / (std::to_string(number) + ".MSG"), bytes);
+      test::WriteFile(netmail / (std::to_string(number) + ".MSG"), bytes);
     }
     const std::string exported =
-        dir.Write("exported.txt", fixtures::RandomBytes(engine, 200) + "\n\x01MSGID: x 0000000" +
-                                      std::to_string(1 + round % 4) + "\n" + fixtures::RandomBytes(engine, 200));
+        dir.Write("exported.txt", test::RandomBytes(engine, 200) + "\n\x01MSGID: x 0000000" +
+                                      std::to_string(1 + round % 4) + "\n" + test::RandomBytes(engine, 200));
 
     test::ScriptedBackend backend;
-    backend.Key(tui::kKeyEnter).Key(tui::kKeyEnter).Key(tui::kKeyTab).Type(fixtures::RandomBytes(engine, 20));
+    backend.Key(tui::kKeyEnter).Key(tui::kKeyEnter).Key(tui::kKeyTab).Type(test::RandomBytes(engine, 20));
     backend.Key(tui::kKeyEnter).Key(tui::kKeyEnter).Key(tui::kKeyEnter);
     support::ManualTimer timer;
     support::FixedClock clock;

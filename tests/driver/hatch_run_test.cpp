@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/scripted_backend.h"
-#include "common/temp_dir.h"
-#include "driver/netmail_folder.h"
+#include "testing/scripted_backend.h"
+#include "testing/temp_dir.h"
+#include "testing/netmail_builder.h"
 #include "driver/run_texts.h"
 #include "support/clock.h"
 #include "support/file_system_posix.h"
@@ -23,7 +23,7 @@ namespace morvak::driver {
 namespace {
 
 namespace fs = std::filesystem;
-using fixtures::Netmail;
+using test::Netmail;
 using tui::kKeyEnter;
 using tui::kKeyEsc;
 
@@ -60,7 +60,7 @@ class HatchRunTest : public ::testing::Test {
       std::snprintf(serial, sizeof serial, "%08x", 0x1a2b3c00 + number);
       mail.Serial = serial;
       mail.Subject = number == hatch ? file_ : "Netmail " + std::to_string(number);
-      fixtures::WriteNetmail(Netmails(), number, mail);
+      test::WriteNetmail(Netmails(), number, mail);
     }
   }
 
@@ -126,11 +126,11 @@ TEST_F(HatchRunTest, WithoutAnArgumentTheUsageFollowsAndTheNumberIsAsked) {
 
 TEST_F(HatchRunTest, CancelledPromptEndsWithoutTouchingAnything) {
   WriteNetmails(3, 2);
-  const std::string before = fixtures::ReadBytes(Netmails() / "2.MSG");
+  const std::string before = test::ReadFile(Netmails() / "2.MSG");
   backend_.Key(kKeyEsc);
   EXPECT_EQ(Run(std::nullopt), kExitDone);
   EXPECT_FALSE(backend_.EverShown("┌ MORVAK v1.0 "));
-  EXPECT_EQ(fixtures::ReadBytes(Netmails() / "2.MSG"), before);
+  EXPECT_EQ(test::ReadFile(Netmails() / "2.MSG"), before);
   EXPECT_TRUE(OutboundFiles().empty());
 }
 
@@ -192,24 +192,24 @@ TEST_F(HatchRunTest, MissingConfigurationIsReportedAndTheRunGoesOn) {
 
 TEST_F(HatchRunTest, EnterHatchesTheNetmailTheSerialNames) {
   WriteNetmails(20, 12);
-  const std::string other = fixtures::ReadBytes(Netmails() / "11.MSG");
+  const std::string other = test::ReadFile(Netmails() / "11.MSG");
   backend_.Key(kKeyEnter);
   EXPECT_EQ(Run(Exported("1a2b3c0c")), kExitDone);
   EXPECT_FALSE(backend_.EverShown("Kann Mail nicht auswerten."));
 
-  const std::string mail = fixtures::ReadBytes(Netmails() / "12.MSG");
-  EXPECT_EQ(fixtures::HeaderField(mail, 36, 36), "Hans Muster");
-  EXPECT_EQ(fixtures::HeaderField(mail, 72, 72), file_);
-  EXPECT_EQ(fixtures::StoredText(mail).substr(fixtures::StoredText(mail).rfind('\r', fixtures::StoredText(mail).size() - 2)),
+  const std::string mail = test::ReadFile(Netmails() / "12.MSG");
+  EXPECT_EQ(test::HeaderField(mail, 36, 36), "Hans Muster");
+  EXPECT_EQ(test::HeaderField(mail, 72, 72), file_);
+  EXPECT_EQ(test::StoredText(mail).substr(test::StoredText(mail).rfind('\r', test::StoredText(mail).size() - 2)),
             "\r--- Termail\r");
-  EXPECT_EQ(fixtures::ReadBytes(Netmails() / "11.MSG"), other);
+  EXPECT_EQ(test::ReadFile(Netmails() / "11.MSG"), other);
 
   const auto files = OutboundFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].filename(), "00F00064.CLO");
   EXPECT_EQ(files[1].filename(), "MO71CC95.TIC");
-  EXPECT_EQ(fixtures::ReadBytes(files[0]), "^" + files[1].string() + "\r\n");
-  const std::string tic = fixtures::ReadBytes(files[1]);
+  EXPECT_EQ(test::ReadFile(files[0]), "^" + files[1].string() + "\r\n");
+  const std::string tic = test::ReadFile(files[1]);
   EXPECT_NE(tic.find("Area NODEDIFF\r\n"), std::string::npos);
   EXPECT_NE(tic.find("Desc Hallo Hans,\r\nLDesc Hallo Hans,\r\nLDesc die Datei ist neu.\r\n"), std::string::npos);
   EXPECT_NE(tic.find("Pw GEHEIM\r\n"), std::string::npos);
@@ -220,10 +220,10 @@ TEST_F(HatchRunTest, EnterHatchesTheNetmailTheSerialNames) {
 
 TEST_F(HatchRunTest, EscapeInTheEntryScreenWritesNothing) {
   WriteNetmails(3, 2);
-  const std::string before = fixtures::ReadBytes(Netmails() / "2.MSG");
+  const std::string before = test::ReadFile(Netmails() / "2.MSG");
   backend_.Key(tui::kKeyTab).Key(kKeyEsc);
   EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
-  EXPECT_EQ(fixtures::ReadBytes(Netmails() / "2.MSG"), before);
+  EXPECT_EQ(test::ReadFile(Netmails() / "2.MSG"), before);
   EXPECT_TRUE(OutboundFiles().empty());
 }
 
@@ -276,7 +276,7 @@ TEST_F(HatchRunTest, EmptyRequiredFieldsAreReportedInOrderOnTheirFields) {
   mail.Subject = file_;
   mail.Serial = "1a2b3c02";
   mail.Text = "--- Termail\r";  // nothing to import: the description stays editable
-  fixtures::WriteNetmail(Netmails(), 2, mail);
+  test::WriteNetmail(Netmails(), 2, mail);
   const tui::KeyCode clear = tui::CtrlKey('Y');
   backend_.Key(tui::kKeyTab).Key(tui::kKeyTab).Key(clear).Key(kKeyEnter).Key(kKeyEnter);
   NoteCursorRow();
@@ -293,7 +293,7 @@ TEST_F(HatchRunTest, EmptyRequiredFieldsAreReportedInOrderOnTheirFields) {
   EXPECT_EQ(cursorRows_, (std::vector<int>{10, 14, 18}));
   const auto files = OutboundFiles();
   ASSERT_EQ(files.size(), 2u);
-  const std::string tic = fixtures::ReadBytes(files[1]);
+  const std::string tic = test::ReadFile(files[1]);
   EXPECT_NE(tic.find("Area NODEDIFF\r\n"), std::string::npos);
   EXPECT_NE(tic.find("Pw pw\r\n"), std::string::npos);
 }
@@ -311,13 +311,13 @@ TEST_F(HatchRunTest, AfterAFailedHatchTheNetmailIsRewrittenWithTheCorrectedValue
   EXPECT_TRUE(backend_.EverShown("Kann " + Outbound().string() + "/MO71CC95.TIC nicht"));
   EXPECT_TRUE(backend_.EverShown("│  erstellen !"));
   EXPECT_EQ(cursorRows_, (std::vector<int>{6}));
-  const std::string mail = fixtures::ReadBytes(Netmails() / "2.MSG");
-  EXPECT_EQ(fixtures::HeaderField(mail, 72, 72), second);
-  EXPECT_TRUE(fixtures::StoredText(mail).ends_with("die Datei ist neu.\r--- Termail\r"));
+  const std::string mail = test::ReadFile(Netmails() / "2.MSG");
+  EXPECT_EQ(test::HeaderField(mail, 72, 72), second);
+  EXPECT_TRUE(test::StoredText(mail).ends_with("die Datei ist neu.\r--- Termail\r"));
   const auto files = OutboundFiles();
   ASSERT_EQ(files.size(), 2u);
-  EXPECT_NE(fixtures::ReadBytes(files[1]).find("File NODEDIFF.A13\r\n"), std::string::npos);
-  EXPECT_EQ(fixtures::ReadBytes(files[0]), "^" + files[1].string() + "\r\n");
+  EXPECT_NE(test::ReadFile(files[1]).find("File NODEDIFF.A13\r\n"), std::string::npos);
+  EXPECT_EQ(test::ReadFile(files[0]), "^" + files[1].string() + "\r\n");
 }
 
 // From the point 2:240/5.7 to 1:105/42: the outbound is zone 2's, so the
@@ -333,7 +333,7 @@ TEST_F(HatchRunTest, AHatchIntoAnotherZoneIsEnteredInThatZonesOutbound) {
   mail.Kludges = "\x01INTL 1:105/42 2:240/5\r\x01" "FMPT 7\r";
   mail.Serial = "1a2b3c02";
   mail.Subject = file_;
-  fixtures::WriteNetmail(Netmails(), 2, mail);
+  test::WriteNetmail(Netmails(), 2, mail);
   backend_.Key(kKeyEnter);
   EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
   EXPECT_EQ(form_.SenderAddress, "2:240/5.7");
@@ -346,8 +346,8 @@ TEST_F(HatchRunTest, AHatchIntoAnotherZoneIsEnteredInThatZonesOutbound) {
   std::vector<fs::path> zoneFiles;
   for (const auto& entry : fs::directory_iterator(zoneOne)) zoneFiles.push_back(entry.path().filename());
   EXPECT_EQ(zoneFiles, std::vector<fs::path>{"0069002A.CLO"});
-  EXPECT_EQ(fixtures::ReadBytes(zoneOne / "0069002A.CLO"), "^" + files[0].string() + "\r\n");
-  EXPECT_NE(fixtures::ReadBytes(files[0]).find("\r\nTo 1:105/42\r\n"), std::string::npos);
+  EXPECT_EQ(test::ReadFile(zoneOne / "0069002A.CLO"), "^" + files[0].string() + "\r\n");
+  EXPECT_NE(test::ReadFile(files[0]).find("\r\nTo 1:105/42\r\n"), std::string::npos);
 }
 
 // The netmail was replaced between the first confirmation and the second
@@ -359,12 +359,12 @@ TEST_F(HatchRunTest, RepeatedConfirmationAfterTheNetmailWasReplacedWritesNothing
   unrelated.FromName = "Petra Probe";
   unrelated.Subject = "Treffen am Freitag";
   unrelated.Serial = "00000777";
-  const std::string unrelatedBytes = fixtures::NetmailBytes(unrelated);
+  const std::string unrelatedBytes = test::NetmailBytes(unrelated);
   backend_.Do([this] { fs::remove(Outbound()); });
   backend_.Key(kKeyEnter).Key(kKeyEnter);  // the TIC file cannot be made; box closed
   backend_.Do([&] {
     fs::create_directory(Outbound());
-    fixtures::WriteBytes(Netmails() / "2.MSG", unrelatedBytes);
+    test::WriteFile(Netmails() / "2.MSG", unrelatedBytes);
   });
   backend_.Key(kKeyEnter).Key(kKeyEnter);
   NoteCursorRow();
@@ -372,7 +372,7 @@ TEST_F(HatchRunTest, RepeatedConfirmationAfterTheNetmailWasReplacedWritesNothing
   EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
   EXPECT_TRUE(backend_.EverShown("Kann 2.MSG nicht wiederfinden !"));
   EXPECT_EQ(cursorRows_, (std::vector<int>{6}));
-  EXPECT_EQ(fixtures::ReadBytes(Netmails() / "2.MSG"), unrelatedBytes);
+  EXPECT_EQ(test::ReadFile(Netmails() / "2.MSG"), unrelatedBytes);
   EXPECT_TRUE(OutboundFiles().empty());
 }
 
@@ -380,14 +380,14 @@ TEST_F(HatchRunTest, RepeatedConfirmationAfterTheNetmailWasReplacedWritesNothing
 // field before anything is written; one of 71 is hatched and stored whole.
 TEST_F(HatchRunTest, FileNameLongerThanTheSubjectIsRefusedOnItsField) {
   WriteNetmails(3, 2);
-  const std::string netmail = fixtures::ReadBytes(Netmails() / "2.MSG");
+  const std::string netmail = test::ReadFile(Netmails() / "2.MSG");
   for (const std::size_t length : {72u, 71u}) {
     SCOPED_TRACE(length);
     const std::size_t prefix = dir_.Path().string().size() + 1;
     ASSERT_LT(prefix + 4, length) << "the scratch directory's path is too long";
     const std::string name = dir_.Write(std::string(length - prefix - 4, 'n') + ".a12", "Nodediff\r\n");
     ASSERT_EQ(name.size(), length);
-    fixtures::WriteBytes(Netmails() / "2.MSG", netmail);
+    test::WriteFile(Netmails() / "2.MSG", netmail);
     for (const auto& entry : fs::directory_iterator(Outbound())) fs::remove(entry);
     const bool refused = length > 71;
 
@@ -405,7 +405,7 @@ TEST_F(HatchRunTest, FileNameLongerThanTheSubjectIsRefusedOnItsField) {
     EXPECT_EQ(run.Run(), kExitDone);
 
     const bool shown = backend.EverShown(Utf8("Der Dateiname darf höchstens 71 Zeichen lang sein !"_cp437));
-    const std::string mail = fixtures::ReadBytes(Netmails() / "2.MSG");
+    const std::string mail = test::ReadFile(Netmails() / "2.MSG");
     if (refused) {
       EXPECT_TRUE(shown);
       EXPECT_EQ(rows, (std::vector<int>{6}));
@@ -413,10 +413,10 @@ TEST_F(HatchRunTest, FileNameLongerThanTheSubjectIsRefusedOnItsField) {
       EXPECT_TRUE(OutboundFiles().empty());
     } else {
       EXPECT_FALSE(shown);
-      EXPECT_EQ(fixtures::HeaderField(mail, 72, 72), name);
+      EXPECT_EQ(test::HeaderField(mail, 72, 72), name);
       const auto files = OutboundFiles();
       ASSERT_EQ(files.size(), 2u);
-      EXPECT_NE(fixtures::ReadBytes(files[1]).find("File " + support::UpperStr(fs::path(name).filename().string())),
+      EXPECT_NE(test::ReadFile(files[1]).find("File " + support::UpperStr(fs::path(name).filename().string())),
                 std::string::npos);
     }
   }
@@ -451,23 +451,23 @@ TEST_F(HatchRunTest, AFieldCheckFailingWhileTheTerminalIsTooSmallIsShownOnceItIs
   // The keys typed at the notice neither closed the box nor ended the run.
   const auto files = OutboundFiles();
   ASSERT_EQ(files.size(), 2u);
-  EXPECT_NE(fixtures::ReadBytes(files[1]).find("File NODEDIFF.A12\r\n"), std::string::npos);
-  EXPECT_EQ(fixtures::HeaderField(fixtures::ReadBytes(Netmails() / "2.MSG"), 72, 72), file_);
+  EXPECT_NE(test::ReadFile(files[1]).find("File NODEDIFF.A12\r\n"), std::string::npos);
+  EXPECT_EQ(test::HeaderField(test::ReadFile(Netmails() / "2.MSG"), 72, 72), file_);
 }
 
 TEST_F(HatchRunTest, CtrlCAtTheNoticeEndsTheRunAsCtrlBreakDoes) {
   WriteNetmails(3, 2);
-  const std::string before = fixtures::ReadBytes(Netmails() / "2.MSG");
+  const std::string before = test::ReadFile(Netmails() / "2.MSG");
   backend_.Resize(70, 20).Key(kKeyEnter).Key(tui::kKeyCtrlBreak).Key(kKeyEnter);
   EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
-  EXPECT_EQ(fixtures::ReadBytes(Netmails() / "2.MSG"), before);
+  EXPECT_EQ(test::ReadFile(Netmails() / "2.MSG"), before);
   EXPECT_TRUE(OutboundFiles().empty());
   EXPECT_FALSE(backend_.IsInputEnded());  // the run ended before the last key
 }
 
 TEST_F(HatchRunTest, EscInTheProgressBoxOfALongCrcCancelsTheHatchAndTheScreenComesBack) {
   WriteNetmails(3, 2);
-  const std::string before = fixtures::ReadBytes(Netmails() / "2.MSG");
+  const std::string before = test::ReadFile(Netmails() / "2.MSG");
   dir_.Write("NODEDIFF.A12", std::string(4 << 20, 'x'));  // 64 blocks of the CRC pass
   backend_.Key(kKeyEnter).Key(kKeyEsc);  // confirm; Esc once the box shows
   backend_.Key(kKeyEnter);               // closes the message
@@ -486,9 +486,9 @@ TEST_F(HatchRunTest, EscInTheProgressBoxOfALongCrcCancelsTheHatchAndTheScreenCom
   EXPECT_EQ(cursorRows_, (std::vector<int>{6}));  // back on the file name
   EXPECT_TRUE(OutboundFiles().empty());
   // As after any failed hatch, the netmail has been rewritten: cut after its tear line.
-  const std::string mail = fixtures::ReadBytes(Netmails() / "2.MSG");
+  const std::string mail = test::ReadFile(Netmails() / "2.MSG");
   EXPECT_NE(mail, before);
-  EXPECT_TRUE(fixtures::StoredText(mail).ends_with("\r--- Termail\r"));
+  EXPECT_TRUE(test::StoredText(mail).ends_with("\r--- Termail\r"));
 }
 
 TEST_F(HatchRunTest, WithoutATerminalTheScreensCannotOpen) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/scripted_backend.h"
-#include "common/temp_dir.h"
+#include "testing/scripted_backend.h"
+#include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/scripted_backend.h"
+#include "testing/scripted_backend.h"
 #include "driver/run_texts.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
-#include "common/tic_lines.h"
-#include "common/scripted_backend.h"
+#include "testing/temp_dir.h"
+#include "testing/tic_lines.h"
+#include "testing/scripted_backend.h"
 #include "driver/hatch_run.h"
-#include "driver/netmail_folder.h"
+#include "testing/netmail_builder.h"
 #include "support/clock.h"
 #include "support/cp437.h"
 #include "support/file_system_posix.h"
@@ -72,7 +72,7 @@ class HostileInput : public ::testing::Test {
   }
 
   int Run(test::ScriptedBackend& backend, tic::BusyWait busyWait = {}) {
-    fixtures::WriteNetmail(dir_ / "netmail", 2, mail_);
+    test::WriteNetmail(dir_ / "netmail", 2, mail_);
     const std::string exported =
         dir_.Write("exported.txt", "Von: Klaus\r\n\x01MSGID: 2:240/5.7 " + mail_.Serial + "\r\nText\r\n");
     tui::Toolkit toolkit(backend, timer_);
@@ -96,7 +96,7 @@ class HostileInput : public ::testing::Test {
 
   test::TempDir dir_;
   std::string file_;
-  fixtures::Netmail mail_;
+  test::Netmail mail_;
   support::FixedClock clock_;
   support::PosixFileSystem files_;
   support::ManualTimer timer_;
@@ -133,8 +133,8 @@ TEST_F(HostileInput, ConfigurationValuesEndAtTheirFirstTextBreak) {
       ASSERT_EQ(Run(backend), kExitDone);
       EXPECT_EQ(test::ReadFile(TicPath()), CleanTic()) << test::Printable(test::ReadFile(TicPath()));
       EXPECT_EQ(test::ReadFile(Outbound() / "00F00064.CLO"), "^" + TicPath() + "\r\n");
-      const std::string mail = fixtures::ReadBytes(dir_ / "netmail" / "2.MSG");
-      EXPECT_EQ(fixtures::HeaderField(mail, 36, 36), "Hans Muster");
+      const std::string mail = test::ReadFile(dir_ / "netmail" / "2.MSG");
+      EXPECT_EQ(test::HeaderField(mail, 36, 36), "Hans Muster");
     }
   }
 }
@@ -182,8 +182,8 @@ TEST_F(HostileInput, AFileNameWithATextBreakIsRefusedAtConfirmation) {
     if (!endsTheSubject) {
       backend.Key(kKeyEnter).Do([&] { cursorRow = backend.Cursor().Row; }).Key(kKeyEsc);
     }
-    fixtures::WriteNetmail(dir_ / "netmail", 2, mail_);
-    const std::string before = fixtures::ReadBytes(dir_ / "netmail" / "2.MSG");
+    test::WriteNetmail(dir_ / "netmail", 2, mail_);
+    const std::string before = test::ReadFile(dir_ / "netmail" / "2.MSG");
     ASSERT_EQ(Run(backend), kExitDone);
     if (endsTheSubject) {
       EXPECT_FALSE(backend.EverShown(refusal));
@@ -192,7 +192,7 @@ TEST_F(HostileInput, AFileNameWithATextBreakIsRefusedAtConfirmation) {
     }
     EXPECT_EQ(backend.Appearances({refusal}), std::vector<std::string>{refusal});
     EXPECT_EQ(cursorRow, 6) << "the screen goes on on the file name field";
-    EXPECT_EQ(fixtures::ReadBytes(dir_ / "netmail" / "2.MSG"), before);
+    EXPECT_EQ(test::ReadFile(dir_ / "netmail" / "2.MSG"), before);
     EXPECT_TRUE(test::NamesIn(Outbound()).empty());
   }
 }

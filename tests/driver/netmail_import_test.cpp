@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
-#include "driver/netmail_folder.h"
+#include "testing/netmail_builder.h"
 #include "driver/run_texts.h"
 #include "support/clock.h"
 
 namespace morvak::driver {
 namespace {
 
-using fixtures::Netmail;
+using test::Netmail;
 
 std::string SerialOf(int number) {
   char digits[9];
@@ -30,7 +30,7 @@ class NetmailImport : public ::testing::Test {
       Netmail mail;
       mail.Serial = SerialOf(number);
       mail.Subject = "file" + std::to_string(number) + ".zip";
-      fixtures::WriteNetmail(dir_.Path(), number, mail);
+      test::WriteNetmail(dir_.Path(), number, mail);
     }
   }
 
@@ -69,7 +69,7 @@ TEST_F(NetmailImport, SerialWithHighBitSetIsComparedBitForBit) {
   Netmail mail;
   mail.Serial = "F00DCAFE";
   WriteNumbered(1, 3);
-  fixtures::WriteNetmail(dir_.Path(), 4, mail);
+  test::WriteNetmail(dir_.Path(), 4, mail);
   msgbase::MsgBase& base = Open();
   ASSERT_TRUE(TakeNetmail(base, static_cast<std::int32_t>(0xF00DCAFEu), 0));
   EXPECT_EQ(base.GetCurrentNumber(), 4);
@@ -86,9 +86,9 @@ TEST_F(NetmailImport, FirstOfTwoMessagesWithTheSameSerialIsTaken) {
   Netmail mail;
   mail.Serial = "00000042";
   mail.Subject = "first";
-  fixtures::WriteNetmail(dir_.Path(), 3, mail);
+  test::WriteNetmail(dir_.Path(), 3, mail);
   mail.Subject = "second";
-  fixtures::WriteNetmail(dir_.Path(), 8, mail);
+  test::WriteNetmail(dir_.Path(), 8, mail);
   msgbase::MsgBase& base = Open();
   ASSERT_TRUE(TakeNetmail(base, 0x42, 0));
   EXPECT_EQ(base.GetSubject(), "first");
@@ -98,7 +98,7 @@ TEST_F(NetmailImport, NumberTakesTheFirstMessageAtOrAboveIt) {
   for (int number : {1, 2, 3, 7, 9}) {
     Netmail mail;
     mail.Subject = "n" + std::to_string(number);
-    fixtures::WriteNetmail(dir_.Path(), number, mail);
+    test::WriteNetmail(dir_.Path(), number, mail);
   }
   struct Case {
     int chosen;
@@ -116,7 +116,7 @@ TEST_F(NetmailImport, HeaderFieldsAndAddressesGoIntoTheForm) {
   mail.FromName = "Klaus Beispiel";
   mail.ToName = "Hans Muster";
   mail.Subject = "C:\\FILES\\NODEDIFF.A12";
-  fixtures::WriteNetmail(dir_.Path(), 1, mail);
+  test::WriteNetmail(dir_.Path(), 1, mail);
   tic::DescriptionList lines;
   const tic::HatchForm form = ImportNumber(1, lines);
   EXPECT_EQ(form.SenderName, "Klaus Beispiel");
@@ -131,7 +131,7 @@ TEST_F(NetmailImport, LongPointAddressIsCutToTheFormField) {
   mail.OrigNet = 65000;
   mail.OrigNode = 65001;
   mail.Kludges = "\x01INTL 2:240/100 32767:65000/65001\r\x01" "FMPT 65002\r";
-  fixtures::WriteNetmail(dir_.Path(), 1, mail);
+  test::WriteNetmail(dir_.Path(), 1, mail);
   tic::DescriptionList lines;
   const tic::HatchForm form = ImportNumber(1, lines);
   EXPECT_EQ(form.SenderAddress, "32767:65000/65001.65");
@@ -149,7 +149,7 @@ TEST_P(NetmailText, BecomesDescriptionLines) {
   Netmail mail;
   mail.Kludges.clear();
   mail.Text = GetParam().text;
-  fixtures::WriteNetmail(dir_.Path(), 1, mail);
+  test::WriteNetmail(dir_.Path(), 1, mail);
   tic::DescriptionList lines;
   const tic::HatchForm form = ImportNumber(1, lines);
   std::vector<std::string> got;
@@ -178,7 +178,7 @@ TEST_F(NetmailImport, ImportStopsTheTextRightAfterTheTearLine) {
   Netmail mail;
   mail.Kludges.clear();
   mail.Text = "eins\r--- Termail\r * Origin: x\r";
-  fixtures::WriteNetmail(dir_.Path(), 1, mail);
+  test::WriteNetmail(dir_.Path(), 1, mail);
   tic::DescriptionList lines;
   ImportNumber(1, lines);
   EXPECT_EQ(base_->GetTextPosition(),

@@ -6,16 +6,16 @@
 #include <map>
 #include <string>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
-#include "driver/netmail_folder.h"
+#include "testing/netmail_builder.h"
 #include "driver/netmail_import.h"
 #include "msgbase/msg_header.h"
 
 namespace morvak::driver {
 namespace {
 
-using fixtures::Netmail;
+using test::Netmail;
 
 class NetmailRewrite : public ::testing::Test {
  protected:
@@ -23,10 +23,10 @@ class NetmailRewrite : public ::testing::Test {
     Netmail mail;
     mail.Kludges = "\x01INTL 2:240/100 2:240/5\r";
     mail.Text = "Hallo,\r\rNODEDIFF ist neu\r--- Termail\r * Origin: Test (2:240/5.7)\r";
-    fixtures::WriteNetmail(dir_.Path(), 3, mail);
-    fixtures::WriteNetmail(dir_.Path(), 7, Netmail{});
+    test::WriteNetmail(dir_.Path(), 3, mail);
+    test::WriteNetmail(dir_.Path(), 7, Netmail{});
     path_ = dir_.Path() / "3.MSG";
-    original_ = fixtures::ReadBytes(path_);
+    original_ = test::ReadFile(path_);
     form_.RecipientName = "Hans Muster, Sysop";
     form_.SenderName = "Klaus B.";
     form_.FileName = "/srv/files/NODEDIFF.A12";
@@ -45,10 +45,10 @@ class NetmailRewrite : public ::testing::Test {
   }
 
   void ExpectRewritten(const std::string& bytes, const tic::HatchForm& form) {
-    EXPECT_EQ(fixtures::HeaderField(bytes, msgbase::offset::kToName, 36), form.RecipientName.View());
-    EXPECT_EQ(fixtures::HeaderField(bytes, msgbase::offset::kFromName, 36), form.SenderName.View());
-    EXPECT_EQ(fixtures::HeaderField(bytes, msgbase::offset::kSubject, 72), form.FileName.View());
-    EXPECT_EQ(fixtures::StoredText(bytes),
+    EXPECT_EQ(test::HeaderField(bytes, msgbase::offset::kToName, 36), form.RecipientName.View());
+    EXPECT_EQ(test::HeaderField(bytes, msgbase::offset::kFromName, 36), form.SenderName.View());
+    EXPECT_EQ(test::HeaderField(bytes, msgbase::offset::kSubject, 72), form.FileName.View());
+    EXPECT_EQ(test::StoredText(bytes),
               "\x01INTL 2:240/100 2:240/5\rHallo,\r\rNODEDIFF ist neu\r--- Termail\r");
     // Attributes stay; only names, subject, text end and stamps change.
     EXPECT_EQ(bytes.substr(msgbase::offset::kAttributes, 2), original_.substr(msgbase::offset::kAttributes, 2));
@@ -68,8 +68,8 @@ TEST_F(NetmailRewrite, FormNamesAndSubjectAreStoredAndTheTextEndsAfterTheTearLin
   auto base = Imported();
   EXPECT_EQ(RewriteNetmail(*base, form_).Status, RewriteStatus::Written);
   EXPECT_EQ(base->Work(), nullptr);
-  ExpectRewritten(fixtures::ReadBytes(path_), form_);
-  EXPECT_EQ(fixtures::ReadBytes(dir_.Path() / "7.MSG"), fixtures::NetmailBytes(Netmail{}));
+  ExpectRewritten(test::ReadFile(path_), form_);
+  EXPECT_EQ(test::ReadFile(dir_.Path() / "7.MSG"), test::NetmailBytes(Netmail{}));
 }
 
 TEST_F(NetmailRewrite, RepeatedRewriteStoresTheCorrectedValues) {
@@ -83,7 +83,7 @@ TEST_F(NetmailRewrite, RepeatedRewriteStoresTheCorrectedValues) {
   const RewriteResult again = RewriteNetmailAgain(clock_, files_, dir_.Path().string(), taken, form_);
   ASSERT_EQ(again.Status, RewriteStatus::Written);
   EXPECT_EQ(again.Path, path_.string());
-  ExpectRewritten(fixtures::ReadBytes(path_), form_);
+  ExpectRewritten(test::ReadFile(path_), form_);
 }
 
 TEST_F(NetmailRewrite, RepeatedRewriteOfAVanishedMessageWritesNothing) {
@@ -100,7 +100,7 @@ TEST_F(NetmailRewrite, RepeatedRewriteOfAVanishedMessageWritesNothing) {
   TakenNetmail none;
   EXPECT_EQ(RewriteNetmailAgain(clock_, files_, dir_.Path().string(), none, form_).Status, RewriteStatus::NotFound);
   EXPECT_FALSE(std::filesystem::exists(path_));
-  EXPECT_EQ(fixtures::ReadBytes(dir_.Path() / "7.MSG"), fixtures::NetmailBytes(Netmail{}));
+  EXPECT_EQ(test::ReadFile(dir_.Path() / "7.MSG"), test::NetmailBytes(Netmail{}));
 }
 
 // Between the first rewrite and a repeated one, Termail renumbers or
@@ -126,35 +126,35 @@ TEST_F(NetmailRewrite, RepeatedRewriteFindsTheNetmailTakenOrWritesNothing) {
       {"unchanged, without serial", "", [] {}, 3},
       {"marked sent by a tosser, without serial", "",
        [this] {
-         std::string bytes = fixtures::ReadBytes(path_);
+         std::string bytes = test::ReadFile(path_);
          bytes[msgbase::offset::kAttributes] = 0x09;
-         fixtures::WriteBytes(path_, bytes);
+         test::WriteFile(path_, bytes);
        },
        3},
       {"renumbered, with serial", "1a2b3c03",
        [&] {
          moveTo(9);
          unrelated.Serial = "00000777";
-         fixtures::WriteNetmail(dir_.Path(), 3, unrelated);
+         test::WriteNetmail(dir_.Path(), 3, unrelated);
        },
        9},
       {"replaced, with serial", "1a2b3c03",
        [&] {
          unrelated.Serial = "00000777";
-         fixtures::WriteNetmail(dir_.Path(), 3, unrelated);
+         test::WriteNetmail(dir_.Path(), 3, unrelated);
        },
        0},
       {"replaced by one with the same texts but another serial", "1a2b3c03",
        [this] {
-         std::string bytes = fixtures::ReadBytes(path_);
+         std::string bytes = test::ReadFile(path_);
          bytes.replace(bytes.find("1a2b3c03"), 8, "1a2b3c04");
-         fixtures::WriteBytes(path_, bytes);
+         test::WriteFile(path_, bytes);
        },
        0},
       {"replaced, without serial", "",
        [&] {
          unrelated.Serial.clear();
-         fixtures::WriteNetmail(dir_.Path(), 3, unrelated);
+         test::WriteNetmail(dir_.Path(), 3, unrelated);
        },
        0},
       {"renumbered, without serial", "", [&] { moveTo(9); }, 0},
@@ -166,9 +166,9 @@ TEST_F(NetmailRewrite, RepeatedRewriteFindsTheNetmailTakenOrWritesNothing) {
     mail.Kludges = "\x01INTL 2:240/100 2:240/5\r";
     mail.Serial = c.serial;
     mail.Text = "Hallo,\r\rNODEDIFF ist neu\r--- Termail\r * Origin: Test (2:240/5.7)\r";
-    fixtures::WriteNetmail(dir_.Path(), 3, mail);
-    fixtures::WriteNetmail(dir_.Path(), 7, Netmail{});
-    original_ = fixtures::ReadBytes(path_);
+    test::WriteNetmail(dir_.Path(), 3, mail);
+    test::WriteNetmail(dir_.Path(), 7, Netmail{});
+    original_ = test::ReadFile(path_);
 
     auto base = Imported();
     TakenNetmail taken = DescribeTaken(*base);
@@ -177,14 +177,14 @@ TEST_F(NetmailRewrite, RepeatedRewriteFindsTheNetmailTakenOrWritesNothing) {
     c.change();
     std::map<std::string, std::string> before;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
-      before[entry.path().filename().string()] = fixtures::ReadBytes(entry.path());
+      before[entry.path().filename().string()] = test::ReadFile(entry.path());
     }
 
     form_.FileName = "/srv/files/NODEDIFF.A13";
     const RewriteResult again = RewriteNetmailAgain(clock_, files_, dir_.Path().string(), taken, form_);
     std::map<std::string, std::string> after;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
-      after[entry.path().filename().string()] = fixtures::ReadBytes(entry.path());
+      after[entry.path().filename().string()] = test::ReadFile(entry.path());
     }
     if (c.rewritten == 0) {
       EXPECT_EQ(again.Status, RewriteStatus::NotFound);
@@ -193,7 +193,7 @@ TEST_F(NetmailRewrite, RepeatedRewriteFindsTheNetmailTakenOrWritesNothing) {
       EXPECT_EQ(again.Status, RewriteStatus::Written);
       EXPECT_EQ(taken.Number, c.rewritten);
       const std::string name = std::to_string(c.rewritten) + ".MSG";
-      EXPECT_EQ(fixtures::HeaderField(after[name], msgbase::offset::kSubject, 72), form_.FileName.View());
+      EXPECT_EQ(test::HeaderField(after[name], msgbase::offset::kSubject, 72), form_.FileName.View());
       after[name] = before[name];
       EXPECT_EQ(after, before);  // nothing else touched
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
-#include "common/tmux_session.h"
+#include "testing/temp_dir.h"
+#include "testing/tmux_session.h"
 #include "e2e/hatch_setup.h"
 
 // The real program in tmux, hatching to a node whose busy file another

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/netmail_folder.h"
+#include "testing/netmail_builder.h"
 #include "e2e/hatch_setup.h"
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 #include "support/text_helpers.h"
 #include "tic/crc32.h"
 
@@ -19,7 +19,7 @@ namespace morvak::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using driver::fixtures::ReadBytes;
+using test::ReadFile;
 using test::TmuxSession;
 
 constexpr const char* kBoxOk = "Fehlermeldung";
@@ -108,10 +108,10 @@ TEST(HatchInTmux, SerialOfMessage12Of20GoesStraightToTheScreenAndEnterHatches) {
   ASSERT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
 
   const std::string mail = setup.ReadNetmail(12);
-  EXPECT_EQ(driver::fixtures::HeaderField(mail, 0, 36), "Klaus Beispiel");
-  EXPECT_EQ(driver::fixtures::HeaderField(mail, 36, 36), "Hans Muster");
-  EXPECT_EQ(driver::fixtures::HeaderField(mail, 72, 72), setup.FileToSend());
-  EXPECT_TRUE(driver::fixtures::StoredText(mail).ends_with("Woche 12.\r\x01PID: Termail\r--- Termail\r"));
+  EXPECT_EQ(test::HeaderField(mail, 0, 36), "Klaus Beispiel");
+  EXPECT_EQ(test::HeaderField(mail, 36, 36), "Hans Muster");
+  EXPECT_EQ(test::HeaderField(mail, 72, 72), setup.FileToSend());
+  EXPECT_TRUE(test::StoredText(mail).ends_with("Woche 12.\r\x01PID: Termail\r--- Termail\r"));
   EXPECT_NE(mail.substr(180, 4), std::string(4, '\0'));  // saved stamp renewed
   EXPECT_EQ(setup.ReadNetmail(11), before11);
 
@@ -121,13 +121,13 @@ TEST(HatchInTmux, SerialOfMessage12Of20GoesStraightToTheScreenAndEnterHatches) {
   const fs::path tic = files[1];
   EXPECT_TRUE(tic.filename().string().starts_with("MO"));
   EXPECT_EQ(tic.extension(), ".TIC");
-  EXPECT_EQ(Lines(ReadBytes(tic)),
+  EXPECT_EQ(Lines(ReadFile(tic)),
             (std::vector<std::string>{"Area NODEDIFF", "Origin 2:240/5.7", "From 2:240/5.7", "To 2:240/100",
                                       "File NODEDIFF.A12", "Desc Hallo Hans,", "LDesc Hallo Hans,",
                                       "LDesc hier kommt der Nodediff der Woche 12.",
-                                      "CRC " + Crc(ReadBytes(setup.FileToSend())), "Pw GEHEIM",
+                                      "CRC " + Crc(ReadFile(setup.FileToSend())), "Pw GEHEIM",
                                       "Created by MOrvak v1.0 by Tarvelin", "Path 2:240/5.7"}));
-  EXPECT_EQ(ReadBytes(files[0]), "^" + tic.string() + "\r\n");
+  EXPECT_EQ(ReadFile(files[0]), "^" + tic.string() + "\r\n");
 }
 
 TEST(HatchInTmux, WithoutArgumentTheNumberIsAskedOverBannerAndUsage) {
@@ -208,7 +208,7 @@ TEST(HatchInTmux, EmptyFieldsAreReportedInOrderUntilTheFormIsComplete) {
   // A configuration without any section, and a netmail without text.
   std::ofstream(setup.Dir() / "MORVAK.CFG")
       << "NETMAIL " << setup.NetmailDir().string() << "\nOUTBOUND " << setup.Outbound().string() << "\n";
-  driver::fixtures::Netmail mail;
+  test::Netmail mail;
   mail.Serial = "00000042";
   mail.Subject = setup.FileToSend();
   mail.Text = "--- Termail\r";
@@ -231,7 +231,7 @@ TEST(HatchInTmux, EmptyFieldsAreReportedInOrderUntilTheFormIsComplete) {
   ASSERT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
   const auto files = setup.OutboundFiles();
   ASSERT_EQ(files.size(), 2u);
-  const auto lines = Lines(ReadBytes(files[1]));
+  const auto lines = Lines(ReadFile(files[1]));
   EXPECT_EQ(lines[0], "Area NODEDIFF");
   EXPECT_EQ(lines[5], "Desc Neuer Nodediff");
   EXPECT_EQ(lines[7], "Pw geheim");

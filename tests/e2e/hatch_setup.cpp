@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 
 namespace morvak::e2e {
 
 namespace fs = std::filesystem;
-using driver::fixtures::Netmail;
+using test::Netmail;
 
 HatchSetup::HatchSetup() {
   fs::create_directories(NetmailDir());
@@ -57,7 +57,7 @@ void HatchSetup::WriteNetmails(int count, int hatchNumber) {
 }
 
 void HatchSetup::WriteNetmail(int number, const Netmail& mail) {
-  driver::fixtures::WriteNetmail(NetmailDir(), number, mail);
+  test::WriteNetmail(NetmailDir(), number, mail);
 }
 
 void HatchSetup::WriteExported(const std::string& serial) {
@@ -67,7 +67,7 @@ void HatchSetup::WriteExported(const std::string& serial) {
 }
 
 std::string HatchSetup::ReadNetmail(int number) const {
-  return driver::fixtures::ReadBytes(NetmailDir() / (std::to_string(number) + ".MSG"));
+  return test::ReadFile(NetmailDir() / (std::to_string(number) + ".MSG"));
 }
 
 std::vector<fs::path> HatchSetup::OutboundFiles() const {

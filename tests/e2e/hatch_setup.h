@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
-#include "driver/netmail_folder.h"
+#include "testing/temp_dir.h"
+#include "testing/netmail_builder.h"
 
 namespace morvak::e2e {
 
@@ -29,7 +29,7 @@ class HatchSetup {
   // Netmails 1 to `count`, each with serial 1a2b3c00 + number; the
   // `hatchNumber`-th names the file to send and is addressed to 2:240/100.
   void WriteNetmails(int count, int hatchNumber);
-  void WriteNetmail(int number, const driver::fixtures::Netmail& mail);
+  void WriteNetmail(int number, const test::Netmail& mail);
   // exported.txt with the MSGID serial `serial` (hexadecimal digits).
   void WriteExported(const std::string& serial);
 

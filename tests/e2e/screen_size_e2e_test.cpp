@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 #include "e2e/hatch_setup.h"
 
 namespace morvak::e2e {
@@ -156,9 +156,9 @@ TEST(TooSmallInTmux, AFieldCheckFailingMeanwhileIsShownOnceTheTerminalIsLargeAga
   const auto files = setup.OutboundFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].filename(), "00F00064.CLO");
-  EXPECT_EQ(driver::fixtures::ReadBytes(files[0]), "^" + files[1].string() + "\r\n");
-  EXPECT_NE(driver::fixtures::ReadBytes(files[1]).find("File NODEDIFF.A12\r\n"), std::string::npos);
-  EXPECT_EQ(driver::fixtures::HeaderField(setup.ReadNetmail(2), 72, 72), setup.FileToSend());
+  EXPECT_EQ(test::ReadFile(files[0]), "^" + files[1].string() + "\r\n");
+  EXPECT_NE(test::ReadFile(files[1]).find("File NODEDIFF.A12\r\n"), std::string::npos);
+  EXPECT_EQ(test::HeaderField(setup.ReadNetmail(2), 72, 72), setup.FileToSend());
 }
 
 TEST(TooSmallInTmux, AStartOnATooSmallTerminalWaitsAndCtrlCThereEndsTheRun) {

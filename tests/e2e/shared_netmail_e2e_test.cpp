@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "common/tmux_session.h"
-#include "driver/netmail_folder.h"
+#include "testing/tmux_session.h"
+#include "testing/netmail_builder.h"
 #include "e2e/hatch_setup.h"
 #include "msgbase/msg_header.h"
 
@@ -18,7 +18,7 @@ namespace morvak::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using driver::fixtures::ReadBytes;
+using test::ReadFile;
 using test::TmuxSession;
 
 namespace offset = msgbase::offset;
@@ -62,11 +62,11 @@ TEST(SharedNetmailInTmux, WhatAnotherProgramChangesWhileTheScreenIsUpStaysAfterE
   Patch(netmail, offset::kAttributes, std::string("\x09\x01", 2));
   Patch(netmail, offset::kReplyTo, std::string("\x07\x00", 2));
   Patch(netmail, offset::kNextReply, std::string("\x2A\x01", 2));
-  const std::string changed = ReadBytes(netmail);
+  const std::string changed = ReadFile(netmail);
 
   tmux.Keys({"Enter"});
   ASSERT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
-  const std::string after = ReadBytes(netmail);
+  const std::string after = ReadFile(netmail);
   EXPECT_EQ(after.substr(offset::kReplyTo, 6), std::string("\x07\x00\x09\x01\x2A\x01", 6));
   EXPECT_EQ(after, AfterRewrite(changed, setup.FileToSend(), after));
   EXPECT_NE(after.substr(offset::kDateSaved, 4), changed.substr(offset::kDateSaved, 4));
@@ -112,7 +112,7 @@ TEST(SharedNetmailInTmux, ANetmailCrashmailExportedMeanwhileIsExportedOnce) {
                            test::ShellQuote((cm / "crashmail.prefs").string()) + " SCAN >>" +
                            test::ShellQuote((cm / "console.txt").string()) + " 2>&1";
   const auto exports = [&] {
-    const std::string log = ReadBytes(cm / "crashmail.log");
+    const std::string log = ReadFile(cm / "crashmail.log");
     std::size_t count = 0;
     for (std::size_t at = log.find("Exporting message #2 "); at != std::string::npos;
          at = log.find("Exporting message #2 ", at + 1)) {
@@ -124,18 +124,18 @@ TEST(SharedNetmailInTmux, ANetmailCrashmailExportedMeanwhileIsExportedOnce) {
   TmuxSession tmux(setup.Dir(), setup.Command("exported.txt"));
   ASSERT_TRUE(tmux.WaitFor("┌ MORVAK v1.0 ")) << tmux.Screen();
 
-  ASSERT_EQ(std::system(scan.c_str()), 0) << ReadBytes(cm / "console.txt");
-  ASSERT_EQ(exports(), 1u) << ReadBytes(cm / "crashmail.log");
-  const std::string exported = ReadBytes(netmail);
+  ASSERT_EQ(std::system(scan.c_str()), 0) << ReadFile(cm / "console.txt");
+  ASSERT_EQ(exports(), 1u) << ReadFile(cm / "crashmail.log");
+  const std::string exported = ReadFile(netmail);
   ASSERT_EQ(exported[offset::kAttributes] & 0x08, 0x08) << "crashmail did not mark it sent";
 
   tmux.Keys({"Enter"});
   ASSERT_EQ(tmux.WaitExit(), 0) << tmux.Screen();
-  ASSERT_EQ(std::system(scan.c_str()), 0) << ReadBytes(cm / "console.txt");
-  EXPECT_EQ(exports(), 1u) << ReadBytes(cm / "crashmail.log");
-  const std::string after = ReadBytes(netmail);
+  ASSERT_EQ(std::system(scan.c_str()), 0) << ReadFile(cm / "console.txt");
+  EXPECT_EQ(exports(), 1u) << ReadFile(cm / "crashmail.log");
+  const std::string after = ReadFile(netmail);
   EXPECT_EQ(after.substr(offset::kReplyTo, 6), exported.substr(offset::kReplyTo, 6));
-  EXPECT_EQ(driver::fixtures::HeaderField(after, offset::kToName, 36), "Hans Muster");
+  EXPECT_EQ(test::HeaderField(after, offset::kToName, 36), "Hans Muster");
   EXPECT_EQ(setup.OutboundFiles().size(), 2u);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/tmux_session.h"
-#include "driver/netmail_folder.h"
+#include "testing/tmux_session.h"
+#include "testing/netmail_builder.h"
 #include "e2e/hatch_setup.h"
 
 // The program as a citizen of the operator's terminal: job control, the
@@ -56,11 +56,6 @@ std::string BannerLine() {
   return dots;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The shell is waiting at its prompt once it has run `echo <marker>`.
 bool ShellAnswers(TmuxSession& tmux, const std::string& marker) {
   tmux.Literal("echo " + marker);
@@ -88,7 +83,7 @@ TEST_P(StopInTmux, GivesTheTerminalBackAsFoundAndTakesItAgainAfterFg) {
   if (GetParam() == StopBy::SuspendKey) {
     tmux.Keys({"C-z"});
   } else {
-    const int pid = std::stoi(ReadFile(setup.Dir() / "morvak.pid"));
+    const int pid = std::stoi(test::ReadFile(setup.Dir() / "morvak.pid"));
     ASSERT_EQ(::kill(pid, SIGTSTP), 0);
   }
   ASSERT_TRUE(tmux.WaitFor("Stopped")) << tmux.Screen();
@@ -97,7 +92,7 @@ TEST_P(StopInTmux, GivesTheTerminalBackAsFoundAndTakesItAgainAfterFg) {
   tmux.Literal("stty -a > stty.stopped");
   tmux.Keys({"Enter"});
   ASSERT_TRUE(ShellAnswers(tmux, "STOPPED")) << tmux.Screen();
-  EXPECT_EQ(ReadFile(setup.Dir() / "stty.stopped"), ReadFile(setup.Dir() / "stty.before"));
+  EXPECT_EQ(test::ReadFile(setup.Dir() / "stty.stopped"), test::ReadFile(setup.Dir() / "stty.before"));
 
   tmux.Literal("fg");
   tmux.Keys({"Enter"});
@@ -193,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PasteInTmux, LinesGoIntoTheFieldAsBlanksAndNothingReachesTheShell) {
   if (!test::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   HatchSetup setup;
-  driver::fixtures::Netmail mail;
+  test::Netmail mail;
   mail.Serial = "00000042";
   mail.ToName = "Hans";
   mail.Subject = setup.FileToSend();

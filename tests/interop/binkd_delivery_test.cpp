@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "interop/child_process.h"
+#include "testing/child_process.h"
 #include "interop/interop_site.h"
 #include "interop/program_hatcher.h"
 #include "interop/tic_check.h"
 
 namespace morvak::interop {
+
+using test::FindProgram;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -57,8 +60,8 @@ TEST_P(BinkdDelivery, BossReceivesTheTicByteForByteAndTheSenderDeletesIt) {
   const auto tics = FileNamesEndingIn(outbound, ".tic");
   ASSERT_EQ(tics.size(), 1u);
   const std::string ticName = tics.front();
-  const std::string sentTic = ReadBytes(outbound / ticName);
-  const std::string flowFile = ReadBytes(outbound / "00F00064.CLO");
+  const std::string sentTic = test::ReadFile(outbound / ticName);
+  const std::string flowFile = test::ReadFile(outbound / "00F00064.CLO");
 
   ASSERT_TRUE(site.StartBoss()) << site.Report();
   ASSERT_TRUE(site.StartSender(outbound, BinkdMode::CallOnce)) << site.Report();
@@ -72,7 +75,7 @@ TEST_P(BinkdDelivery, BossReceivesTheTicByteForByteAndTheSenderDeletesIt) {
   // B took it in a password-protected session, over the loopback address.
   EXPECT_EQ(FileNamesIn(site.BossInbound()), std::vector<std::string>{ticName}) << report;
   EXPECT_EQ(FileNamesIn(site.BossInsecureInbound()), std::vector<std::string>{}) << report;
-  const std::string arrived = ReadBytes(site.BossInbound() / ticName);
+  const std::string arrived = test::ReadFile(site.BossInbound() / ticName);
   EXPECT_EQ(arrived, sentTic);
   EXPECT_EQ(TicValue(arrived, "CRC"), Hex8(BitwiseCrc32(content)));
   EXPECT_EQ(TicValue(arrived, "File"), "NODEDIFF.A24");
@@ -91,7 +94,7 @@ TEST_P(BinkdDelivery, BossReceivesTheTicByteForByteAndTheSenderDeletesIt) {
   // and no busy file is left behind.
   EXPECT_EQ(FileNamesEndingIn(outbound, ".tic"), std::vector<std::string>{}) << report;
   for (const std::string& name : FileNamesEndingIn(outbound, ".clo")) {
-    EXPECT_EQ(ReadBytes(outbound / name), "") << name << "\n" << report;
+    EXPECT_EQ(test::ReadFile(outbound / name), "") << name << "\n" << report;
   }
   EXPECT_EQ(FileNamesEndingIn(outbound, ".bsy"), std::vector<std::string>{}) << report;
   EXPECT_EQ(FileNamesEndingIn(outbound, ".csy"), std::vector<std::string>{}) << report;

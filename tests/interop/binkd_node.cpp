@@ -2,23 +2,18 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 #include <utility>
 
 #include "interop/loopback_port.h"
+#include "testing/file_bytes.h"
 
 namespace morvak::interop {
 
 namespace {
 
 constexpr int kPortAttempts = 5;
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -66,7 +61,7 @@ bool BinkdNode::StartProcess(BinkdMode mode, ProcessReaper& reaper) {
   }
   std::filesystem::remove(LogPath(), ignored);
   std::ofstream(ConfigPath(), std::ios::binary | std::ios::trunc) << ConfigText();
-  std::vector<std::string> argv{FindProgram("binkd"), "-q"};
+  std::vector<std::string> argv{test::FindProgram("binkd"), "-q"};
   switch (mode) {
     case BinkdMode::Answer:
       argv.push_back("-s");
@@ -124,8 +119,8 @@ bool BinkdNode::Start(BinkdMode mode, ProcessReaper& reaper, milliseconds timeou
 
 int BinkdNode::Stop() { return process_ ? process_->Stop() : -1; }
 
-std::string BinkdNode::Log() const { return ReadText(LogPath()); }
+std::string BinkdNode::Log() const { return test::ReadFile(LogPath()); }
 
-std::string BinkdNode::ConsoleOutput() const { return ReadText(setup_.Home / "console.txt"); }
+std::string BinkdNode::ConsoleOutput() const { return test::ReadFile(setup_.Home / "console.txt"); }
 
 }  // namespace morvak::interop

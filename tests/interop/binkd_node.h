@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "interop/child_process.h"
-#include "interop/process_reaper.h"
+#include "testing/child_process.h"
 
 namespace morvak::interop {
+
+using test::ChildProcess;
+using test::ProcessReaper;
+using std::chrono::milliseconds;
 
 // A system this node exchanges mail with: its FidoNet address, where to call
 // it ("127.0.0.1:port", or "-" for never) and the session password.

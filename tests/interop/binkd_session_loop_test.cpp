@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "interop/child_process.h"
+#include "testing/child_process.h"
 #include "interop/interop_site.h"
 #include "interop/program_hatcher.h"
 #include "interop/tic_check.h"
 
 namespace morvak::interop {
+
+using test::FindProgram;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,7 +82,7 @@ TEST(BinkdSessionLoop, EveryTicHatchedWhileTheMailerPollsArrivesExactlyOnce) {
   EXPECT_EQ(arrived.size(), static_cast<std::size_t>(kHatches)) << report;
   std::map<std::string, std::string> hatchedByTicName;
   for (const std::string& ticName : arrived) {
-    const std::string tic = ReadBytes(site.BossInbound() / ticName);
+    const std::string tic = test::ReadFile(site.BossInbound() / ticName);
     const std::string file = TicValue(tic, "File").value_or("(no File line in " + ticName + ")");
     ASSERT_EQ(contentByTicFileLine.count(file), 1u) << file << "\n" << report;
     EXPECT_EQ(TicValue(tic, "CRC"), Hex8(BitwiseCrc32(contentByTicFileLine[file]))) << ticName;
@@ -92,7 +95,7 @@ TEST(BinkdSessionLoop, EveryTicHatchedWhileTheMailerPollsArrivesExactlyOnce) {
   // No flow line left unsent, no TIC file left behind.
   EXPECT_EQ(FileNamesEndingIn(outbound, ".tic"), std::vector<std::string>{}) << report;
   for (const std::string& name : FileNamesEndingIn(outbound, ".clo")) {
-    EXPECT_EQ(ReadBytes(outbound / name), "") << name << "\n" << report;
+    EXPECT_EQ(test::ReadFile(outbound / name), "") << name << "\n" << report;
   }
   EXPECT_EQ(FileNamesEndingIn(outbound, ".bsy"), std::vector<std::string>{}) << report;
 }

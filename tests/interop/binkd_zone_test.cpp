@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "interop/binkd_node.h"
-#include "interop/child_process.h"
-#include "interop/process_reaper.h"
+#include "testing/child_process.h"
 #include "interop/program_hatcher.h"
 #include "interop/tic_check.h"
 
 namespace morvak::interop {
+
+using test::ProcessReaper;
+using test::FindProgram;
+using std::chrono::milliseconds;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -49,7 +53,7 @@ TEST(BinkdZones, TheTicForZoneOneReachesOnlyTheZoneOneNode) {
 
   HatchOrder order;
   order.FileName = "nodediff.a24";
-  WriteBytes(operatorDir / order.FileName, "Nodediff der Woche 24\r\n");
+  test::WriteFile(operatorDir / order.FileName, "Nodediff der Woche 24\r\n");
   order.Description = "Nodediff der Woche";
   order.RecipientName = "Jim Doe";
   order.RecipientAddress = "1:105/42";
@@ -59,7 +63,7 @@ TEST(BinkdZones, TheTicForZoneOneReachesOnlyTheZoneOneNode) {
   const auto tics = FileNamesEndingIn(outbound, ".tic");
   ASSERT_EQ(tics.size(), 1u);
   const std::string ticName = tics.front();
-  const std::string sentTic = ReadBytes(outbound / ticName);
+  const std::string sentTic = test::ReadFile(outbound / ticName);
   EXPECT_EQ(FileNamesEndingIn(outbound, ".clo"), std::vector<std::string>{});
   EXPECT_EQ(FileNamesIn(scratch.Path() / "operator" / "outbound.001"), std::vector<std::string>{"0069002A.CLO"});
 
@@ -89,7 +93,7 @@ TEST(BinkdZones, TheTicForZoneOneReachesOnlyTheZoneOneNode) {
   EXPECT_EQ(*senderExit, 0) << report;
 
   EXPECT_EQ(FileNamesIn(zoneOne->Setup().Inbound), std::vector<std::string>{ticName}) << report;
-  EXPECT_EQ(ReadBytes(zoneOne->Setup().Inbound / ticName), sentTic);
+  EXPECT_EQ(test::ReadFile(zoneOne->Setup().Inbound / ticName), sentTic);
   EXPECT_EQ(TicValue(sentTic, "To"), "1:105/42");
   EXPECT_NE(zoneOne->Log().find("pwd protected session"), std::string::npos) << report;
   EXPECT_EQ(FileNamesIn(zoneTwo->Setup().Inbound), std::vector<std::string>{}) << report;
@@ -97,7 +101,7 @@ TEST(BinkdZones, TheTicForZoneOneReachesOnlyTheZoneOneNode) {
   EXPECT_EQ(zoneTwo->Log().find("incoming session"), std::string::npos) << report;
   // Sent, the TIC file was deleted; nothing is left queued in either zone.
   EXPECT_EQ(FileNamesEndingIn(outbound, ".tic"), std::vector<std::string>{}) << report;
-  EXPECT_EQ(ReadBytes(scratch.Path() / "operator" / "outbound.001" / "0069002A.CLO"), "") << report;
+  EXPECT_EQ(test::ReadFile(scratch.Path() / "operator" / "outbound.001" / "0069002A.CLO"), "") << report;
 }
 
 }  // namespace

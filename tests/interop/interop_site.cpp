@@ -35,7 +35,7 @@ std::filesystem::path InteropSite::ResolveOutbound(const std::string& outboundDi
 }
 
 std::string InteropSite::WriteFileToHatch(const std::string& name, std::string_view bytes) const {
-  WriteBytes(OperatorDir() / name, bytes);
+  test::WriteFile(OperatorDir() / name, bytes);
   return name;
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "interop/binkd_node.h"
-#include "interop/process_reaper.h"
+#include "testing/child_process.h"
 
 namespace morvak::interop {
+
+using test::ProcessReaper;
 
 // The two systems of an interop test in one scratch directory: the
 // operator's point A (2:240/5.7), where MORVAK runs in operator/ and binkd

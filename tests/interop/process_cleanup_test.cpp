@@ -10,11 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/temp_dir.h"
-#include "interop/child_process.h"
-#include "interop/process_reaper.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace morvak::interop {
+
+using test::ChildProcess;
+using test::ProcessReaper;
+using test::ReadProcFile;
+using test::ProcessGroupEnded;
+
 namespace {
 
 using namespace std::chrono_literals;

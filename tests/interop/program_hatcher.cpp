@@ -8,12 +8,15 @@
 #include <thread>
 #include <vector>
 
-#include "driver/netmail_folder.h"
-#include "common/tmux_session.h"
-#include "interop/child_process.h"
+#include "testing/netmail_builder.h"
+#include "testing/tmux_session.h"
+#include "testing/child_process.h"
 #include "interop/tic_check.h"
 
 namespace morvak::interop {
+
+using test::ProcessReaper;
+using test::ProcessGroupEnded;
 
 namespace {
 
@@ -62,7 +65,7 @@ struct TmuxProcesses {
 
 TmuxProcesses ReadTmuxProcesses(const std::filesystem::path& file) {
   // $TMUX is "socket path,server pid,session index"; the pane's id follows.
-  std::istringstream text(ReadBytes(file));
+  std::istringstream text(test::ReadFile(file));
   std::string tmux;
   long pane = 0;
   TmuxProcesses processes;
@@ -96,21 +99,21 @@ ProgramHatcher::ProgramHatcher(const std::filesystem::path& program, std::filesy
 }
 
 void ProgramHatcher::WriteConfiguration(const HatchOrder& order) const {
-  WriteBytes(operatorDir_ / "MORVAK.CFG",
-             "; interop test: the operator's point and its boss node\r\n"
-             "NETMAIL " + (operatorDir_ / "netmail").string() + "\r\n"
-             "OUTBOUND " + order.OutboundDir + "\r\n"
-             "[BOSS]\r\n"
-             "NAME " + order.RecipientName + "\r\n"
-             "ADRESSE " + order.RecipientAddress + "\r\n"
-             "PASSWORT " + order.Password + "\r\n"
-             "FILEAREA " + order.FileArea + "\r\n");
+  test::WriteFile(operatorDir_ / "MORVAK.CFG",
+                  "; interop test: the operator's point and its boss node\r\n"
+                  "NETMAIL " + (operatorDir_ / "netmail").string() + "\r\n"
+                  "OUTBOUND " + order.OutboundDir + "\r\n"
+                  "[BOSS]\r\n"
+                  "NAME " + order.RecipientName + "\r\n"
+                  "ADRESSE " + order.RecipientAddress + "\r\n"
+                  "PASSWORT " + order.Password + "\r\n"
+                  "FILEAREA " + order.FileArea + "\r\n");
 }
 
 void ProgramHatcher::WriteNetmail(const HatchOrder& order, int number) const {
   const ParsedAddress to = ParseAddress(order.RecipientAddress);
   const ParsedAddress from = ParseAddress(order.SenderAddress);
-  driver::fixtures::Netmail mail;
+  test::Netmail mail;
   mail.FromName = order.SenderName;
   mail.ToName = order.RecipientName;
   mail.Subject = order.FileName;
@@ -128,10 +131,10 @@ void ProgramHatcher::WriteNetmail(const HatchOrder& order, int number) const {
   mail.Serial = Serial(number);
   mail.Text = "Hallo,\r\r" + order.Description + "\r\rGruss\r--- Termail\r * Origin: Punkt (" +
               order.SenderAddress + ")\r";
-  driver::fixtures::WriteNetmail(operatorDir_ / "netmail", number, mail);
-  WriteBytes(operatorDir_ / "exported.txt",
-             "From : " + order.SenderName + " " + order.SenderAddress + "\r\n\x01MSGID: " +
-                 order.SenderAddress + " " + Serial(number) + "\r\n" + order.Description + "\r\n");
+  test::WriteNetmail(operatorDir_ / "netmail", number, mail);
+  test::WriteFile(operatorDir_ / "exported.txt",
+                  "From : " + order.SenderName + " " + order.SenderAddress + "\r\n\x01MSGID: " +
+                      order.SenderAddress + " " + Serial(number) + "\r\n" + order.Description + "\r\n");
 }
 
 std::string ProgramHatcher::Hatch(const HatchOrder& order) {

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "interop/hatch_order.h"
-#include "interop/process_reaper.h"
+#include "testing/child_process.h"
 
 namespace morvak::interop {
+
+using test::ProcessReaper;
 
 // Hatches as the operator does: the program, copied into the operator's
 // directory next to the MORVAK.CFG this writes, runs in a private tmux

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/file_bytes.h"
+
 namespace morvak::interop {
 
 // The CRC-32 of ZIP and Ethernet, bit by bit: an oracle of its own, sharing
@@ -19,9 +21,6 @@ std::string Hex8(std::uint32_t value);
 // The value of the first line "<keyword> <value>" of a TIC text (lines end
 // in CR LF); empty when there is none.
 std::optional<std::string> TicValue(std::string_view tic, std::string_view keyword);
-
-std::string ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // The names of the regular files in `dir`, sorted; none when it is missing.
 std::vector<std::string> FileNamesIn(const std::filesystem::path& dir);

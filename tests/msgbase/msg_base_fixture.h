@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/message_file_builder.h"
-#include "common/temp_dir.h"
+#include "testing/netmail_builder.h"
+#include "testing/temp_dir.h"
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "support/file_system_posix.h"

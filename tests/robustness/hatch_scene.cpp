@@ -3,19 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <ostream>
-#include <system_error>
 
-#include <sys/stat.h>
-
-#include <gtest/gtest.h>
-
-#include "msgbase/msg_header.h"
 #include "support/clock.h"
 #include "support/file_services.h"
 #include "support/file_system_posix.h"
+#include "testing/file_bytes.h"
+#include "testing/netmail_builder.h"
 #include "tic/tic_writer.h"
 
 namespace morvak::robustness {
@@ -121,92 +115,28 @@ std::optional<HatchOutcome> Decode(std::string_view bytes) {
   return outcome;
 }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "morvak-robust-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::abort();
-  }
-  path_ = pattern;
-  ::chmod(pattern.c_str(), 0755);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 FolderFiles FilesIn(const std::string& dir) {
   support::PosixFileSystem files;
   return FilesIn(files, dir);
 }
 
-void WriteBytes(support::FileSystem& files, const std::string& path, std::string_view bytes) {
-  support::OpenOptions options;
-  options.Access = support::FileAccess::Write;
-  options.Creation = support::FileCreation::CreateOrTruncate;
-  support::OpenedFile opened;
-  if (files.Open(path, options, opened) != support::kIoOk) {
-    ADD_FAILURE() << "cannot write " << path;
-    return;
-  }
-  for (std::size_t done = 0, written = 1; done < bytes.size() && written > 0; done += written) {
-    written = 0;
-    files.WriteAt(opened.Handle, done, bytes.data() + done, bytes.size() - done, written);
-  }
-  files.Close(opened.Handle);
-}
-
 FolderFiles FilesIn(support::FileSystem& files, const std::string& dir) {
-  FolderFiles found;
-  for (const std::string& name : support::ListFileNames(files, dir)) {
-    if (name == kFillerName) {
-      continue;
-    }
-    std::string& bytes = found[name];
-    support::OpenedFile opened;
-    if (files.Open(dir + "/" + name, {}, opened) != support::kIoOk) {
-      continue;
-    }
-    bytes.resize(opened.Size);
-    std::size_t got = 0;
-    for (std::size_t done = 0; done < bytes.size(); done += got) {
-      if (files.ReadAt(opened.Handle, done, bytes.data() + done, bytes.size() - done, got) != support::kIoOk ||
-          got == 0) {
-        bytes.resize(done);
-        break;
-      }
-    }
-    files.Close(opened.Handle);
-  }
+  FolderFiles found = test::FilesIn(files, dir);
+  found.erase(std::string(kFillerName));
   return found;
 }
 
 std::string StoredNetmail(int number, int serial, std::string_view subject) {
-  msgbase::MsgHeader header;
-  header.FromName = "Absender " + std::to_string(number);
-  header.ToName = "Hans Muster";
-  header.Subject = subject;
-  header.DateTimeText = "06 Sep 89  19:30:00";
-  header.OrigNet = 240;
-  header.OrigNode = 5;
-  header.DestNet = 240;
-  header.DestNode = 100;
-  const auto head = msgbase::EncodeHeader(header);
-  std::string bytes(head.begin(), head.end());
-  bytes += "\x01INTL 2:240/100 2:240/5\r\x01MSGID: 2:240/5 " + std::to_string(serial) + "\r";
-  bytes += "Die Nodeliste der Woche " + std::to_string(number) + ".\r--- Termail\r * Origin: Test\r";
-  bytes += '\0';
-  return bytes;
+  test::Netmail mail;
+  mail.FromName = "Absender " + std::to_string(number);
+  mail.ToName = "Hans Muster";
+  mail.Subject = subject;
+  mail.Attributes = 0;
+  mail.Kludges = "\x01INTL 2:240/100 2:240/5\r";
+  mail.MsgidAddress = "2:240/5";
+  mail.Serial = std::to_string(serial);
+  mail.Text = "Die Nodeliste der Woche " + std::to_string(number) + ".\r--- Termail\r * Origin: Test\r";
+  return test::NetmailBytes(mail);
 }
 
 std::string EarlierFlowLines(int count) {
@@ -220,7 +150,8 @@ std::string EarlierFlowLines(int count) {
 }
 
 HatchScene::HatchScene()
-    : scratch_(std::make_unique<ScratchFolder>()), ownFiles_(std::make_unique<support::PosixFileSystem>()) {
+    : scratch_(std::make_unique<test::TempDir>("morvak-robust", test::TempDir::Access::OthersMayEnter)),
+      ownFiles_(std::make_unique<support::PosixFileSystem>()) {
   files_ = ownFiles_.get();
   Build(scratch_->Path().string());
 }
@@ -233,7 +164,7 @@ void HatchScene::Build(const std::string& root) {
   files_->MakeDirectory(outbound_);
   files_->MakeDirectory(root + "/files");
   fileToSend_ = root + "/files/nodediff.a42";
-  WriteBytes(*files_, fileToSend_, "123456789");
+  test::WriteFile(*files_, fileToSend_, "123456789");
   form_.FileName = fileToSend_;
   form_.Description = "Die Nodeliste der Woche 42";
   form_.RecipientName = "Hans Muster";
@@ -252,7 +183,7 @@ std::string HatchScene::InOutbound(std::string_view name) const {
 void HatchScene::FillOutbound(std::string_view flow) const { PutInOutbound(kFlowName, flow); }
 
 void HatchScene::PutInOutbound(std::string_view name, std::string_view bytes) const {
-  WriteBytes(*files_, InOutbound(name), bytes);
+  test::WriteFile(*files_, InOutbound(name), bytes);
 }
 
 std::string HatchScene::FlowLine() const { return "^" + InOutbound(kTicName) + "\r\n"; }

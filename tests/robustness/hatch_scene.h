@@ -19,6 +19,7 @@
 
 #include "support/file_system.h"
 #include "support/memory_file_system.h"
+#include "testing/temp_dir.h"
 #include "tic/hatch_form.h"
 
 namespace morvak::robustness {
@@ -52,28 +53,10 @@ std::ostream& operator<<(std::ostream& out, const HatchOutcome& outcome);
 std::string Encode(const HatchOutcome& outcome);
 std::optional<HatchOutcome> Decode(std::string_view bytes);
 
-// A fresh folder that others may enter (mode 0755), removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::string Join(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-void WriteBytes(const std::string& path, std::string_view bytes);
-std::string ReadBytes(const std::string& path);
 // Every regular file directly in `dir`, except the filler.
 FolderFiles FilesIn(const std::string& dir);
 
 // The same, through a file system.
-void WriteBytes(support::FileSystem& files, const std::string& path, std::string_view bytes);
 FolderFiles FilesIn(support::FileSystem& files, const std::string& dir);
 
 // The bytes of stored message `number` from "Absender <number>" to Hans
@@ -114,7 +97,7 @@ class HatchScene {
  private:
   void Build(const std::string& root);
 
-  std::unique_ptr<ScratchFolder> scratch_;
+  std::unique_ptr<test::TempDir> scratch_;
   std::unique_ptr<support::FileSystem> ownFiles_;
   support::FileSystem* files_ = nullptr;
   std::string outbound_;

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "common/scripted_backend.h"
+#include "testing/scripted_backend.h"
 
 namespace morvak::robustness {
 

@@ -32,14 +32,14 @@ struct ScannedFolder {
   ScannedFolder() {
     fs::create_directory(folder);
     for (int number = 1; number <= 5; ++number) {
-      WriteBytes((folder / (std::to_string(number) + ".msg")).string(), StoredNetmail(number, number));
+      test::WriteFile((folder / (std::to_string(number) + ".msg")).string(), StoredNetmail(number, number));
     }
     if (base) {
       base->SetFolder(folder.string());
     }
   }
 
-  ScratchFolder root;
+  test::TempDir root{"morvak-robust", test::TempDir::Access::OthersMayEnter};
   fs::path folder = root.Path() / "netmail";
   support::FixedClock clock{{2024, 3, 17, 14, 25, 36, 42}};
   support::PosixFileSystem files;
@@ -75,7 +75,7 @@ TEST(NetmailFolderChangedAfterItsScan, IsReadAsItIsNow) {
       {"the wanted message cut inside its header", cutTo(100), 0, false, "", ""},
       {"the wanted message cut to its header", cutTo(190), 0, false, "", ""},
       {"the wanted message now another one",
-       [](const fs::path& folder) { WriteBytes((folder / "4.msg").string(), StoredNetmail(4, 9)); }, 0, false,
+       [](const fs::path& folder) { test::WriteFile((folder / "4.msg").string(), StoredNetmail(4, 9)); }, 0, false,
        "", ""},
       {"the wanted message renamed in upper case",
        [](const fs::path& folder) { fs::rename(folder / "4.msg", folder / "4.MSG"); }, 0, true, "4.MSG",
@@ -83,7 +83,7 @@ TEST(NetmailFolderChangedAfterItsScan, IsReadAsItIsNow) {
       {"a message with the serial added",
        [](const fs::path& folder) {
          fs::remove(folder / "4.msg");
-         WriteBytes((folder / "6.msg").string(), StoredNetmail(6, 4));
+         test::WriteFile((folder / "6.msg").string(), StoredNetmail(6, 4));
        },
        0, false, "", ""},
       {"the chosen message removed", remove("3.msg"), 3, true, "", ""},
@@ -139,7 +139,7 @@ TEST(NetmailChangedAfterItsImport, IsNotWrittenOverByTheRewrite) {
       {"removed", [](const fs::path& folder) { fs::remove(folder / "4.msg"); }},
       {"replaced through a rename",
        [](const fs::path& folder) {
-         WriteBytes((folder / "new.tmp").string(), StoredNetmail(7, 7));
+         test::WriteFile((folder / "new.tmp").string(), StoredNetmail(7, 7));
          fs::rename(folder / "new.tmp", folder / "4.msg");
        }},
   };

@@ -19,11 +19,19 @@
 #include <gtest/gtest.h>
 
 #include "robustness/hatch_scene.h"
-#include "robustness/isolated_child.h"
 #include "support/memory_file_system.h"
+#include "testing/child_process.h"
 
 namespace morvak::robustness {
 namespace {
+
+using test::RunIsolated;
+using test::ChildReport;
+using test::EnterPrivateMounts;
+using test::MountSmallTmpfs;
+using test::BindReadOnly;
+using test::BecomeNobody;
+using test::OtherProcess;
 
 // Breaks the scene's outbound inside the isolated child, after its content
 // is in place; false when this machine cannot.
@@ -269,7 +277,8 @@ bool FullTmpfs(const HatchScene& scene, const std::string& flow, long freePages)
     return false;
   }
   const long available = static_cast<long>(room.f_bavail * room.f_frsize);
-  WriteBytes(scene.InOutbound(kFillerName), std::string(static_cast<std::size_t>(available - freePages * page), 'x'));
+  test::WriteFile(scene.InOutbound(kFillerName),
+                  std::string(static_cast<std::size_t>(available - freePages * page), 'x'));
   return ::statvfs(scene.Outbound().c_str(), &room) == 0 &&
          static_cast<long>(room.f_bavail * room.f_frsize) == freePages * page;
 }
@@ -333,7 +342,7 @@ TEST(BusyFlowFile, IsHonouredWhileItsHolderLives) {
     scene.FillOutbound(EarlierFlowLines(2));
     const std::string busyPath = scene.InOutbound(c.busyName);
     OtherProcess holder;
-    WriteBytes(busyPath, c.holder == Holder::WritesNoId ? "" : std::to_string(holder.Id()) + "\n");
+    test::WriteFile(busyPath, c.holder == Holder::WritesNoId ? "" : std::to_string(holder.Id()) + "\n");
     if (c.holder == Holder::Ended) {
       holder.Stop();
     }

@@ -15,18 +15,24 @@
 
 #include <gtest/gtest.h>
 
-#include "common/scripted_backend.h"
+#include "testing/scripted_backend.h"
 #include "driver/hatch_run.h"
 #include "robustness/hatch_scene.h"
-#include "robustness/isolated_child.h"
 #include "support/file_system_posix.h"
 #include "support/clock.h"
 #include "support/interval_timer.h"
 #include "tui/screen/key_codes.h"
 #include "tui/views/toolkit.h"
+#include "testing/child_process.h"
 
 namespace morvak::robustness {
 namespace {
+
+using test::RunIsolated;
+using test::ChildReport;
+using test::EnterPrivateMounts;
+using test::BindReadOnly;
+using test::BecomeNobody;
 
 namespace fs = std::filesystem;
 
@@ -38,14 +44,14 @@ class ReadOnlyRunFolders {
     fs::create_directory(Netmail());
     fs::create_directory(Outbound());
     ::chmod(Outbound().c_str(), 0777);
-    WriteBytes(FileToHatch(), "Nodediff der Woche 12\r\n");
+    test::WriteFile(FileToHatch(), "Nodediff der Woche 12\r\n");
     for (int number = 1; number <= 3; ++number) {
-      WriteBytes(MessagePath(number), StoredNetmail(number, number, number == 2 ? FileToHatch() : "Netmail"));
+      test::WriteFile(MessagePath(number), StoredNetmail(number, number, number == 2 ? FileToHatch() : "Netmail"));
     }
-    WriteBytes(ConfigPath(), "NETMAIL " + Netmail().string() + "\r\nOUTBOUND " + Outbound().string() +
-                                 "\r\n[BOSS]\r\nNAME Hans Muster\r\nADRESSE 2:240/100\r\n"
-                                 "PASSWORT GEHEIM\r\nFILEAREA NODEDIFF\r\n");
-    WriteBytes(Exported(), "Von: Absender 2\r\n\x01MSGID: 2:240/5 2\r\nText\r\n");
+    test::WriteFile(ConfigPath(), "NETMAIL " + Netmail().string() + "\r\nOUTBOUND " + Outbound().string() +
+                                      "\r\n[BOSS]\r\nNAME Hans Muster\r\nADRESSE 2:240/100\r\n"
+                                      "PASSWORT GEHEIM\r\nFILEAREA NODEDIFF\r\n");
+    test::WriteFile(Exported(), "Von: Absender 2\r\n\x01MSGID: 2:240/5 2\r\nText\r\n");
   }
 
   fs::path Netmail() const { return root_.Path() / "netmail"; }
@@ -56,7 +62,7 @@ class ReadOnlyRunFolders {
   std::string Exported() const { return root_.Join("exported.txt"); }
 
  private:
-  ScratchFolder root_;
+  test::TempDir root_{"morvak-robust", test::TempDir::Access::OthersMayEnter};
 };
 
 // What the child saw of its run, one fact a line.

@@ -36,15 +36,15 @@ class RunFolders {
   RunFolders() {
     fs::create_directory(Netmail());
     fs::create_directory(Outbound());
-    WriteBytes(FileToHatch(), "Nodediff der Woche 12\r\n");
+    test::WriteFile(FileToHatch(), "Nodediff der Woche 12\r\n");
     for (int number = 1; number <= 3; ++number) {
-      WriteBytes((Netmail() / (std::to_string(number) + ".msg")).string(),
-                 StoredNetmail(number, number, number == 2 ? FileToHatch() : "Netmail"));
+      test::WriteFile((Netmail() / (std::to_string(number) + ".msg")).string(),
+                      StoredNetmail(number, number, number == 2 ? FileToHatch() : "Netmail"));
     }
-    WriteBytes(ConfigPath(), "NETMAIL " + Netmail().string() + "\r\nOUTBOUND " + Outbound().string() +
-                                 "\r\n[BOSS]\r\nNAME Hans Muster\r\nADRESSE 2:240/100\r\n"
-                                 "PASSWORT GEHEIM\r\nFILEAREA NODEDIFF\r\n");
-    WriteBytes(Exported(), "Von: Absender 2\r\n\x01MSGID: 2:240/5 2\r\nText\r\n");
+    test::WriteFile(ConfigPath(), "NETMAIL " + Netmail().string() + "\r\nOUTBOUND " + Outbound().string() +
+                                      "\r\n[BOSS]\r\nNAME Hans Muster\r\nADRESSE 2:240/100\r\n"
+                                      "PASSWORT GEHEIM\r\nFILEAREA NODEDIFF\r\n");
+    test::WriteFile(Exported(), "Von: Absender 2\r\n\x01MSGID: 2:240/5 2\r\nText\r\n");
   }
 
   fs::path Netmail() const { return root_.Path() / "netmail"; }
@@ -54,7 +54,7 @@ class RunFolders {
   std::string Exported() const { return root_.Join("exported.txt"); }
 
  private:
-  ScratchFolder root_;
+  test::TempDir root_{"morvak-robust", test::TempDir::Access::OthersMayEnter};
 };
 
 std::vector<std::string> LinesOf(const std::string& text) {

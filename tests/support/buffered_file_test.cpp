@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
 #include "support/module_settings_scope.h"
 

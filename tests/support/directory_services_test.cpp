@@ -9,7 +9,7 @@
 
 #include "support/file_services.h"
 #include "support/file_system_posix.h"
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace morvak::support {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "support/file_services.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"

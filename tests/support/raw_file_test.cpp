@@ -12,7 +12,7 @@
 #include "support/file_services.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace morvak::support {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace morvak::tic {
 namespace {

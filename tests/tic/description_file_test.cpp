@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tic/crc32.h"
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
 
 namespace morvak::tic {

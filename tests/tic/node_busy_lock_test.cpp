@@ -6,30 +6,20 @@
 #include <utility>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
 
 namespace morvak::tic {
 namespace {
 
 using std::chrono::milliseconds;
+using test::EndedProcessId;
 using test::TempDir;
-
-// The id of a process that has ended.
-pid_t EndedProcessId() {
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
 
 // What the operator is told before one pause.
 struct Notice {

@@ -13,8 +13,8 @@
 
 #include "support/clock.h"
 #include "support/cp437.h"
-#include "common/temp_dir.h"
-#include "common/tic_lines.h"
+#include "testing/temp_dir.h"
+#include "testing/tic_lines.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
 

@@ -1,14 +1,11 @@
 // End to end: the entry screen on a real terminal (tmux, 80x25, UTF-8).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "common/tmux_session.h"
+#include "testing/temp_dir.h"
+#include "testing/tmux_session.h"
 
 namespace {
 
@@ -20,8 +17,8 @@ using morvak::test::WaitUntil;
 
 TEST(EntryScreenEndToEnd, TypedUmlautsAreStoredAsCodePage437) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path dir = fs::temp_directory_path() / ("morvak-entry-e2e-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const morvak::test::TempDir scratch;
+  const fs::path& dir = scratch.Path();
   const fs::path result = dir / "field.hex";
 
   {
@@ -39,11 +36,7 @@ TEST(EntryScreenEndToEnd, TypedUmlautsAreStoredAsCodePage437) {
         << tmux.Screen();
   }
 
-  std::ifstream in(result);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(), "84 94 81 E1 8E\n");
-  fs::remove_all(dir);
+  EXPECT_EQ(morvak::test::ReadFile(result), "84 94 81 E1 8E\n");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/scripted_backend.h"
+#include "testing/scripted_backend.h"
 #include "support/cp437.h"
 #include "support/interval_timer.h"
 #include "support/text_helpers.h"

@@ -1,4 +1,4 @@
-#include "common/tmux_session.h"
+#include "testing/tmux_session.h"
 
 #include <unistd.h>
 
