@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "driver/configuration.h"
 #include "driver/exported_serial.h"
 #include "support/file_system_posix.h"

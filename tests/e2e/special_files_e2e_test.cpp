@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_dir.h"
-#include "common/tmux_session.h"
-#include "driver/netmail_folder.h"
+#include "testing/temp_dir.h"
+#include "testing/tmux_session.h"
+#include "testing/file_bytes.h"
+#include "testing/netmail_builder.h"
 #include "e2e/hatch_setup.h"
 
 // The real program in tmux on odd files where it reads one: the exported
@@ -164,12 +165,12 @@ TEST_P(LineEndsInTmux, GiveTheSameRun) {
 
   const auto files = setup.OutboundFiles();
   ASSERT_EQ(files.size(), 2u);
-  const std::vector<std::string> lines = CrLfLines(driver::fixtures::ReadBytes(files[1]));
+  const std::vector<std::string> lines = CrLfLines(test::ReadFile(files[1]));
   ASSERT_EQ(lines.size(), 12u);
   EXPECT_EQ(lines[0], "Area NODEDIFF");
   EXPECT_EQ(lines[3], "To 2:240/100");
   EXPECT_EQ(lines[9], "Pw GEHEIM");
-  EXPECT_EQ(driver::fixtures::ReadBytes(files[0]), "^" + files[1].string() + "\r\n");
+  EXPECT_EQ(test::ReadFile(files[0]), "^" + files[1].string() + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, LineEndsInTmux,

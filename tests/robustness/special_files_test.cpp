@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/temp_dir.h"
+#include "testing/temp_dir.h"
 #include "driver/configuration.h"
 #include "driver/exported_serial.h"
 #include "robustness/watchdog.h"
