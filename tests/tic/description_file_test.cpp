@@ -1,5 +1,6 @@
 #include "tic/description_file.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ TEST(ReadDescriptionFile, SplitsTheFirstLines) {
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, c.lines);
   }
+}
+
+// The operator names the file; a link to it is followed.
+TEST(ReadDescriptionFile, FollowsALink) {
+  TempDir dir;
+  support::PosixFileSystem files;
+  test::WriteFile(dir.Join("desc.txt"), "eins\r\nzwei\r\n");
+  std::filesystem::create_symlink(dir.Join("desc.txt"), dir.Join("link.txt"));
+  EXPECT_EQ(ReadDescriptionFile(files, dir.Join("link.txt")), (Lines{"eins", "zwei"}));
 }
 
 TEST(ReadDescriptionFile, IsEmptyWhenTheFileCannotBeRead) {
