@@ -121,10 +121,10 @@ std::uint16_t RawFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
   return written == bytes.size() ? kIoOk : kIoDiskFull;
 }
 
-std::uint16_t RawFile::Append(std::string_view bytes, std::uint64_t& at) {
+std::uint16_t RawFile::Append(std::string_view bytes, std::uint64_t& at, std::size_t& written) {
   at = 0;
+  written = 0;
   if (!IsOpen()) return kIoFileNotOpen;
-  std::size_t written = 0;
   const std::uint16_t code = files_->Append(handle_, bytes.data(), bytes.size(), written, at);
   if (code != kIoOk) return code;
   return written == bytes.size() ? kIoOk : kIoDiskFull;

@@ -75,10 +75,10 @@ class RawFile {
   std::uint16_t WriteAt(std::uint64_t offset, std::string_view bytes);
 
   // Writes `bytes` with a single write at the end of the file as it is at
-  // that moment; `at` is where they went. A write that stops short is
-  // kIoDiskFull, with what was written left in place (at `at`).
+  // that moment; they went to `at`, `written` of them. A write that stops
+  // short is kIoDiskFull, with what was written left in place.
   // Pre: opened with OpenOptions::Append.
-  std::uint16_t Append(std::string_view bytes, std::uint64_t& at);
+  std::uint16_t Append(std::string_view bytes, std::uint64_t& at, std::size_t& written);
 
   // Cuts the file to `length` bytes, or extends it with zero bytes.
   std::uint16_t TruncateTo(std::uint64_t length);

@@ -13,6 +13,7 @@
 
 #include "support/clock.h"
 #include "support/cp437.h"
+#include "common/line_appender.h"
 #include "common/temp_dir.h"
 #include "common/tic_lines.h"
 #include "support/file_system_posix.h"
@@ -233,6 +234,39 @@ TEST_F(WriteTicTest, AThousandHatchesAtOneInstantMakeAThousandFilesEachEnteredOn
   }
   EXPECT_EQ(descriptions.size(), static_cast<std::size_t>(kHatches)) << "a TIC file was overwritten";
   EXPECT_EQ(Outbound().size(), static_cast<std::size_t>(kHatches) + 1);
+}
+
+// A shell loop appends to the recipient's flow file without the busy file
+// while hatches run: every line of both is there, whole, and each TIC file
+// is entered once.
+TEST_F(WriteTicTest, HatchesLoseNoLineOfAnotherProgramAppendingMeanwhile) {
+  constexpr int kHatches = 30;
+  const std::string flowPath = outbound + "/00F00064.CLO";
+  test::LineAppender other(flowPath, "^" + outbound + "/other-", ".tic");
+  for (int i = 0; i < kHatches; ++i) {
+    ASSERT_EQ(Hatch(), kTicWritten) << i;
+  }
+  const int otherLines = other.Stop();
+  ASSERT_GT(otherLines, 0);
+  std::istringstream flow(FlowText());
+  std::set<std::string> ours;
+  std::set<std::string> others;
+  std::string line;
+  while (std::getline(flow, line)) {
+    if (line == "\r") continue;  // an empty line harms none: a mailer skips it
+    ASSERT_TRUE(line.starts_with("^" + outbound + "/") && line.ends_with("\r")) << line;
+    const std::string path = line.substr(1, line.size() - 2);
+    if (path.ends_with(".TIC")) {
+      EXPECT_TRUE(ours.insert(path).second) << "entered twice: " << path;
+      EXPECT_TRUE(test::ReadFile(path).ends_with(kTail)) << path;
+    } else {
+      ASSERT_TRUE(path.starts_with(outbound + "/other-") && path.ends_with(".tic")) << line;
+      others.insert(path);
+    }
+  }
+  EXPECT_EQ(ours.size(), static_cast<std::size_t>(kHatches));
+  EXPECT_EQ(others.size(), static_cast<std::size_t>(otherLines));
+  EXPECT_TRUE(FlowText().ends_with("\r\n"));
 }
 
 TEST_F(WriteTicTest, FlowFileEntries) {
