@@ -20,7 +20,11 @@ std::optional<std::vector<std::string>> ReadDescriptionFile(support::FileSystem&
   std::uint64_t position = 0;
   support::TextLineReader reader([&](char* buffer, std::size_t count, std::size_t& got) {
     got = 0;
-    if (!support::RetryShared([&] { return file.ReadAt(position, buffer, count, got); })) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxDescriptionFileBytes - position));
+    if (wanted == 0) {
+      return support::kIoOk;
+    }
+    if (!support::RetryShared([&] { return file.ReadAt(position, buffer, wanted, got); })) {
       return support::LastIoError;
     }
     position += got;

@@ -348,12 +348,12 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
        [](WriteTicTest& t) { t.form.OutboundDir = t.dir.Join("nowhere"); },
        [](const WriteTicTest& t) { return "Kann " + t.dir.Join("nowhere") + "/MO71CC95.TIC nicht erstellen"; },
        0, {}, ""},
-      // The description file exists but cannot be read: the TIC file is left
-      // as far as it was written.
+      // The description file exists but cannot be read: it is read before
+      // the TIC file is made, so none is.
       {"description file cannot be read",
        [](WriteTicTest& t) { t.form.Description = "/proc/self/mem"; },
        [](const WriteTicTest&) { return "Kann /proc/self/mem" + std::string(" nicht öffnen"_cp437); },
-       2, {"MO71CC95.TIC"}, kHead},
+       2, {}, ""},
       {"recipient address without a node",
        [](WriteTicTest& t) { t.form.RecipientAddress = "240/100"; },
        [](const WriteTicTest&) { return std::string("Fehler in der Adresse des Emfängers"_cp437); },
@@ -485,6 +485,32 @@ TEST(WriteTicOnFilesThatCannotGrow, ATicFileThatCannotBeWrittenWholeIsRemovedAnd
   EXPECT_EQ(field, 0);
   EXPECT_EQ(errors, std::vector<std::string>{"Kann /hatch/out/MO71CC95.TIC nicht erstellen"});
   EXPECT_TRUE(files.NamesIn("/hatch/out").empty());
+}
+
+// A description file without line ends, large as a disk image: it is read
+// no further than its bound, and before anything is made in the outbound.
+TEST(WriteTicOnFilesInMemory, AnEndlessDescriptionFileIsReadBoundedBeforeAnyFileIsMade) {
+  support::MemoryFileSystem files;
+  files.AddFile("/hatch/files/hatch.zip", "123456789");
+  files.AddDirectory("/hatch/out");
+  files.AddFile("/hatch/disk.img", std::string(5 * 1024 * 1024, 'x'));
+  HatchForm form = FormIn("/hatch");
+  form.Description = "/hatch/disk.img";
+  bool making = false;
+  files.BeforeCall(support::FileOperation::CreateUnique, 1, [&] { making = true; });
+  for (int read = 1; read <= 400; ++read) {
+    files.BeforeCall(support::FileOperation::ReadAt, read, [&] {
+      EXPECT_TRUE(making || files.NamesIn("/hatch/out").empty());
+    });
+  }
+  support::FixedClock clock{kHatchTime};
+  std::vector<std::string> errors;
+  ASSERT_EQ(WriteTic(form, {}, clock, files, [&](std::string_view text) { errors.emplace_back(text); }),
+            kTicWritten);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_LT(files.Calls(support::FileOperation::ReadAt), 400u);
+  EXPECT_EQ(files.Bytes("/hatch/out/MO71CC95.TIC"),
+            kHead + "Desc " + std::string(80, 'x') + "\r\nLDesc " + std::string(255, 'x') + "\r\n" + kTail);
 }
 
 }  // namespace
