@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,17 @@ namespace {
 using Names = std::vector<std::string>;
 using std::chrono::milliseconds;
 using test::TempDir;
+
+// The id of a process that has ended.
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
 
 // 17 March, 14:25:36.42: the TIC file is MO71CC95.TIC.
 const support::LocalDateTime kHatchTime{1996, 3, 17, 14, 25, 36, 42};
@@ -511,6 +523,34 @@ TEST(WriteTicOnFilesInMemory, AnEndlessDescriptionFileIsReadBoundedBeforeAnyFile
   EXPECT_LT(files.Calls(support::FileOperation::ReadAt), 400u);
   EXPECT_EQ(files.Bytes("/hatch/out/MO71CC95.TIC"),
             kHead + "Desc " + std::string(80, 'x') + "\r\nLDesc " + std::string(255, 'x') + "\r\n" + kTail);
+}
+
+// Two hatches to the same node find the same stale busy file; the second
+// one's whole hatch runs in the middle of the first one's takeover. Each
+// holds the node alone, and each TIC file is entered exactly once.
+TEST(WriteTicOnFilesInMemory, TwoHatchesRacingForAStaleBusyFileEnterEachTicFileOnce) {
+  support::MemoryFileSystem files;
+  files.AddFile("/hatch/files/hatch.zip", "123456789");
+  files.AddFile("/hatch/out/00f00064.bsy", std::to_string(EndedProcessId()) + "\n");
+  support::FixedClock clock{kHatchTime};
+  std::vector<std::string> errors;
+  const auto show = [&](std::string_view text) { errors.emplace_back(text); };
+  HatchForm first = FormIn("/hatch");
+  first.Description = "Erster";
+  HatchForm second = FormIn("/hatch");
+  second.Description = "Zweiter";
+  const BusyWait wait{milliseconds(1000), milliseconds(100), [](milliseconds) {}, {}};
+  std::int16_t secondResult = 0;
+  files.BeforeCall(support::FileOperation::Exchange, 1,
+                   [&] { secondResult = WriteTic(second, {}, clock, files, show, wait); });
+  EXPECT_EQ(WriteTic(first, {}, clock, files, show, wait), kTicWritten);
+  EXPECT_EQ(secondResult, kTicWritten);
+  EXPECT_TRUE(errors.empty());
+  const auto outbound = files.FilesIn("/hatch/out");
+  ASSERT_EQ(outbound.size(), 3u);
+  EXPECT_EQ(outbound.at("00F00064.CLO"), "^/hatch/out/MO71CC96.TIC\r\n^/hatch/out/MO71CC95.TIC\r\n");
+  EXPECT_NE(outbound.at("MO71CC95.TIC").find("Desc Erster\r\n"), std::string::npos);
+  EXPECT_NE(outbound.at("MO71CC96.TIC").find("Desc Zweiter\r\n"), std::string::npos);
 }
 
 }  // namespace
