@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "support/end_signals.h"
 #include "support/file_services.h"
 #include "support/raw_file.h"
 #include "tic/outbound_names.h"
@@ -37,6 +38,9 @@ std::string ClaimName(support::FileSystem& files, const std::string& temporary, 
 
 PlacedTic PlaceTicFile(support::FileSystem& files, std::string_view outboundDir, TicStamp first,
                        std::string_view text) {
+  // One short step: a run ended from outside meanwhile ends after it, with
+  // the TIC file whole under its name or none at all.
+  const support::EndSignalHold hold;
   PlacedTic placed{false, JoinPath(outboundDir, TicFileName(first))};
   support::RawFile file(files);
   std::string temporary;

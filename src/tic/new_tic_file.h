@@ -21,7 +21,8 @@ struct PlacedTic {
 // given "<outboundDir>/<name>" for the first stamp from `first` on whose
 // name is free, in one step that never replaces a file: a TIC file of that
 // name may still wait for the mailer. Either the whole file stands under its
-// name, or nothing is left.
+// name, or nothing is left, also when SIGTERM, SIGHUP or SIGINT comes
+// meanwhile: it takes effect once the file is placed.
 PlacedTic PlaceTicFile(support::FileSystem& files, std::string_view outboundDir, TicStamp first,
                        std::string_view text);
 
