@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "common/umask_scope.h"
 #include "support/file_services.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
@@ -408,24 +409,6 @@ TYPED_TEST(FileSystemContract, AnExchangeSwapsTwoNamesAndIdentitiesFollowTheFile
   files.Close(b.Handle);
 }
 
-// The umask of the process for the life of the object.
-class UmaskScope {
- public:
-  explicit UmaskScope(mode_t mask) : saved_(::umask(mask)) {}
-  ~UmaskScope() { ::umask(saved_); }
-  UmaskScope(const UmaskScope&) = delete;
-  UmaskScope& operator=(const UmaskScope&) = delete;
-
- private:
-  mode_t saved_;
-};
-
-mode_t ModeOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
-
 // Every way a file is created takes its permission bits less the umask, as
 // Unix tools create files.
 TEST(PosixFileSystem, FilesGetTheirModeLessTheUmask) {
@@ -433,18 +416,18 @@ TEST(PosixFileSystem, FilesGetTheirModeLessTheUmask) {
     SCOPED_TRACE(mask);
     test::TempDir dir;
     PosixFileSystem files;
-    UmaskScope scope(mask);
+    test::UmaskScope scope(mask);
     RawFile file(files);
     ASSERT_EQ(file.CreateExclusive(dir.Join("exclusive")), kIoOk);
     std::string unique;
     ASSERT_EQ(file.CreateUnique(dir.Join("u"), unique), kIoOk);
     file.Close();
-    EXPECT_EQ(ModeOf(dir.Join("exclusive")), expected);
-    EXPECT_EQ(ModeOf(unique), expected);
+    EXPECT_EQ(test::ModeOf(dir.Join("exclusive")), expected);
+    EXPECT_EQ(test::ModeOf(unique), expected);
     OpenedFile opened;
     ASSERT_EQ(files.CreateUnique(dir.Join("v"), 0640, unique, opened), kIoOk);
     files.Close(opened.Handle);
-    EXPECT_EQ(ModeOf(unique), 0640 & ~mask);
+    EXPECT_EQ(test::ModeOf(unique), 0640 & ~mask);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "support/cp437.h"
 #include "common/line_appender.h"
 #include "common/temp_dir.h"
+#include "common/umask_scope.h"
 #include "common/tic_lines.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
@@ -279,6 +280,24 @@ TEST_F(WriteTicTest, HatchesLoseNoLineOfAnotherProgramAppendingMeanwhile) {
   EXPECT_EQ(ours.size(), static_cast<std::size_t>(kHatches));
   EXPECT_EQ(others.size(), static_cast<std::size_t>(otherLines));
   EXPECT_TRUE(FlowText().ends_with("\r\n"));
+}
+
+// The TIC file, a new flow file and the busy file are made as Unix tools
+// make files, 0666 less the umask, so that a mailer running as another user
+// of the group may mark and remove flow lines.
+TEST_F(WriteTicTest, FilesAreMadeWithTheModeLessTheUmask) {
+  for (const auto& [mask, mode] : {std::pair<mode_t, mode_t>{002, 0664}, {022, 0644}}) {
+    SCOPED_TRACE(mask);
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    test::UmaskScope scope(mask);
+    ASSERT_EQ(Hatch(), kTicWritten);
+    EXPECT_EQ(test::ModeOf(TicPath()), mode);
+    EXPECT_EQ(test::ModeOf(outbound + "/00F00064.CLO"), mode);
+    auto lock = NodeBusyLock::Acquire(files, outbound, "00F00064", {});
+    ASSERT_TRUE(lock.has_value());
+    EXPECT_EQ(test::ModeOf(lock->Path()), mode);
+  }
 }
 
 TEST_F(WriteTicTest, FlowFileEntries) {
