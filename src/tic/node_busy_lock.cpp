@@ -160,14 +160,15 @@ TryResult TryOnce(support::FileSystem& files, const std::string& dir, const std:
   const std::vector<std::string> existing = FindNamesIgnoringCase(files, dir, ourName);
   support::RawFile stale(files);
   std::string target = JoinPath(dir, ourName);
-  // Several busy files of the node, in different letter cases, are honoured.
-  if (!existing.empty()) {
-    target = JoinPath(dir, existing.front());
+  // Every busy file of the node must be stale; the first is taken over,
+  // and any other in another letter case at a later try.
+  for (auto name = existing.rbegin(); name != existing.rend(); ++name) {
+    target = JoinPath(dir, *name);
     const std::uint16_t opened = stale.Open(target, BusyFileOptions());
     if (opened == support::kIoFileNotFound) {
       return {Attempt::Changed, {}};
     }
-    if (opened != support::kIoOk || !IsStale(stale) || existing.size() > 1) {
+    if (opened != support::kIoOk || !IsStale(stale)) {
       return {Attempt::Busy, target};
     }
   }

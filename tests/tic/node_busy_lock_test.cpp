@@ -126,6 +126,20 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
   }
 }
 
+// Stale busy files in two letter cases: one is taken over at each try.
+TEST(NodeBusyLock, TakesOverStaleBusyFilesInEveryLetterCase) {
+  TempDir dir;
+  support::PosixFileSystem files;
+  test::WriteFile(dir.Join("00F00064.BSY"), std::to_string(EndedProcessId()));
+  test::WriteFile(dir.Join("00f00064.bsy"), std::to_string(EndedProcessId()));
+  Sleeps sleeps;
+  auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait());
+  ASSERT_TRUE(lock.has_value());
+  EXPECT_EQ(sleeps.count, 1);
+  EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"00f00064.bsy"});
+  EXPECT_EQ(test::ReadFile(dir.Join("00f00064.bsy")), std::to_string(::getpid()) + "\n");
+}
+
 TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
   TempDir dir;
   support::PosixFileSystem files;
