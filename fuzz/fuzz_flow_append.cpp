@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The line's write gets fewer bytes in than the line has.
     MemoryFileSystem files;
     Prepare(files, old);
-    files.Inject(FileFault::Short(FileOperation::WriteAt, old.size() % kLine.size()));
+    files.Inject(FileFault::Short(FileOperation::Append, old.size() % kLine.size()));
     Check(!morvak::tic::AppendFlowLine(files, std::string(kPath), kLine));
     Check(files.Bytes(kPath) == (old.empty() ? std::nullopt : std::optional<std::string>(old)));
     Check(files.OpenHandles() == 0);

@@ -61,7 +61,8 @@ class HatchRun {
   // for a key and gives kExitFatal. Only while no window is shown.
   int FatalMessage(std::string_view text);
   // Rewrites the taken netmail with the form's values; false, after an
-  // error box, when it could not be written or found again.
+  // error box, when it could not be written or found again. The rewrite is
+  // one short step that a signal ending the run waits for.
   bool CommitNetmail();
   // WriteTic, showing the operator any wait for a busy node, and a box that
   // shows how far a long CRC pass has come and lets the operator cancel it

@@ -1,6 +1,7 @@
 #include "driver/netmail_rewrite.h"
 
 #include "driver/netmail_import.h"
+#include "support/end_signals.h"
 
 namespace morvak::driver {
 namespace {
@@ -24,11 +25,15 @@ RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form)
     return result;
   }
   result.Path = base.Work()->File->GetFileName();
+  // One short step: a run ended from outside meanwhile ends after it, with
+  // the netmail rewritten whole.
+  support::EndSignalHold hold;
   base.SetToName(form.RecipientName);
   base.SetFromName(form.SenderName);
   base.SetSubject(form.FileName);
   const std::uint16_t saved = base.SaveMessage();
   base.Destroy();
+  hold.Release();
   result.Status = saved == support::kIoOk ? RewriteStatus::Written : RewriteStatus::Failed;
   return result;
 }

@@ -28,7 +28,9 @@ struct RewriteResult {
 // into the netmail open in `base`, saves it (its text now ends where the
 // import stopped reading, its stamps are renewed) and destroys the base.
 // Failed when the save reports a failed write; NotFound (nothing written)
-// without an open netmail. Pre: afterwards `base` is only destroyed.
+// without an open netmail. SIGTERM, SIGHUP or SIGINT coming meanwhile takes
+// effect once the netmail is rewritten. Pre: afterwards `base` is only
+// destroyed.
 RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form);
 
 // Rewrites the netmail `taken` in `folder` once more after a failed hatch,

@@ -71,7 +71,7 @@ std::optional<std::string> MsgBase::FindMessageFile(std::int32_t number) const {
   const std::string folder(work_->Folder.View());
   const std::string lower = MessageFileName(number);
   for (const std::string& name : {lower, support::UpperStr(lower)}) {
-    if (support::FileExists(*files_, folder + name)) {
+    if (support::PlainFileExists(*files_, folder + name)) {
       return folder + name;
     }
   }

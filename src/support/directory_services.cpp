@@ -21,6 +21,12 @@ EntryKind KindOf(FileSystem& files, std::string_view path) {
   return status.Kind;
 }
 
+EntryKind OwnKindOf(FileSystem& files, std::string_view path) {
+  EntryStatus status;
+  files.LinkStatus(path, status);
+  return status.Kind;
+}
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LoCase(x) == LoCase(y); });
@@ -30,6 +36,10 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 bool FileExists(FileSystem& files, std::string_view name) {
   return !name.empty() && KindOf(files, name) == EntryKind::Regular;
+}
+
+bool PlainFileExists(FileSystem& files, std::string_view name) {
+  return !name.empty() && OwnKindOf(files, name) == EntryKind::Regular;
 }
 
 std::int32_t FileSizeOf(FileSystem& files, std::string_view name) {
@@ -42,7 +52,7 @@ std::int32_t FileSizeOf(FileSystem& files, std::string_view name) {
 
 bool DirExists(FileSystem& files, std::string_view path) { return !path.empty() && files.CanEnter(path); }
 
-// Regular files only: a symbolic link to one counts, directories never do.
+// Regular files only: neither a symbolic link nor a directory is one.
 bool ForEachFileName(FileSystem& files, std::string_view dir, const std::function<void(std::string_view)>& visit) {
   const std::string_view path = dir.empty() ? std::string_view(".") : dir;
   return files.ListDirectory(path, [&](std::string_view name, EntryKind kind) {
@@ -74,7 +84,7 @@ std::optional<std::string> FindFileIgnoreCase(FileSystem& files, std::string_vie
 std::string UniqueFileName(FileSystem& files, std::string_view dir) {
   std::string path;
   OpenedFile opened;
-  if (files.CreateUnique(WithSlash(dir) + "mv", path, opened) != kIoOk) return {};
+  if (files.CreateUnique(WithSlash(dir) + "mv", 0600, path, opened) != kIoOk) return {};
   const bool closed = files.Close(opened.Handle) == kIoOk;
   const bool deleted = files.Remove(path) == kIoOk;
   return closed && deleted ? path : std::string();
@@ -107,7 +117,8 @@ std::uint16_t EraseFile(FileSystem& files, std::string_view name) {
 
 std::uint16_t RenameFile(FileSystem& files, std::string_view from, std::string_view to) {
   if (from.empty() || to.empty()) return kIoFileNotFound;
-  return files.Rename(from, to);
+  const std::uint16_t code = files.Rename(from, to);
+  return code == kIoFileExists ? kIoAccessDenied : code;
 }
 
 }  // namespace morvak::support

@@ -57,6 +57,7 @@ std::uint16_t OpenRegular(FileVar& file, FileCreation creation, std::uint16_t re
                    : access == kAccessWrite ? FileAccess::Write
                                             : FileAccess::ReadWrite;
   options.Creation = creation;
+  options.FollowLastLink = false;
   OpenedFile opened;
   if (const std::uint16_t code = file.Files().Open(file.Name(), options, opened); code != kIoOk) return code;
   FileVarAccess::Attach(file, opened.Handle, recordSize, access, SignedSize(opened.Size));

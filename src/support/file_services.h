@@ -24,7 +24,7 @@ inline constexpr std::uint16_t kIoNoMemory = 8;
 inline constexpr std::uint16_t kIoNoZeroBlock = 10;        // ExtendFile: no memory for the zero block
 inline constexpr std::uint16_t kIoInvalidAccess = 12;      // an open-mode byte with bad access bits
 inline constexpr std::uint16_t kIoInvalidDrive = 15;
-inline constexpr std::uint16_t kIoFileExists = 80;         // an exclusive create: the name is taken
+inline constexpr std::uint16_t kIoFileExists = 80;         // an exclusive create or a rename: the name is taken
 inline constexpr std::uint16_t kIoDiskFull = 101;          // also a short write
 inline constexpr std::uint16_t kIoFileNotOpen = 103;
 inline constexpr std::uint16_t kIoNotOpenForInput = 104;
@@ -50,6 +50,11 @@ extern std::uint16_t LastIoError;
 // An untyped file on a file system: the name bound to it and, while open,
 // its handle, record size and access. Owns the handle: a FileVar that goes
 // away closes its file. Pre: the file system outlives it.
+//
+// A FileVar never opens or creates a file through a symbolic link as the
+// last part of its name (the open fails with kIoPathNotFound): these
+// services keep the message folder's files, and a link there may lead
+// anywhere, to be read and overwritten.
 class FileVar {
  public:
   explicit FileVar(FileSystem& files) : files_(&files) {}
@@ -126,6 +131,9 @@ std::optional<std::int32_t> LastKnownFileSize(const FileVar& file);
 // hidden and is found too; directories are never files).
 bool FileExists(FileSystem& files, std::string_view name);
 
+// The same, but a symbolic link of that name is no file, whatever it leads to.
+bool PlainFileExists(FileSystem& files, std::string_view name);
+
 // The size of any kind of entry of that name: a regular file's length,
 // 0 for a directory or device, -1 when there is none.
 std::int32_t FileSizeOf(FileSystem& files, std::string_view name);
@@ -164,7 +172,8 @@ bool MakePath(FileSystem& files, std::string_view dir);
 
 // The name of the regular file in `dir` (the current directory when empty)
 // whose name equals `name` when ASCII letter case is ignored; an exact match
-// wins, otherwise the first in byte order.
+// wins, otherwise the first in byte order. Here and in the two below, a
+// symbolic link is never a regular file.
 std::optional<std::string> FindFileIgnoreCase(FileSystem& files, std::string_view dir, std::string_view name);
 
 // The names of the regular files in `dir`, in byte order; empty when the

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -75,17 +77,17 @@ EntryKind KindOfMode(mode_t mode) {
   return EntryKind::Other;
 }
 
-// The kind of a directory entry, links followed. The entry's type from the
-// directory spares a stat except for links and file systems that report no
-// types; a link that leads nowhere is Other.
+// The kind of a directory entry, a link as a link. The entry's type from
+// the directory spares a stat except on file systems that report no types.
 EntryKind KindOfEntry(int dirHandle, const dirent& entry) {
   switch (entry.d_type) {
     case DT_REG: return EntryKind::Regular;
     case DT_DIR: return EntryKind::Directory;
-    case DT_LNK:
+    case DT_LNK: return EntryKind::Link;
     case DT_UNKNOWN: {
       struct stat info {};
-      return fstatat(dirHandle, entry.d_name, &info, 0) == 0 ? KindOfMode(info.st_mode) : EntryKind::Other;
+      if (fstatat(dirHandle, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
+      return S_ISLNK(info.st_mode) ? EntryKind::Link : KindOfMode(info.st_mode);
     }
     default: return EntryKind::Other;
   }
@@ -134,19 +136,24 @@ std::uint16_t IoCodeFromErrno(int error) {
 // A regular-only open looks at the entry first and leaves any other kind
 // unopened: opening a device can act on it (a tape rewinds at the close, a
 // serial line is raised), and opening a FIFO releases a writer that waits
-// for its reader. O_NONBLOCK keeps an entry swapped in after that look from
-// blocking the open, and the status call of the open file then refuses it;
-// that call also gives the size. An exclusive create opens no existing
-// entry of any kind, so it needs no look.
+// for its reader. Without following a last link the look does not follow it
+// either: the open then refuses the link itself. O_NONBLOCK keeps an entry
+// swapped in after that look from blocking the open, and the status call of
+// the open file then refuses it; that call also gives the size and the
+// identity. An exclusive create opens no existing entry of any kind, so it
+// needs no look.
 std::uint16_t PosixFileSystem::Open(std::string_view path, const OpenOptions& options, OpenedFile& opened) {
   opened = {};
   const SystemPath name(path);
   if (options.RegularOnly && options.Creation != FileCreation::CreateExclusive) {
     struct stat entry {};
-    if (stat(name.CStr(), &entry) == 0 && !S_ISREG(entry.st_mode)) return kIoAccessDenied;
+    const int looked = options.FollowLastLink ? stat(name.CStr(), &entry) : lstat(name.CStr(), &entry);
+    if (looked == 0 && !S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) return kIoAccessDenied;
   }
   int flags = AccessFlags(options.Access) | CreationFlags(options.Creation) | O_CLOEXEC | O_NOCTTY;
   if (options.RegularOnly) flags |= O_NONBLOCK;
+  if (!options.FollowLastLink) flags |= O_NOFOLLOW;
+  if (options.Append) flags |= O_APPEND;
   int handle;
   do {
     handle = open(name.CStr(), flags, static_cast<mode_t>(options.CreationMode));
@@ -162,6 +169,7 @@ std::uint16_t PosixFileSystem::Open(std::string_view path, const OpenOptions& op
   }
   opened.Handle = handle;
   opened.Size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  opened.Identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
   return kIoOk;
 }
 
@@ -190,6 +198,24 @@ std::uint16_t PosixFileSystem::WriteAt(FileHandle file, std::uint64_t offset, co
   } while (n < 0 && errno == EINTR);
   if (n < 0) return LastErrnoCode();
   written = static_cast<std::size_t>(n);
+  return kIoOk;
+}
+
+// The descriptor's own offset is where this write ended: other programs'
+// appends move only theirs.
+std::uint16_t PosixFileSystem::Append(FileHandle file, const void* bytes, std::size_t count, std::size_t& written,
+                                      std::uint64_t& at) {
+  written = 0;
+  at = 0;
+  ssize_t n;
+  do {
+    n = write(file, bytes, count);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return LastErrnoCode();
+  written = static_cast<std::size_t>(n);
+  const off_t end = lseek(file, 0, SEEK_CUR);
+  if (end < 0) return LastErrnoCode();
+  at = static_cast<std::uint64_t>(end) - written;
   return kIoOk;
 }
 
@@ -227,6 +253,16 @@ std::uint16_t PosixFileSystem::Stat(std::string_view path, EntryStatus& status) 
   return kIoOk;
 }
 
+std::uint16_t PosixFileSystem::LinkStatus(std::string_view path, EntryStatus& status) {
+  status = {};
+  const SystemPath name(path);
+  struct stat info {};
+  if (lstat(name.CStr(), &info) != 0) return LastErrnoCode();
+  status.Kind = S_ISLNK(info.st_mode) ? EntryKind::Link : KindOfMode(info.st_mode);
+  if (status.Kind == EntryKind::Regular && info.st_size > 0) status.Size = static_cast<std::uint64_t>(info.st_size);
+  return kIoOk;
+}
+
 bool PosixFileSystem::CanEnter(std::string_view path) {
   const SystemPath name(path);
   struct stat info {};
@@ -254,13 +290,15 @@ std::uint16_t PosixFileSystem::Remove(std::string_view path) {
   return unlink(name.CStr()) == 0 ? kIoOk : LastErrnoCode();
 }
 
+// EEXIST is a taken name here; IoCodeFromErrno reports it as a refusal.
 std::uint16_t PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   const SystemPath source(from);
   const SystemPath target(to);
   if (renameat2(AT_FDCWD, source.CStr(), AT_FDCWD, target.CStr(), RENAME_NOREPLACE) == 0) return kIoOk;
+  if (errno == EEXIST) return kIoFileExists;
   if (errno != EINVAL && errno != ENOSYS) return LastErrnoCode();
   // A file system without RENAME_NOREPLACE: a hard link refuses an existing target too.
-  if (link(source.CStr(), target.CStr()) != 0) return LastErrnoCode();
+  if (link(source.CStr(), target.CStr()) != 0) return errno == EEXIST ? kIoFileExists : LastErrnoCode();
   if (unlink(source.CStr()) != 0) {
     const int error = errno;
     unlink(target.CStr());
@@ -269,16 +307,39 @@ std::uint16_t PosixFileSystem::Rename(std::string_view from, std::string_view to
   return kIoOk;
 }
 
-std::uint16_t PosixFileSystem::CreateUnique(std::string_view prefix, std::string& path, OpenedFile& opened) {
+std::uint16_t PosixFileSystem::Exchange(std::string_view first, std::string_view second) {
+  const SystemPath one(first);
+  const SystemPath other(second);
+  return renameat2(AT_FDCWD, one.CStr(), AT_FDCWD, other.CStr(), RENAME_EXCHANGE) == 0 ? kIoOk : LastErrnoCode();
+}
+
+// As mkostemp does, but with the caller's permission bits, so that the umask
+// applies as to any other file created.
+std::uint16_t PosixFileSystem::CreateUnique(std::string_view prefix, std::uint16_t mode, std::string& path,
+                                            OpenedFile& opened) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr int kTries = 1000;
+  static std::atomic<std::uint64_t> counter{0};
   opened = {};
-  path.assign(prefix).append("XXXXXX");
-  const int handle = mkostemp(path.data(), O_CLOEXEC);
-  if (handle < 0) {
-    path.clear();
-    return LastErrnoCode();
+  OpenOptions options;
+  options.Access = FileAccess::ReadWrite;
+  options.Creation = FileCreation::CreateExclusive;
+  options.CreationMode = mode;
+  for (int tried = 0; tried < kTries; ++tried) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t bits = (static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                         (static_cast<std::uint64_t>(getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    path.assign(prefix);
+    for (int i = 0; i < 6; ++i, bits /= sizeof kLetters - 1) path += kLetters[bits % (sizeof kLetters - 1)];
+    const std::uint16_t code = Open(path, options, opened);
+    if (code != kIoFileExists) {
+      if (code != kIoOk) path.clear();
+      return code;
+    }
   }
-  opened.Handle = handle;
-  return kIoOk;
+  path.clear();
+  return kIoFileExists;
 }
 
 std::uint16_t PosixFileSystem::CurrentDirectory(std::string& path) {

@@ -12,6 +12,9 @@ enum class NodeKind : std::uint8_t { File, Directory, Link, Special };
 // Links followed in one resolution before it counts as a loop (ELOOP).
 constexpr int kMaxLinkDepth = 40;
 
+// The device number of every file here.
+constexpr std::uint64_t kDevice = 1;
+
 bool IsAtOrBelow(std::string_view path, std::string_view top) {
   if (top == "/") return true;
   return path == top || (path.size() > top.size() && path.starts_with(top) && path[top.size()] == '/');
@@ -47,6 +50,7 @@ struct MemoryFileSystem::Node {
   std::map<std::string, std::unique_ptr<Node>, std::less<>> Entries;  // Directory
   std::string Target;                                                // Link
   std::uint16_t Mode = 0777;
+  std::uint64_t Number = 0;                                          // File: its identity
 };
 
 // Where a path leads: the directory that holds (or would hold) the entry,
@@ -65,6 +69,7 @@ struct MemoryFileSystem::Handle {
   std::string Path;
   bool IsDirectory = false;
   bool InUse = false;
+  bool Append = false;
 };
 
 struct MemoryFileSystem::ActiveFault {
@@ -191,11 +196,20 @@ MemoryFileSystem::Handle* MemoryFileSystem::HandleLocked(FileHandle file) {
 
 // The lowest free number, as POSIX gives descriptors.
 FileHandle MemoryFileSystem::AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access, std::string path,
-                                             bool isDirectory) {
+                                             bool isDirectory, bool append) {
   auto free = std::find_if(handles_.begin(), handles_.end(), [](const Handle& h) { return !h.InUse; });
   if (free == handles_.end()) free = handles_.insert(handles_.end(), Handle{});
-  *free = Handle{std::move(bytes), access, std::move(path), isDirectory, true};
+  *free = Handle{std::move(bytes), access, std::move(path), isDirectory, true, append};
   return static_cast<FileHandle>(free - handles_.begin());
+}
+
+std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFileLocked(std::string_view bytes, std::uint16_t mode) {
+  auto node = std::make_unique<Node>();
+  node->Kind = NodeKind::File;
+  node->Bytes = std::make_shared<std::string>(bytes);
+  node->Mode = mode;
+  node->Number = ++lastFileNumber_;
+  return node;
 }
 
 void MemoryFileSystem::GiveRoomLocked(std::uint64_t bytes) {
@@ -249,11 +263,7 @@ void MemoryFileSystem::AddFile(std::string_view path, std::string_view bytes) {
   std::lock_guard lock(mutex_);
   const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
   Node* dir = MakeParentsLocked(absolute);
-  auto node = std::make_unique<Node>();
-  node->Kind = NodeKind::File;
-  node->Bytes = std::make_shared<std::string>(bytes);
-  node->Mode = 0644;
-  dir->Entries.insert_or_assign(absolute.substr(absolute.rfind('/') + 1), std::move(node));
+  dir->Entries.insert_or_assign(absolute.substr(absolute.rfind('/') + 1), NewFileLocked(bytes, 0644));
 }
 
 void MemoryFileSystem::AddDirectory(std::string_view path) {
@@ -387,13 +397,17 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
   if (const Verdict verdict = Admit(FileOperation::Open, path); verdict.Code != kIoOk) return verdict.Code;
   std::lock_guard lock(mutex_);
   // An exclusive create looks at the name itself: a link there, even one
-  // that leads nowhere, takes it. Other opens follow a last link.
+  // that leads nowhere, takes it. Other opens follow a last link unless
+  // told not to; then a link there does not open (ELOOP).
   const bool exclusive = options.Creation == FileCreation::CreateExclusive;
   Place place;
-  if (const std::uint16_t code = FindLocked(path, !exclusive, place); code != kIoOk) return code;
+  if (const std::uint16_t code = FindLocked(path, !exclusive && options.FollowLastLink, place); code != kIoOk) {
+    return code;
+  }
   const bool writes = options.Access != FileAccess::Read;
   if (Node* entry = place.Entry) {
     if (exclusive) return kIoFileExists;
+    if (entry->Kind == NodeKind::Link) return kIoPathNotFound;
     if (entry->Kind != NodeKind::File) {
       if (options.RegularOnly || writes || options.Creation == FileCreation::CreateOrTruncate) return kIoAccessDenied;
       opened.Handle = AddHandleLocked(std::make_shared<std::string>(), options.Access, std::string(place.Path),
@@ -408,18 +422,17 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
       GiveRoomLocked(entry->Bytes->size());
       entry->Bytes->clear();
     }
-    opened.Handle = AddHandleLocked(entry->Bytes, options.Access, std::string(place.Path), false);
+    opened.Handle = AddHandleLocked(entry->Bytes, options.Access, std::string(place.Path), false, options.Append);
     opened.Size = entry->Bytes->size();
+    opened.Identity = {kDevice, entry->Number};
     return kIoOk;
   }
   if (options.Creation == FileCreation::OpenExisting) return kIoFileNotFound;
   if (place.Parent == nullptr) return kIoAccessDenied;
   if (const auto code = ProtectionLocked(place.Path)) return *code;
-  auto node = std::make_unique<Node>();
-  node->Kind = NodeKind::File;
-  node->Bytes = std::make_shared<std::string>();
-  node->Mode = options.CreationMode;
-  opened.Handle = AddHandleLocked(node->Bytes, options.Access, std::string(place.Path), false);
+  auto node = NewFileLocked({}, options.CreationMode);
+  opened.Handle = AddHandleLocked(node->Bytes, options.Access, std::string(place.Path), false, options.Append);
+  opened.Identity = {kDevice, node->Number};
   place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
   return kIoOk;
 }
@@ -441,17 +454,10 @@ std::uint16_t MemoryFileSystem::ReadAt(FileHandle file, std::uint64_t offset, vo
   return kIoOk;
 }
 
-std::uint16_t MemoryFileSystem::WriteAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count,
-                                        std::size_t& written) {
+std::uint16_t MemoryFileSystem::WriteLocked(std::string& content, std::uint64_t offset, const void* bytes,
+                                            std::size_t count, const Verdict& verdict, std::size_t& written) {
   written = 0;
-  const Verdict verdict = Admit(FileOperation::WriteAt, {}, file);
-  if (verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
-  Handle* handle = HandleLocked(file);
-  if (handle == nullptr || handle->Access == FileAccess::Read) return kIoInvalidHandle;
-  if (handle->IsDirectory) return kIoAccessDenied;
   if (count == 0) return kIoOk;
-  std::string& content = *handle->Bytes;
   std::uint64_t n = std::min<std::uint64_t>(count, verdict.MaxBytes.value_or(count));
   if (fileSizeLimit_) {
     if (offset >= *fileSizeLimit_) return kIoDiskFull;
@@ -471,6 +477,36 @@ std::uint16_t MemoryFileSystem::WriteAt(FileHandle file, std::uint64_t offset, c
   std::memcpy(content.data() + offset, bytes, static_cast<std::size_t>(n));
   written = static_cast<std::size_t>(n);
   return kIoOk;
+}
+
+// On a file opened for appending, Linux writes at its end whatever the
+// offset says; so does this.
+std::uint16_t MemoryFileSystem::WriteAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count,
+                                        std::size_t& written) {
+  written = 0;
+  const Verdict verdict = Admit(FileOperation::WriteAt, {}, file);
+  if (verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Handle* handle = HandleLocked(file);
+  if (handle == nullptr || handle->Access == FileAccess::Read) return kIoInvalidHandle;
+  if (handle->IsDirectory) return kIoAccessDenied;
+  std::string& content = *handle->Bytes;
+  return WriteLocked(content, handle->Append ? content.size() : offset, bytes, count, verdict, written);
+}
+
+std::uint16_t MemoryFileSystem::Append(FileHandle file, const void* bytes, std::size_t count, std::size_t& written,
+                                       std::uint64_t& at) {
+  written = 0;
+  at = 0;
+  const Verdict verdict = Admit(FileOperation::Append, {}, file);
+  if (verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Handle* handle = HandleLocked(file);
+  if (handle == nullptr || handle->Access == FileAccess::Read || !handle->Append) return kIoInvalidHandle;
+  if (handle->IsDirectory) return kIoAccessDenied;
+  std::string& content = *handle->Bytes;
+  at = content.size();
+  return WriteLocked(content, at, bytes, count, verdict, written);
 }
 
 std::uint16_t MemoryFileSystem::Size(FileHandle file, std::uint64_t& size) {
@@ -528,6 +564,25 @@ std::uint16_t MemoryFileSystem::Stat(std::string_view path, EntryStatus& status)
   return kIoOk;
 }
 
+std::uint16_t MemoryFileSystem::LinkStatus(std::string_view path, EntryStatus& status) {
+  status = {};
+  if (const Verdict verdict = Admit(FileOperation::LinkStatus, path); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Place place;
+  if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
+  if (place.Entry == nullptr) return kIoFileNotFound;
+  switch (place.Entry->Kind) {
+    case NodeKind::File:
+      status.Kind = EntryKind::Regular;
+      status.Size = place.Entry->Bytes->size();
+      break;
+    case NodeKind::Directory: status.Kind = EntryKind::Directory; break;
+    case NodeKind::Link: status.Kind = EntryKind::Link; break;
+    default: status.Kind = EntryKind::Other; break;
+  }
+  return kIoOk;
+}
+
 bool MemoryFileSystem::CanEnter(std::string_view path) {
   if (Admit(FileOperation::CanEnter, path).Code != kIoOk) return false;
   std::lock_guard lock(mutex_);
@@ -550,13 +605,9 @@ std::uint16_t MemoryFileSystem::ListDirectory(std::string_view path, const Entry
     entries.reserve(place.Entry->Entries.size());
     for (const auto& [name, node] : place.Entry->Entries) {
       EntryKind kind = EntryKind::Other;
-      const Node* target = node.get();
-      if (node->Kind == NodeKind::Link) {
-        Place linked;
-        target = FindLocked(JoinAbsolute(place.Path, name), true, linked) == kIoOk ? linked.Entry : nullptr;
-      }
-      if (target != nullptr && target->Kind == NodeKind::File) kind = EntryKind::Regular;
-      if (target != nullptr && target->Kind == NodeKind::Directory) kind = EntryKind::Directory;
+      if (node->Kind == NodeKind::File) kind = EntryKind::Regular;
+      if (node->Kind == NodeKind::Directory) kind = EntryKind::Directory;
+      if (node->Kind == NodeKind::Link) kind = EntryKind::Link;
       entries.emplace_back(name, kind);
     }
   }
@@ -598,7 +649,8 @@ std::uint16_t MemoryFileSystem::Rename(std::string_view from, std::string_view t
   if (source.Entry == nullptr) return kIoFileNotFound;
   if (source.Parent == nullptr) return kIoAccessDenied;
   if (const std::uint16_t code = FindLocked(to, false, target); code != kIoOk) return code;
-  if (target.Entry != nullptr || target.Parent == nullptr) return kIoAccessDenied;
+  if (target.Entry != nullptr) return kIoFileExists;
+  if (target.Parent == nullptr) return kIoAccessDenied;
   if (const auto code = ProtectionLocked(source.Path)) return *code;
   if (const auto code = ProtectionLocked(target.Path)) return *code;
   const auto found = source.Parent->Entries.find(source.Name);
@@ -608,7 +660,23 @@ std::uint16_t MemoryFileSystem::Rename(std::string_view from, std::string_view t
   return kIoOk;
 }
 
-std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::string& path, OpenedFile& opened) {
+std::uint16_t MemoryFileSystem::Exchange(std::string_view first, std::string_view second) {
+  if (const Verdict verdict = Admit(FileOperation::Exchange, first); verdict.Code != kIoOk) return verdict.Code;
+  std::lock_guard lock(mutex_);
+  Place one;
+  Place other;
+  if (const std::uint16_t code = FindLocked(first, false, one); code != kIoOk) return code;
+  if (const std::uint16_t code = FindLocked(second, false, other); code != kIoOk) return code;
+  if (one.Entry == nullptr || other.Entry == nullptr) return kIoFileNotFound;
+  if (one.Parent == nullptr || other.Parent == nullptr) return kIoAccessDenied;
+  if (const auto code = ProtectionLocked(one.Path)) return *code;
+  if (const auto code = ProtectionLocked(other.Path)) return *code;
+  std::swap(one.Parent->Entries.find(one.Name)->second, other.Parent->Entries.find(other.Name)->second);
+  return kIoOk;
+}
+
+std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::uint16_t mode, std::string& path,
+                                             OpenedFile& opened) {
   opened = {};
   path.clear();
   if (const Verdict verdict = Admit(FileOperation::CreateUnique, prefix); verdict.Code != kIoOk) return verdict.Code;
@@ -622,11 +690,9 @@ std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::strin
     if (const std::uint16_t code = FindLocked(candidate, false, place); code != kIoOk) return code;
     if (place.Entry != nullptr) continue;
     if (const auto code = ProtectionLocked(place.Path)) return *code;
-    auto node = std::make_unique<Node>();
-    node->Kind = NodeKind::File;
-    node->Bytes = std::make_shared<std::string>();
-    node->Mode = 0600;
+    auto node = NewFileLocked({}, mode);
     opened.Handle = AddHandleLocked(node->Bytes, FileAccess::ReadWrite, std::string(place.Path), false);
+    opened.Identity = {kDevice, node->Number};
     place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
     path = std::move(candidate);
     return kIoOk;

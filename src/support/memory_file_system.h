@@ -22,20 +22,23 @@ enum class FileOperation : std::uint8_t {
   Open,
   ReadAt,
   WriteAt,
+  Append,
   Size,
   Truncate,
   Close,
   Stat,
+  LinkStatus,
   CanEnter,
   ListDirectory,
   MakeDirectory,
   Remove,
   Rename,
+  Exchange,
   CreateUnique,
   CurrentDirectory,
   ReadLink,
 };
-inline constexpr std::size_t kFileOperationCount = 15;
+inline constexpr std::size_t kFileOperationCount = 18;
 
 // A fault that a MemoryFileSystem makes on demand: from the FirstCall-th
 // call it matches on, CallCount calls in a row fail with Code, or, with
@@ -53,7 +56,7 @@ struct FileFault {
   // rename, the prefix of CreateUnique), for a call on an open file the path
   // it was opened by. Empty: every call of the operation.
   std::string Path;
-  std::optional<std::size_t> MaxBytes;  // ReadAt and WriteAt only
+  std::optional<std::size_t> MaxBytes;  // ReadAt, WriteAt and Append only
 
   static FileFault Fail(FileOperation operation, std::uint16_t code) {
     FileFault fault;
@@ -87,8 +90,9 @@ struct FileFault {
 // of directories, regular files, symbolic links and special entries (as a
 // FIFO or a device), with the results the POSIX file system gives for the
 // same calls, and faults on demand. Removing or renaming a file leaves its
-// open handles working on its bytes, as POSIX does. Starts with an empty
-// root directory, which is the current directory. Thread-safe.
+// open handles working on its bytes, as POSIX does; each file keeps its
+// identity under any name. Starts with an empty root directory, which is
+// the current directory. Thread-safe.
 //
 // The set-up and inspection members below bypass the faults and are not
 // counted as calls.
@@ -149,18 +153,23 @@ class MemoryFileSystem final : public FileSystem {
                        std::size_t& got) override;
   std::uint16_t WriteAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count,
                         std::size_t& written) override;
+  std::uint16_t Append(FileHandle file, const void* bytes, std::size_t count, std::size_t& written,
+                       std::uint64_t& at) override;
   std::uint16_t Size(FileHandle file, std::uint64_t& size) override;
   std::uint16_t Truncate(FileHandle file, std::uint64_t length) override;
   std::uint16_t Close(FileHandle file) override;
   void AdviseSequentialRead(FileHandle file) override;
 
   std::uint16_t Stat(std::string_view path, EntryStatus& status) override;
+  std::uint16_t LinkStatus(std::string_view path, EntryStatus& status) override;
   bool CanEnter(std::string_view path) override;
   std::uint16_t ListDirectory(std::string_view path, const EntryVisitor& visit) override;
   std::uint16_t MakeDirectory(std::string_view path) override;
   std::uint16_t Remove(std::string_view path) override;
   std::uint16_t Rename(std::string_view from, std::string_view to) override;
-  std::uint16_t CreateUnique(std::string_view prefix, std::string& path, OpenedFile& opened) override;
+  std::uint16_t Exchange(std::string_view first, std::string_view second) override;
+  std::uint16_t CreateUnique(std::string_view prefix, std::uint16_t mode, std::string& path,
+                             OpenedFile& opened) override;
   std::uint16_t CurrentDirectory(std::string& path) override;
   std::uint16_t ReadLink(std::string_view path, std::string& target) override;
 
@@ -183,8 +192,12 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<std::uint16_t> ProtectionLocked(std::string_view absolute) const;
   Handle* HandleLocked(FileHandle file);
   FileHandle AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access, std::string path,
-                             bool isDirectory);
+                             bool isDirectory, bool append = false);
   void GiveRoomLocked(std::uint64_t bytes);
+  std::unique_ptr<Node> NewFileLocked(std::string_view bytes, std::uint16_t mode);
+  // Writes at `offset` within the room there is: the body of WriteAt and Append.
+  std::uint16_t WriteLocked(std::string& content, std::uint64_t offset, const void* bytes, std::size_t count,
+                            const Verdict& verdict, std::size_t& written);
 
   mutable std::mutex mutex_;
   std::unique_ptr<Node> root_;
@@ -197,6 +210,7 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<std::uint64_t> fileSizeLimit_;
   std::vector<std::pair<std::string, std::uint16_t>> readOnly_;
   std::uint64_t uniqueCounter_ = 0;
+  std::uint64_t lastFileNumber_ = 0;
 };
 
 }  // namespace morvak::support

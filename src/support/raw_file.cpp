@@ -7,8 +7,9 @@
 namespace morvak::support {
 namespace {
 
-// Permission bits of a file RawFile creates, before the umask.
-constexpr std::uint16_t kNewFileMode = 0644;
+// Permission bits of a file RawFile creates, before the umask: a mailer
+// that runs as another user of the same group may then change it.
+constexpr std::uint16_t kNewFileMode = 0666;
 
 OpenOptions OptionsFor(FileAccess access, FileCreation creation) {
   OpenOptions options;
@@ -25,7 +26,10 @@ RawFile::~RawFile() {
 }
 
 RawFile::RawFile(RawFile&& other) noexcept
-    : files_(other.files_), handle_(std::exchange(other.handle_, kNoFile)), position_(other.position_) {}
+    : files_(other.files_),
+      handle_(std::exchange(other.handle_, kNoFile)),
+      position_(other.position_),
+      identity_(other.identity_) {}
 
 RawFile& RawFile::operator=(RawFile&& other) noexcept {
   if (this != &other) {
@@ -33,6 +37,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
     files_ = other.files_;
     handle_ = std::exchange(other.handle_, kNoFile);
     position_ = other.position_;
+    identity_ = other.identity_;
   }
   return *this;
 }
@@ -44,6 +49,7 @@ std::uint16_t RawFile::Open(std::string_view path, const OpenOptions& options) {
   if (code != kIoOk) return code;
   handle_ = opened.Handle;
   position_ = 0;
+  identity_ = opened.Identity;
   return kIoOk;
 }
 
@@ -57,6 +63,17 @@ std::uint16_t RawFile::OpenReadWrite(std::string_view path) {
 
 std::uint16_t RawFile::CreateExclusive(std::string_view path) {
   return Open(path, OptionsFor(FileAccess::ReadWrite, FileCreation::CreateExclusive));
+}
+
+std::uint16_t RawFile::CreateUnique(std::string_view prefix, std::string& path) {
+  if (IsOpen()) Close();
+  OpenedFile opened;
+  const std::uint16_t code = files_->CreateUnique(prefix, kNewFileMode, path, opened);
+  if (code != kIoOk) return code;
+  handle_ = opened.Handle;
+  position_ = 0;
+  identity_ = opened.Identity;
+  return kIoOk;
 }
 
 std::optional<std::uint64_t> RawFile::Size() const {
@@ -100,6 +117,15 @@ std::uint16_t RawFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
   if (!IsOpen()) return kIoFileNotOpen;
   std::size_t written = 0;
   const std::uint16_t code = files_->WriteAt(handle_, offset, bytes.data(), bytes.size(), written);
+  if (code != kIoOk) return code;
+  return written == bytes.size() ? kIoOk : kIoDiskFull;
+}
+
+std::uint16_t RawFile::Append(std::string_view bytes, std::uint64_t& at, std::size_t& written) {
+  at = 0;
+  written = 0;
+  if (!IsOpen()) return kIoFileNotOpen;
+  const std::uint16_t code = files_->Append(handle_, bytes.data(), bytes.size(), written, at);
   if (code != kIoOk) return code;
   return written == bytes.size() ? kIoOk : kIoDiskFull;
 }

@@ -35,14 +35,21 @@ class RawFile {
   std::uint16_t OpenRead(std::string_view path);
   // Opens the existing file for reading and writing; never empties it.
   std::uint16_t OpenReadWrite(std::string_view path);
-  // Creates the file empty (mode 0644 before the umask) and opens it for
-  // reading and writing. Where any entry of that name exists, even a
-  // dangling symbolic link, nothing is opened or changed and the result is
-  // kIoFileExists, so that a taken name is told apart from a refusal.
+  // Creates the file empty (mode 0666 before the umask, as Unix tools
+  // create files) and opens it for reading and writing. Where any entry of
+  // that name exists, even a dangling symbolic link, nothing is opened or
+  // changed and the result is kIoFileExists, so that a taken name is told
+  // apart from a refusal.
   std::uint16_t CreateExclusive(std::string_view path);
+  // Creates a new file in the way of CreateExclusive under the name
+  // `prefix` followed by six characters of the file system's choosing;
+  // `path` is then its name.
+  std::uint16_t CreateUnique(std::string_view prefix, std::string& path);
 
   bool IsOpen() const { return handle_ != kNoFile; }
   FileSystem& Files() const { return *files_; }
+  // The identity of the open file, as the open found it.
+  const FileIdentity& Identity() const { return identity_; }
 
   // The file's length in bytes; nothing when it is not open or on failure.
   std::optional<std::uint64_t> Size() const;
@@ -67,6 +74,12 @@ class RawFile {
   // SIGXFSZ at a file-size limit.
   std::uint16_t WriteAt(std::uint64_t offset, std::string_view bytes);
 
+  // Writes `bytes` with a single write at the end of the file as it is at
+  // that moment; they went to `at`, `written` of them. A write that stops
+  // short is kIoDiskFull, with what was written left in place.
+  // Pre: opened with OpenOptions::Append.
+  std::uint16_t Append(std::string_view bytes, std::uint64_t& at, std::size_t& written);
+
   // Cuts the file to `length` bytes, or extends it with zero bytes.
   std::uint16_t TruncateTo(std::uint64_t length);
 
@@ -78,6 +91,7 @@ class RawFile {
   FileSystem* files_;
   FileHandle handle_ = kNoFile;
   std::uint64_t position_ = 0;
+  FileIdentity identity_;
 };
 
 }  // namespace morvak::support

@@ -4,23 +4,31 @@
 #include <cstdint>
 
 #include "support/file_services.h"
+#include "support/raw_file.h"
 #include "support/text_line_reader.h"
 
 namespace morvak::tic {
 
 static_assert(kMaxDescriptionFileLineLength == support::TextLineReader::kMaxLineLength);
 
+// The operator names the file: unlike a message file, it may be a link.
 std::optional<std::vector<std::string>> ReadDescriptionFile(support::FileSystem& files, const std::string& path) {
-  support::FileVar file(files);
-  if (!support::AssignFile(file, path) || !support::ResetRetry(file, 1, support::kOpenReadOnly)) {
+  support::RawFile file(files);
+  if (!support::RetryShared([&] { return file.OpenRead(path); })) {
     return std::nullopt;
   }
-  support::TextLineReader reader([&file](char* buffer, std::size_t count, std::size_t& got) {
-    std::uint16_t records = 0;
-    const auto wanted = static_cast<std::uint16_t>(std::min<std::size_t>(count, 0xFFFF));
-    const bool read = support::BlockReadRetry(file, buffer, wanted, records);
-    got = records;
-    return read ? support::kIoOk : support::LastIoError;
+  std::uint64_t position = 0;
+  support::TextLineReader reader([&](char* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxDescriptionFileBytes - position));
+    if (wanted == 0) {
+      return support::kIoOk;
+    }
+    if (!support::RetryShared([&] { return file.ReadAt(position, buffer, wanted, got); })) {
+      return support::LastIoError;
+    }
+    position += got;
+    return support::kIoOk;
   });
   std::vector<std::string> lines;
   std::string line;
@@ -30,7 +38,6 @@ std::optional<std::vector<std::string>> ReadDescriptionFile(support::FileSystem&
   if (reader.Failed()) {
     return std::nullopt;
   }
-  support::CloseFile(file);
   return lines;
 }
 

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "support/end_signals.h"
 #include "support/file_services.h"
+#include "support/raw_file.h"
 #include "tic/outbound_names.h"
 
 namespace morvak::tic {
@@ -11,36 +13,49 @@ namespace {
 
 constexpr int kTimeWordValues = 65536;
 
-}  // namespace
+// A temporary TIC file is "<outbound>/.morvak-tic-" and six characters.
+constexpr std::string_view kTemporaryPrefix = ".morvak-tic-";
 
-NewTicFile NewTicFile::Create(support::FileSystem& files, std::string_view outboundDir, TicStamp first) {
-  const std::string firstPath = JoinPath(outboundDir, TicFileName(first));
+// Names the complete file at `temporary` with the first free name from
+// `first` on; empty when none could be given.
+std::string ClaimName(support::FileSystem& files, const std::string& temporary, std::string_view outboundDir,
+                      TicStamp first) {
   TicStamp stamp = first;
   for (int tried = 0; tried < kTimeWordValues; ++tried, stamp = NextTicStamp(stamp)) {
-    std::string path = tried == 0 ? firstPath : JoinPath(outboundDir, TicFileName(stamp));
-    support::RawFile file(files);
-    std::uint16_t code = file.CreateExclusive(path);
+    std::string path = JoinPath(outboundDir, TicFileName(stamp));
+    const std::uint16_t code = files.Rename(temporary, path);
     if (code == support::kIoOk) {
-      return NewTicFile(std::move(file), std::move(path));
+      return path;
     }
     if (code != support::kIoFileExists) {
       break;
     }
   }
-  return NewTicFile(support::RawFile(files), firstPath);
+  return {};
 }
 
-bool NewTicFile::Write(std::string_view bytes) {
-  return bytes.empty() || file_.WriteAll(bytes) == support::kIoOk;
-}
+}  // namespace
 
-bool NewTicFile::Close() {
-  return !file_.IsOpen() || file_.Close() == support::kIoOk;
-}
-
-void NewTicFile::Remove() {
-  Close();
-  support::EraseFile(file_.Files(), path_);
+PlacedTic PlaceTicFile(support::FileSystem& files, std::string_view outboundDir, TicStamp first,
+                       std::string_view text) {
+  // One short step: a run ended from outside meanwhile ends after it, with
+  // the TIC file whole under its name or none at all.
+  const support::EndSignalHold hold;
+  PlacedTic placed{false, JoinPath(outboundDir, TicFileName(first))};
+  support::RawFile file(files);
+  std::string temporary;
+  if (file.CreateUnique(JoinPath(outboundDir, kTemporaryPrefix), temporary) != support::kIoOk) {
+    return placed;
+  }
+  const bool written = text.empty() || file.WriteAll(text) == support::kIoOk;
+  if (file.Close() == support::kIoOk && written) {
+    if (std::string path = ClaimName(files, temporary, outboundDir, first); !path.empty()) {
+      placed = {true, std::move(path)};
+      return placed;
+    }
+  }
+  support::EraseFile(files, temporary);
+  return placed;
 }
 
 }  // namespace morvak::tic

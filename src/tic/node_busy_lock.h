@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/end_signals.h"
 #include "support/file_system.h"
 
 namespace morvak::tic {
@@ -23,17 +24,23 @@ struct BusyWait {
 
 // The busy file of one node in a BinkleyTerm-style outbound: while it exists
 // no other program changes that node's flow files. Holding an object of this
-// type means the file "<digits>.bsy" exists in the outbound with our process
-// id in it; destroying the object removes it. Move-only.
-// Pre: the file system it was acquired on outlives it.
+// type means the file "<digits>.bsy" (or a stale one's name in another
+// letter case, taken over) exists in the outbound with our process id in
+// it; destroying the object removes it. While it is held, the signals that
+// end the run wait (support::EndSignalHold), so that no run ends holding it.
+// Move-only.
+// Pre: the file system it was acquired on outlives it; it is held only for
+// short steps that write files, on the thread that acquired it.
 class NodeBusyLock {
  public:
   // Creates the busy file for the node whose flow files are named
   // `flowBase` (its eight hexadecimal digits) in `outboundDir`. Waits while
   // another program's busy file exists, in any letter case; takes over one
-  // whose process no longer runs. Empty when the wait ran out or the file
-  // could not be created; `busyPath`, when given, then holds the path of
-  // the busy file that was in the way, or nothing for a file not created.
+  // whose process no longer runs, replacing only that very file (see
+  // node_busy_lock.cpp). Empty when the wait ran out or the file could not
+  // be created; `busyPath`, when given, then holds the path of the busy
+  // file that was in the way, or nothing for a file not created. Between
+  // the tries, while it waits, a signal that ends the run takes effect.
   static std::optional<NodeBusyLock> Acquire(support::FileSystem& files, const std::string& outboundDir,
                                              std::string_view flowBase, const BusyWait& wait,
                                              std::string* busyPath = nullptr);
@@ -47,11 +54,13 @@ class NodeBusyLock {
   const std::string& Path() const { return path_; }
 
  private:
-  NodeBusyLock(support::FileSystem& files, std::string path) : files_(&files), path_(std::move(path)) {}
+  NodeBusyLock(support::FileSystem& files, std::string path, support::EndSignalHold hold)
+      : files_(&files), path_(std::move(path)), hold_(std::move(hold)) {}
   void Release();
 
   support::FileSystem* files_;
   std::string path_;  // empty once released or moved from
+  support::EndSignalHold hold_;
 };
 
 }  // namespace morvak::tic

@@ -1,5 +1,7 @@
 #include "tic/outbound_names.h"
 
+#include <algorithm>
+
 #include "support/file_services.h"
 #include "support/text_helpers.h"
 
@@ -9,11 +11,13 @@ std::vector<std::string> FindNamesIgnoringCase(support::FileSystem& files, std::
                                                std::string_view name) {
   const std::string wanted = support::LowerStr(name);
   std::vector<std::string> found;
-  for (std::string& candidate : support::ListFileNames(files, dir)) {
-    if (support::LowerStr(candidate) == wanted) {
-      found.push_back(std::move(candidate));
+  files.ListDirectory(dir.empty() ? std::string_view(".") : dir, [&](std::string_view candidate,
+                                                                    support::EntryKind kind) {
+    if (kind != support::EntryKind::Directory && support::LowerStr(candidate) == wanted) {
+      found.emplace_back(candidate);
     }
-  }
+  });
+  std::sort(found.begin(), found.end());
   return found;
 }
 

@@ -8,9 +8,11 @@
 
 namespace morvak::tic {
 
-// Every regular file of `dir` whose name equals `name` when ASCII letter case
-// is ignored: outbound directories are shared with mailers from systems whose
-// names ignore case, so a node's busy file may exist in any case.
+// Every entry of `dir` but a directory (a file, a symbolic link, a FIFO)
+// whose name equals `name` when ASCII letter case is ignored, in byte order:
+// outbound directories are shared with mailers from systems whose names
+// ignore case, so a node's busy file may exist in any case, and whatever
+// stands under such a name keeps the node busy.
 std::vector<std::string> FindNamesIgnoringCase(support::FileSystem& files, std::string_view dir,
                                                std::string_view name);
 

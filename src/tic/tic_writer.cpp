@@ -92,29 +92,20 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     return kFileNameField;
   }
 
-  NewTicFile tic = NewTicFile::Create(files, form.OutboundDir, MakeTicStamp(clock.Now()));
-  if (!tic.IsOpen()) {
-    showError(CannotCreate(tic.Path()));
-    return kFileNameField;
-  }
-  std::string text = TicHeadLines(form);
+  // Read before anything is made: a description file that cannot be read
+  // leaves no TIC file behind.
   std::optional<std::string> description = DescriptionText(files, form, descriptions);
   if (!description) {
-    // What was written so far stays in the outbound, entered in no flow file.
-    tic.Write(text);
-    tic.Close();
     showError(CannotOpen(form.Description));
     return kDescriptionField;
   }
-  text += *description;
-  text += TicTailLines(form, crc.Crc);
-  if (!tic.Write(text) || !tic.Close()) {
-    // A TIC file that is not whole must not be sent.
-    tic.Remove();
-    showError(CannotCreate(tic.Path()));
+  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(clock.Now()),
+                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc));
+  if (!tic.Placed) {
+    showError(CannotCreate(tic.Path));
     return kFileNameField;
   }
-  if (!EnterInFlowFile(files, form, tic.Path(), showError, busyWait)) {
+  if (!EnterInFlowFile(files, form, tic.Path, showError, busyWait)) {
     return kFileNameField;
   }
   return kTicWritten;

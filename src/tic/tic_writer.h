@@ -22,10 +22,17 @@ inline constexpr std::int16_t kTicWritten = -1;
 // describing it into OutboundDir and enters that in the recipient's crash
 // flow file. The description comes from `descriptions` when it holds lines,
 // else from the file Description names, else from the Description text.
-// Failures are shown through `showError` (code page 437 texts); the TIC file
-// stays behind, unentered, when the description file cannot be read or the
-// flow file step fails. `progress` follows the CRC pass; when it stops the
-// pass, the hatch fails as a read error does, before any file is written.
+// Failures are shown through `showError` (code page 437 texts). A TIC file is
+// complete or absent: none is made when the description file cannot be
+// read, and a complete one stays behind, unentered, when the flow file step
+// fails. `progress` follows the CRC pass; when it stops the pass, the hatch
+// fails as a read error does, before any file is written.
+// A signal that ends the run from outside (SIGTERM, SIGHUP, SIGINT) waits
+// for the end of each short step that writes (placing the TIC file; each
+// try for the busy file, and the flow line with the busy file held) and
+// takes effect at once in the CRC pass and the pauses of a wait for a busy
+// node, where no temporary file and no busy file of ours exists: a run so
+// ended leaves the outbound as after a failure of the step that came next.
 // Reads the form and the list and changes neither. A file name holding CR,
 // LF, NUL or 1Ah is refused; every other value, and every description line,
 // is taken up to such a byte.

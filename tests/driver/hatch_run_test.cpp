@@ -124,6 +124,45 @@ TEST_F(HatchRunTest, WithoutAnArgumentTheUsageFollowsAndTheNumberIsAsked) {
   EXPECT_EQ(form_.FileName, file_);
 }
 
+// 7.MSG is a link to a netmail outside the folder, one that names the file
+// to hatch: it is no message, chosen by number or found by serial, and what
+// it leads to is neither read nor written.
+class LinkedMessageTest : public HatchRunTest {
+ protected:
+  LinkedMessageTest() {
+    WriteNetmails(9, 2);
+    fs::remove(Netmails() / "7.MSG");
+    Netmail mail;
+    mail.Serial = "1a2b3c07";
+    mail.Subject = file_;
+    test::WriteFile(Outside(), test::NetmailBytes(mail));
+    fs::create_symlink(Outside(), Netmails() / "7.MSG");
+    before_ = test::ReadFile(Outside());
+  }
+  ~LinkedMessageTest() override {
+    EXPECT_EQ(test::ReadFile(Outside()), before_);
+    EXPECT_TRUE(fs::is_symlink(Netmails() / "7.MSG"));
+    EXPECT_TRUE(OutboundFiles().empty());
+  }
+  fs::path Outside() const { return dir_.Path() / "outside.msg"; }
+
+  std::string before_;
+};
+
+TEST_F(LinkedMessageTest, IsNoMessageToChooseByNumber) {
+  backend_.Key(tui::CtrlKey('Y')).Type("7").Key(kKeyEnter).Key('x');
+  EXPECT_EQ(Run(std::nullopt), kExitFatal);
+  EXPECT_NE(Console().find("Kann 7.MSG nicht finden"), std::string::npos) << Console();
+}
+
+TEST_F(LinkedMessageTest, IsNoMessageTheSerialFinds) {
+  backend_.Key(kKeyEnter).Key(kKeyEnter).Key(kKeyEsc);
+  EXPECT_EQ(Run(Exported("1a2b3c07")), kExitDone);
+  EXPECT_TRUE(backend_.EverShown("Kann  nicht finden !"));  // the empty file name field
+  EXPECT_EQ(form_.FileName, "");
+  EXPECT_EQ(form_.SenderName, "");
+}
+
 TEST_F(HatchRunTest, CancelledPromptEndsWithoutTouchingAnything) {
   WriteNetmails(3, 2);
   const std::string before = test::ReadFile(Netmails() / "2.MSG");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -107,6 +110,49 @@ TEST_F(BusyNodeInTmux, WhenTheHolderLetsGoTheHatchGoesOn) {
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0], "00F00064.CLO");
   EXPECT_EQ(test::ReadFile(setup_.Outbound() / names[0]), "^" + (setup_.Outbound() / names[1]).string() + "\r\n");
+}
+
+// SIGTERM or SIGHUP from outside while the hatch waits: the run ends at
+// once, the terminal as it was found, with the TIC file complete and
+// entered nowhere, no busy file of ours, the holder's untouched; once the
+// holder lets go, the next run hatches.
+TEST_F(BusyNodeInTmux, ASignalDuringTheWaitEndsTheRunAtOnceAndTheNextRunHatches) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const std::string command = "stty -a > stty.before; " + setup_.Command("exported.txt") +
+                                "; echo $? > program.code; stty -a > stty.after";
+    TmuxSession tmux(setup_.Dir(), command);
+    StartWaiting(tmux);
+    const int pid = tmux.ProgramPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, signal), 0);
+    ASSERT_TRUE(tmux.WaitExit().has_value()) << tmux.Screen();
+    EXPECT_EQ(test::ReadFile(setup_.Dir() / "program.code"), std::to_string(128 + signal) + "\n");
+    EXPECT_EQ(tmux.Format("#{alternate_on} #{mouse_any_flag}"), "0 0");
+    EXPECT_EQ(test::ReadFile(setup_.Dir() / "stty.after"), test::ReadFile(setup_.Dir() / "stty.before"));
+    EXPECT_EQ(test::ReadFile(busy_), std::to_string(::getpid()) + "\r\n");
+  }
+  // Each run left one complete TIC file, and nothing else of its own.
+  std::vector<std::string> names;
+  for (const fs::path& path : setup_.OutboundFiles()) names.push_back(path.filename().string());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "00F00064.BSY");
+  for (const std::string& tic : {names[1], names[2]}) {
+    EXPECT_TRUE(tic.starts_with("MO") && tic.ends_with(".TIC")) << tic;
+    EXPECT_TRUE(test::ReadFile(setup_.Outbound() / tic).ends_with("Path 2:240/5.7\r\n")) << tic;
+  }
+
+  fs::remove(busy_);
+  TmuxSession next(setup_.Dir(), setup_.Command("exported.txt"));
+  ASSERT_TRUE(next.WaitFor("┌ MORVAK v1.0 ")) << next.Screen();
+  next.Keys({"Enter"});
+  EXPECT_EQ(next.WaitExit(30s), 0) << next.Screen();
+  const auto files = setup_.OutboundFiles();
+  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(files[0].filename(), "00F00064.CLO");
+  const std::string flow = test::ReadFile(files[0]);
+  EXPECT_TRUE(flow.starts_with("^" + setup_.Outbound().string() + "/MO") && flow.ends_with(".TIC\r\n")) << flow;
+  EXPECT_EQ(std::count(flow.begin(), flow.end(), '\n'), 1);
 }
 
 }  // namespace

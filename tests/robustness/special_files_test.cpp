@@ -145,9 +145,9 @@ TEST_P(SpecialFiles, AsTheDescriptionFileItCannotBeOpened) {
   }
   EXPECT_EQ(result, static_cast<std::int16_t>(tic::HatchField::Description));
   EXPECT_EQ(errors_, std::vector<std::string>{CannotOpen(form.Description.Str())});
-  // The TIC file as far as it was written, entered in no flow file.
-  EXPECT_EQ(test::NamesIn(Outbound()), std::vector<std::string>{"MO71CC95.TIC"});
-  EXPECT_EQ(test::ReadFile(TicPath()).find("Desc"), std::string::npos);
+  // The description file is read before anything is made: no TIC file, no
+  // flow line.
+  EXPECT_EQ(test::NamesIn(Outbound()), std::vector<std::string>{});
 }
 
 TEST_P(SpecialFiles, AsTheFileToSendItCannotBeOpened) {

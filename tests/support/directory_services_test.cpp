@@ -158,16 +158,21 @@ TEST_F(DirectoryServices, AbsolutePathOfARemovedCurrentDirectoryIsNothing) {
 }
 
 
-// Only regular files are names of files: links count by what they point at.
-TEST_F(DirectoryServices, ListingTakesRegularFilesAndLinksToThem) {
+// Only regular files are names of files: a link is none, whatever it leads
+// to, so that no file of a folder is reached through one.
+TEST_F(DirectoryServices, ListingTakesRegularFilesOnlyAndNoLinks) {
   dir_.Write("a.msg", "x");
   std::filesystem::create_directory(dir_.Join("sub"));
   std::filesystem::create_symlink(dir_.Join("a.msg"), dir_.Join("link.msg"));
   std::filesystem::create_symlink(dir_.Join("sub"), dir_.Join("dirlink.msg"));
   std::filesystem::create_symlink(dir_.Join("gone"), dir_.Join("dangling.msg"));
   ASSERT_EQ(mkfifo(dir_.Join("fifo.msg").c_str(), 0600), 0);
-  const std::vector<std::string> expected = {"a.msg", "link.msg"};
+  const std::vector<std::string> expected = {"a.msg"};
   EXPECT_EQ(ListFileNames(files_, dir_.Path().string()), expected);
+  EXPECT_EQ(FindFileIgnoreCase(files_, dir_.Path().string(), "LINK.MSG"), std::nullopt);
+  EXPECT_TRUE(PlainFileExists(files_, dir_.Join("a.msg")));
+  EXPECT_FALSE(PlainFileExists(files_, dir_.Join("link.msg")));
+  EXPECT_TRUE(FileExists(files_, dir_.Join("link.msg")));
   std::vector<std::string> visited;
   EXPECT_TRUE(ForEachFileName(files_, dir_.Path().string(), [&](std::string_view name) { visited.emplace_back(name); }));
   std::sort(visited.begin(), visited.end());

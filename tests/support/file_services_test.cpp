@@ -316,6 +316,28 @@ TEST_F(FileServices, EraseAndRenameNeverReplaceAFile) {
 }
 
 
+// A message folder's file is never reached through a link: neither read nor
+// written nor created where a link points, even one that leads nowhere.
+TEST_F(FileServices, NoFileIsOpenedOrCreatedThroughALink) {
+  dir_.Write("elsewhere", "not a message");
+  std::filesystem::create_symlink(dir_.Join("elsewhere"), dir_.Join("7.msg"));
+  std::filesystem::create_symlink(dir_.Join("nowhere"), dir_.Join("lastread"));
+  FileVar file(files_);
+  AssignFile(file, dir_.Join("7.msg"));
+  EXPECT_FALSE(ResetRetry(file, 1, kOpenReadWrite));
+  EXPECT_EQ(LastIoError, kIoPathNotFound);
+  EXPECT_EQ(ResetOnce(file, 1, kOpenReadOnly), kIoPathNotFound);
+  AssignFile(file, dir_.Join("lastread"));
+  EXPECT_EQ(RewriteFile(file, 1), kIoPathNotFound);
+  char word[2] = {'x', 'y'};
+  EXPECT_NE(WriteBlockAt(files_, dir_.Join("7.msg"), word, 2, 0), kIoOk);
+  EXPECT_NE(WriteBlockAt(files_, dir_.Join("lastread"), word, 2, 0), kIoOk);
+  EXPECT_NE(ExtendFile(files_, dir_.Join("lastread"), 10), kIoOk);
+  EXPECT_NE(ReadBlockAt(files_, dir_.Join("7.msg"), word, 2, 0), kIoOk);
+  EXPECT_EQ(dir_.Read("elsewhere"), "not a message");
+  EXPECT_FALSE(std::filesystem::exists(dir_.Join("nowhere")));
+}
+
 TEST_F(FileServices, ResetOnceTriesOnceAndLeavesTheLastCodeAlone) {
   dir_.Write("f", "abc");
   std::filesystem::create_directory(dir_.Join("sub"));

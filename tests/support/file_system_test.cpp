@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testing/temp_dir.h"
+#include "testing/umask_scope.h"
 #include "support/file_services.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
@@ -214,16 +215,33 @@ TYPED_TEST(FileSystemContract, EntriesAreTestedAndListedWithTheirKinds) {
   this->place_.AddLink(this->At("dir/link"), this->At("dir/a.msg"));
   this->place_.AddLink(this->At("dir/dirlink"), this->At("dir/sub"));
   this->place_.AddLink(this->At("dir/dangling"), this->At("dir/gone"));
+  // A listing reports a link as a link, whatever it leads to.
   EXPECT_EQ(this->Listing("dir"), (std::map<std::string, EntryKind>{{"a.msg", EntryKind::Regular},
                                                                     {"sub", EntryKind::Directory},
                                                                     {"fifo", EntryKind::Other},
-                                                                    {"link", EntryKind::Regular},
-                                                                    {"dirlink", EntryKind::Directory},
-                                                                    {"dangling", EntryKind::Other}}));
+                                                                    {"link", EntryKind::Link},
+                                                                    {"dirlink", EntryKind::Link},
+                                                                    {"dangling", EntryKind::Link}}));
   FileSystem& files = this->Files();
   EntryStatus status;
   EXPECT_EQ(files.Stat(this->At("dir/link"), status), kIoOk);
   EXPECT_EQ(status.Kind, EntryKind::Regular);
+  EXPECT_EQ(status.Size, 5u);
+  const struct {
+    const char* name;
+    std::uint16_t code;
+    EntryKind kind;
+  } own[] = {
+      {"dir/link", kIoOk, EntryKind::Link},       {"dir/dangling", kIoOk, EntryKind::Link},
+      {"dir/a.msg", kIoOk, EntryKind::Regular},   {"dir/sub", kIoOk, EntryKind::Directory},
+      {"dir/fifo", kIoOk, EntryKind::Other},      {"dir/gone", kIoFileNotFound, EntryKind::None},
+      {"dir/dirlink/x", kIoFileNotFound, EntryKind::None},
+  };
+  for (const auto& c : own) {
+    EXPECT_EQ(files.LinkStatus(this->At(c.name), status), c.code) << c.name;
+    EXPECT_EQ(status.Kind, c.kind) << c.name;
+  }
+  EXPECT_EQ(files.LinkStatus(this->At("dir/a.msg"), status), kIoOk);
   EXPECT_EQ(status.Size, 5u);
   EXPECT_EQ(files.Stat(this->At("dir/sub/"), status), kIoOk);
   EXPECT_EQ(status.Kind, EntryKind::Directory);
@@ -248,8 +266,12 @@ TYPED_TEST(FileSystemContract, DirectoriesAreMadeAndFilesRemovedAndRenamed) {
   EXPECT_EQ(files.MakeDirectory(this->At("no/d")), kIoFileNotFound);
   this->place_.AddFile(this->At("d/a"), "a");
   this->place_.AddFile(this->At("d/b"), "b");
-  EXPECT_EQ(files.Rename(this->At("d/a"), this->At("d/b")), kIoAccessDenied);
+  // A taken name is never replaced, not even by way of a dangling link.
+  this->place_.AddLink(this->At("d/dangling"), this->At("d/nowhere"));
+  EXPECT_EQ(files.Rename(this->At("d/a"), this->At("d/b")), kIoFileExists);
+  EXPECT_EQ(files.Rename(this->At("d/a"), this->At("d/dangling")), kIoFileExists);
   EXPECT_EQ(this->place_.Bytes(this->At("d/b")), "b");
+  EXPECT_EQ(files.Remove(this->At("d/dangling")), kIoOk);
   EXPECT_EQ(files.Rename(this->At("d/gone"), this->At("d/c")), kIoFileNotFound);
   EXPECT_EQ(files.Rename(this->At("d/a"), this->At("d/c")), kIoOk);
   EXPECT_EQ(this->place_.Bytes(this->At("d/c")), "a");
@@ -269,9 +291,9 @@ TYPED_TEST(FileSystemContract, UniqueFilesAreNewAndDifferent) {
   std::string first;
   std::string second;
   OpenedFile opened;
-  ASSERT_EQ(files.CreateUnique(this->At("mv"), first, opened), kIoOk);
+  ASSERT_EQ(files.CreateUnique(this->At("mv"), 0600, first, opened), kIoOk);
   files.Close(opened.Handle);
-  ASSERT_EQ(files.CreateUnique(this->At("mv"), second, opened), kIoOk);
+  ASSERT_EQ(files.CreateUnique(this->At("mv"), 0600, second, opened), kIoOk);
   files.Close(opened.Handle);
   EXPECT_NE(first, second);
   for (const std::string& path : {first, second}) {
@@ -279,7 +301,7 @@ TYPED_TEST(FileSystemContract, UniqueFilesAreNewAndDifferent) {
     EXPECT_TRUE(path.starts_with(this->At("mv"))) << path;
     EXPECT_EQ(this->place_.Bytes(path), "");
   }
-  EXPECT_EQ(files.CreateUnique(this->At("gone/mv"), first, opened), kIoFileNotFound);
+  EXPECT_EQ(files.CreateUnique(this->At("gone/mv"), 0600, first, opened), kIoFileNotFound);
   EXPECT_TRUE(first.empty());
   std::string current;
   EXPECT_EQ(files.CurrentDirectory(current), kIoOk);
@@ -324,6 +346,139 @@ TEST(PosixFileSystem, ARegularOnlyOpenLeavesAFifoUnopened) {
   ::close(reader);
   EXPECT_EQ(opensSeen(), 1u);
   ::close(watch);
+}
+
+TYPED_TEST(FileSystemContract, ALastLinkIsFollowedOnlyWhereTheOpenSaysSo) {
+  this->place_.AddFile(this->At("dir/target"), "target");
+  this->place_.AddLink(this->At("link"), this->At("dir/target"));
+  this->place_.AddLink(this->At("dangling"), this->At("nowhere"));
+  this->place_.AddLink(this->At("dirlink"), this->At("dir"));
+  const struct {
+    const char* name;
+    FileAccess access;
+    FileCreation creation;
+    std::uint16_t code;
+  } cases[] = {
+      {"link", FileAccess::Read, FileCreation::OpenExisting, kIoPathNotFound},
+      {"link", FileAccess::ReadWrite, FileCreation::CreateIfMissing, kIoPathNotFound},
+      {"link", FileAccess::ReadWrite, FileCreation::CreateOrTruncate, kIoPathNotFound},
+      {"dangling", FileAccess::Write, FileCreation::CreateIfMissing, kIoPathNotFound},
+      {"dangling", FileAccess::ReadWrite, FileCreation::CreateExclusive, kIoFileExists},
+      // Links above the last part are followed.
+      {"dirlink/target", FileAccess::ReadWrite, FileCreation::OpenExisting, kIoOk},
+      {"dir/target", FileAccess::ReadWrite, FileCreation::OpenExisting, kIoOk},
+  };
+  for (const auto& c : cases) {
+    OpenOptions options;
+    options.Access = c.access;
+    options.Creation = c.creation;
+    options.FollowLastLink = false;
+    OpenedFile opened;
+    EXPECT_EQ(this->Files().Open(this->At(c.name), options, opened), c.code) << c.name;
+    if (opened.Handle != kNoFile) this->Files().Close(opened.Handle);
+  }
+  EXPECT_EQ(this->place_.Bytes(this->At("dir/target")), "target");
+  EntryStatus status;
+  EXPECT_EQ(this->Files().Stat(this->At("nowhere"), status), kIoFileNotFound);
+  EXPECT_EQ(this->OpenCode("link", FileAccess::Read, FileCreation::OpenExisting), kIoOk);
+}
+
+// Another program's bytes come between two appends of ours; none is lost
+// and each append reports where it went.
+TYPED_TEST(FileSystemContract, AnAppendGoesToTheEndAsItIsAtThatMoment) {
+  this->place_.AddFile(this->At("flow"), "one\n");
+  FileSystem& files = this->Files();
+  OpenOptions appending;
+  appending.Access = FileAccess::ReadWrite;
+  appending.Append = true;
+  OpenedFile ours;
+  OpenedFile other;
+  ASSERT_EQ(files.Open(this->At("flow"), appending, ours), kIoOk);
+  ASSERT_EQ(files.Open(this->At("flow"), appending, other), kIoOk);
+  std::size_t written = 0;
+  std::uint64_t at = 0;
+  EXPECT_EQ(files.Append(ours.Handle, "two\n", 4, written, at), kIoOk);
+  EXPECT_EQ(written, 4u);
+  EXPECT_EQ(at, 4u);
+  EXPECT_EQ(files.Append(other.Handle, "three\n", 6, written, at), kIoOk);
+  EXPECT_EQ(at, 8u);
+  EXPECT_EQ(files.Append(ours.Handle, "four\n", 5, written, at), kIoOk);
+  EXPECT_EQ(at, 14u);
+  // Cutting the file moves the end the next append goes to.
+  EXPECT_EQ(files.Truncate(ours.Handle, 8), kIoOk);
+  EXPECT_EQ(files.Append(other.Handle, "five\n", 5, written, at), kIoOk);
+  EXPECT_EQ(at, 8u);
+  EXPECT_EQ(this->ReadAll(ours.Handle), "one\ntwo\nfive\n");
+  files.Close(ours.Handle);
+  files.Close(other.Handle);
+  // A file created for appending.
+  appending.Creation = FileCreation::CreateExclusive;
+  ASSERT_EQ(files.Open(this->At("new"), appending, ours), kIoOk);
+  EXPECT_EQ(files.Append(ours.Handle, "x", 1, written, at), kIoOk);
+  EXPECT_EQ(at, 0u);
+  files.Close(ours.Handle);
+  EXPECT_EQ(this->place_.Bytes(this->At("new")), "x");
+}
+
+// A file keeps its identity under a new name, and open handles keep
+// reaching it; an exchange swaps what two names name in one step.
+TYPED_TEST(FileSystemContract, AnExchangeSwapsTwoNamesAndIdentitiesFollowTheFiles) {
+  this->place_.AddFile(this->At("d/a"), "a");
+  this->place_.AddFile(this->At("d/b"), "b");
+  this->place_.AddLink(this->At("d/link"), this->At("d/a"));
+  FileSystem& files = this->Files();
+  OpenedFile a;
+  OpenedFile b;
+  ASSERT_EQ(this->OpenWith("d/a", FileAccess::Read, FileCreation::OpenExisting, a), kIoOk);
+  ASSERT_EQ(this->OpenWith("d/b", FileAccess::Read, FileCreation::OpenExisting, b), kIoOk);
+  EXPECT_NE(a.Identity, b.Identity);
+  ASSERT_EQ(files.Exchange(this->At("d/a"), this->At("d/b")), kIoOk);
+  EXPECT_EQ(this->place_.Bytes(this->At("d/a")), "b");
+  EXPECT_EQ(this->place_.Bytes(this->At("d/b")), "a");
+  EXPECT_EQ(this->ReadAll(a.Handle), "a");
+  OpenedFile again;
+  ASSERT_EQ(this->OpenWith("d/b", FileAccess::Read, FileCreation::OpenExisting, again), kIoOk);
+  EXPECT_EQ(again.Identity, a.Identity);
+  files.Close(again.Handle);
+  ASSERT_EQ(files.Rename(this->At("d/b"), this->At("d/c")), kIoOk);
+  ASSERT_EQ(this->OpenWith("d/c", FileAccess::Read, FileCreation::OpenExisting, again), kIoOk);
+  EXPECT_EQ(again.Identity, a.Identity);
+  files.Close(again.Handle);
+  // A link is exchanged itself, not what it leads to.
+  ASSERT_EQ(files.Exchange(this->At("d/link"), this->At("d/c")), kIoOk);
+  EntryStatus status;
+  EXPECT_EQ(files.LinkStatus(this->At("d/c"), status), kIoOk);
+  EXPECT_EQ(status.Kind, EntryKind::Link);
+  EXPECT_EQ(files.LinkStatus(this->At("d/link"), status), kIoOk);
+  EXPECT_EQ(status.Kind, EntryKind::Regular);
+  // Both names must exist; nothing changes otherwise.
+  EXPECT_EQ(files.Exchange(this->At("d/a"), this->At("d/gone")), kIoFileNotFound);
+  EXPECT_EQ(files.Exchange(this->At("d/gone"), this->At("d/a")), kIoFileNotFound);
+  EXPECT_EQ(this->place_.Bytes(this->At("d/a")), "b");
+  files.Close(a.Handle);
+  files.Close(b.Handle);
+}
+
+// Every way a file is created takes its permission bits less the umask, as
+// Unix tools create files.
+TEST(PosixFileSystem, FilesGetTheirModeLessTheUmask) {
+  for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{002, 0664}, {022, 0644}, {077, 0600}}) {
+    SCOPED_TRACE(mask);
+    test::TempDir dir;
+    PosixFileSystem files;
+    test::UmaskScope scope(mask);
+    RawFile file(files);
+    ASSERT_EQ(file.CreateExclusive(dir.Join("exclusive")), kIoOk);
+    std::string unique;
+    ASSERT_EQ(file.CreateUnique(dir.Join("u"), unique), kIoOk);
+    file.Close();
+    EXPECT_EQ(test::ModeOf(dir.Join("exclusive")), expected);
+    EXPECT_EQ(test::ModeOf(unique), expected);
+    OpenedFile opened;
+    ASSERT_EQ(files.CreateUnique(dir.Join("v"), 0640, unique, opened), kIoOk);
+    files.Close(opened.Handle);
+    EXPECT_EQ(test::ModeOf(unique), 0640 & ~mask);
+  }
 }
 
 // Faults of the file system in memory.

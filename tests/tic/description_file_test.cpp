@@ -1,5 +1,6 @@
 #include "tic/description_file.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,41 @@ TEST(ReadDescriptionFile, SplitsTheFirstLines) {
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, c.lines);
   }
+}
+
+// A file of endless lines (a disk image named by mistake) is read no
+// further than the bound, which then counts as its end.
+TEST(ReadDescriptionFile, ReadsNoFurtherThanItsBound) {
+  struct Case {
+    const char* what;
+    std::string content;
+    Lines lines;
+  };
+  const std::string endless(5 * kMaxDescriptionFileBytes, 'x');
+  const std::string beyond(kMaxDescriptionFileBytes - 4, 'y');
+  const Case cases[] = {
+      {"one endless line", endless, {std::string(255, 'x')}},
+      {"lines before it", "eins\r\nzwei\r\n" + endless + "\r\ndrei\r\n",
+       {"eins", "zwei", std::string(255, 'x')}},
+      {"a line that ends at the bound", beyond + "\r\ndrei\r\n", {std::string(255, 'y'), "dr"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::MemoryFileSystem files;
+    files.AddFile("/desc.txt", c.content);
+    EXPECT_EQ(ReadDescriptionFile(files, "/desc.txt"), c.lines);
+    // Blocks of 4096 bytes: the bound and one more read that finds it.
+    EXPECT_LE(files.Calls(support::FileOperation::ReadAt), kMaxDescriptionFileBytes / 4096 + 1);
+  }
+}
+
+// The operator names the file; a link to it is followed.
+TEST(ReadDescriptionFile, FollowsALink) {
+  TempDir dir;
+  support::PosixFileSystem files;
+  test::WriteFile(dir.Join("desc.txt"), "eins\r\nzwei\r\n");
+  std::filesystem::create_symlink(dir.Join("desc.txt"), dir.Join("link.txt"));
+  EXPECT_EQ(ReadDescriptionFile(files, dir.Join("link.txt")), (Lines{"eins", "zwei"}));
 }
 
 TEST(ReadDescriptionFile, IsEmptyWhenTheFileCannotBeRead) {

@@ -1,13 +1,17 @@
 #include "tic/flow_file_append.h"
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "testing/line_appender.h"
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
+#include "support/raw_file.h"
 
 namespace morvak::tic {
 namespace {
@@ -88,6 +92,99 @@ TEST(AppendFlowLine, AWriteThatComesOutShortLeavesTheFileAsItWas) {
     EXPECT_FALSE(AppendFlowLine(files, path, kLine));
     EXPECT_EQ(files.Bytes(path), c.before);
   }
+}
+
+// Another program appends its line without the busy file right before ours
+// is written: both stay whole, ours after it.
+TEST(AppendFlowLine, ALineAnotherProgramAppendsMeanwhileStaysWhole) {
+  constexpr std::string_view kOther = "^/out/other.tic\r\n";
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"empty file", "", std::string(kOther) + std::string(kLine)},
+      {"two lines", "^/a\r\n^/b\r\n", "^/a\r\n^/b\r\n" + std::string(kOther) + std::string(kLine)},
+      {"end-of-file character cut before", "^/a\r\n\x1A", "^/a\r\n" + std::string(kOther) + std::string(kLine)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::MemoryFileSystem files;
+    const std::string path = "/out/00010001.CLO";
+    files.AddFile(path, c.before);
+    files.BeforeCall(support::FileOperation::Append, 1, [&] {
+      support::RawFile other(files);
+      support::OpenOptions options;
+      options.Access = support::FileAccess::Write;
+      options.Append = true;
+      ASSERT_EQ(other.Open(path, options), support::kIoOk);
+      std::uint64_t at = 0;
+      std::size_t written = 0;
+      EXPECT_EQ(other.Append(kOther, at, written), support::kIoOk);
+    });
+    EXPECT_TRUE(AppendFlowLine(files, path, kLine));
+    EXPECT_EQ(files.Bytes(path), c.after);
+  }
+}
+
+// A flow file that is a link is neither followed nor written.
+TEST(AppendFlowLine, NeverWritesThroughALink) {
+  TempDir dir;
+  support::PosixFileSystem files;
+  test::WriteFile(dir.Join("elsewhere"), "keep\r\n");
+  std::filesystem::create_symlink(dir.Join("elsewhere"), dir.Join("00010001.CLO"));
+  std::filesystem::create_symlink(dir.Join("nowhere"), dir.Join("00010002.CLO"));
+  EXPECT_FALSE(AppendFlowLine(files, dir.Join("00010001.CLO"), kLine));
+  EXPECT_FALSE(AppendFlowLine(files, dir.Join("00010002.CLO"), kLine));
+  EXPECT_EQ(test::ReadFile(dir.Join("elsewhere")), "keep\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Join("nowhere")));
+}
+
+// The whole lines of each of the two writers in `text`, and the lines that
+// are neither. An empty line is no one's and harms none: a mailer skips it.
+struct FlowLines {
+  std::set<std::string> Ours;
+  std::set<std::string> Others;
+  std::vector<std::string> Broken;
+};
+
+FlowLines SortLines(const std::string& text) {
+  FlowLines lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("^/out/MO") && line.ends_with(".TIC\r") && line.size() == 19) {
+      lines.Ours.insert(line);
+    } else if (line.starts_with("^/out/other-") && line.ends_with(".tic\r")) {
+      lines.Others.insert(line);
+    } else if (line != "\r") {
+      lines.Broken.push_back(line);
+    }
+  }
+  if (!text.empty() && text.back() != '\n') lines.Broken.push_back("(unended)");
+  return lines;
+}
+
+// A shell loop appends to the flow file, without the busy file, all the
+// while lines are added here: every line of both is there, whole.
+TEST(AppendFlowLine, KeepsEveryLineOfAnotherProgramAppendingAtTheSameTime) {
+  constexpr int kOurLines = 2000;
+  TempDir dir;
+  const std::string path = dir.Join("00010001.CLO");
+  test::LineAppender other(path, "^/out/other-", ".tic");
+  support::PosixFileSystem files;
+  for (int i = 0; i < kOurLines; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "^/out/MO%06X.TIC\r\n", i);
+    ASSERT_TRUE(AppendFlowLine(files, path, name));
+  }
+  const int otherLines = other.Stop();
+  ASSERT_GT(otherLines, 0);
+  const FlowLines lines = SortLines(test::ReadFile(path));
+  EXPECT_EQ(lines.Ours.size(), static_cast<std::size_t>(kOurLines));
+  EXPECT_EQ(lines.Others.size(), static_cast<std::size_t>(otherLines));
+  EXPECT_TRUE(lines.Broken.empty()) << lines.Broken.size() << " broken, first: " << lines.Broken.front();
 }
 
 TEST(AppendFlowLine, ANewFlowFileWhoseLineCannotBeWrittenIsRemoved) {

@@ -1,71 +1,140 @@
 #include "tic/new_tic_file.h"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/file_services.h"
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
+#include "support/text_helpers.h"
 
 namespace morvak::tic {
 namespace {
 
 using Names = std::vector<std::string>;
+using support::FileOperation;
 using test::TempDir;
 
-TEST(NewTicFile, TakesTheFirstFreeNameAndLeavesWaitingFilesAlone) {
+constexpr TicStamp kStamp{0x0271, 0xCC95};
+
+TEST(PlaceTicFile, TakesTheFirstFreeNameAndLeavesWaitingFilesAlone) {
   TempDir dir;
   support::PosixFileSystem files;
   test::WriteFile(dir.Join("MO71CC95.TIC"), "waiting");
   test::WriteFile(dir.Join("MO71CC96.TIC"), "waiting too");
-  NewTicFile tic = NewTicFile::Create(files, dir.Path().string(), {0x0271, 0xCC95});
-  ASSERT_TRUE(tic.IsOpen());
-  EXPECT_EQ(tic.Path(), dir.Join("MO71CC97.TIC"));
-  EXPECT_TRUE(tic.Write("Area X\r\n"));
-  EXPECT_TRUE(tic.Close());
+  const PlacedTic tic = PlaceTicFile(files, dir.Path().string(), kStamp, "Area X\r\n");
+  ASSERT_TRUE(tic.Placed);
+  EXPECT_EQ(tic.Path, dir.Join("MO71CC97.TIC"));
   EXPECT_EQ(test::ReadFile(dir.Join("MO71CC95.TIC")), "waiting");
   EXPECT_EQ(test::ReadFile(dir.Join("MO71CC96.TIC")), "waiting too");
   EXPECT_EQ(test::ReadFile(dir.Join("MO71CC97.TIC")), "Area X\r\n");
+  EXPECT_EQ(test::NamesIn(dir.Path()), (Names{"MO71CC95.TIC", "MO71CC96.TIC", "MO71CC97.TIC"}));
 }
 
-TEST(NewTicFile, TheTimeWordWrapsWithinItsSixteenBits) {
+TEST(PlaceTicFile, TheTimeWordWrapsWithinItsSixteenBits) {
   TempDir dir;
   support::PosixFileSystem files;
   test::WriteFile(dir.Join("MO71FFFF.TIC"), "");
-  NewTicFile tic = NewTicFile::Create(files, dir.Path().string(), {0x0271, 0xFFFF});
-  ASSERT_TRUE(tic.IsOpen());
-  EXPECT_EQ(tic.Path(), dir.Join("MO710000.TIC"));
+  const PlacedTic tic = PlaceTicFile(files, dir.Path().string(), {0x0271, 0xFFFF}, "x");
+  ASSERT_TRUE(tic.Placed);
+  EXPECT_EQ(tic.Path, dir.Join("MO710000.TIC"));
 }
 
-TEST(NewTicFile, AnOutboundThatCannotTakeTheFileReportsTheFirstName) {
+TEST(PlaceTicFile, AnOutboundThatCannotTakeTheFileReportsTheFirstName) {
   TempDir dir;
   support::PosixFileSystem files;
-  NewTicFile tic = NewTicFile::Create(files, dir.Join("missing"), {0x0271, 0xCC95});
-  EXPECT_FALSE(tic.IsOpen());
-  EXPECT_EQ(tic.Path(), dir.Join("missing") + "/MO71CC95.TIC");
-  EXPECT_FALSE(tic.Write("x"));
+  const PlacedTic tic = PlaceTicFile(files, dir.Join("missing"), kStamp, "x");
+  EXPECT_FALSE(tic.Placed);
+  EXPECT_EQ(tic.Path, dir.Join("missing") + "/MO71CC95.TIC");
 }
 
-TEST(NewTicFile, RemoveDeletesWhatWasWritten) {
-  TempDir dir;
-  support::PosixFileSystem files;
-  NewTicFile tic = NewTicFile::Create(files, dir.Path().string(), {0x0271, 0xCC95});
-  ASSERT_TRUE(tic.Write("half"));
-  tic.Remove();
-  EXPECT_TRUE(test::NamesIn(dir.Path()).empty());
-}
-
-TEST(NewTicFile, AnEmptyOutboundMeansTheCurrentDirectory) {
+TEST(PlaceTicFile, AnEmptyOutboundMeansTheCurrentDirectory) {
   TempDir dir;
   support::PosixFileSystem files;
   test::CurrentDirectory inside(dir.Path());
-  NewTicFile tic = NewTicFile::Create(files, "", {0x0271, 0xCC95});
-  ASSERT_TRUE(tic.IsOpen());
-  EXPECT_EQ(tic.Path(), "MO71CC95.TIC");
-  tic.Close();
+  const PlacedTic tic = PlaceTicFile(files, "", kStamp, "x");
+  ASSERT_TRUE(tic.Placed);
+  EXPECT_EQ(tic.Path, "MO71CC95.TIC");
   EXPECT_EQ(test::NamesIn(dir.Path()), Names{"MO71CC95.TIC"});
+}
+
+// Whenever a mailer or tosser looks, the outbound holds no TIC file of ours
+// that is not whole: the text is written under a name that is no TIC name,
+// and that file gets its name only once it is complete.
+TEST(PlaceTicFile, NoPartOfTheFileIsEverSeenUnderATicName) {
+  const std::string text = "Area MYFILES\r\nFile HATCH.ZIP\r\nCRC CBF43926\r\n";
+  support::MemoryFileSystem files;
+  files.AddDirectory("/out");
+  std::vector<std::string> seen;
+  const auto look = [&] {
+    for (const auto& [name, bytes] : files.FilesIn("/out")) {
+      const bool ticName = name.size() > 4 && support::UpperStr(name.substr(name.size() - 4)) == ".TIC";
+      EXPECT_TRUE(!ticName || bytes == text) << name << " holds " << bytes.size() << " bytes";
+      EXPECT_TRUE(ticName || name.starts_with(".")) << name;
+      seen.push_back(name);
+    }
+  };
+  files.BeforeCall(FileOperation::WriteAt, 1, look);
+  files.BeforeCall(FileOperation::Close, 1, look);
+  files.BeforeCall(FileOperation::Rename, 1, look);
+  const PlacedTic tic = PlaceTicFile(files, "/out", kStamp, text);
+  ASSERT_TRUE(tic.Placed);
+  EXPECT_EQ(files.FilesIn("/out"), (std::map<std::string, std::string>{{"MO71CC95.TIC", text}}));
+  EXPECT_EQ(seen.size(), 3u) << "the temporary file was not there to be seen";
+}
+
+// Another run takes the name between our write and our naming: ours takes
+// the next one and theirs stays as it is.
+TEST(PlaceTicFile, ANameTakenMeanwhileIsNeverReplaced) {
+  support::MemoryFileSystem files;
+  files.AddDirectory("/out");
+  files.BeforeCall(FileOperation::Rename, 1, [&] { files.AddFile("/out/MO71CC95.TIC", "theirs"); });
+  const PlacedTic tic = PlaceTicFile(files, "/out", kStamp, "ours");
+  ASSERT_TRUE(tic.Placed);
+  EXPECT_EQ(tic.Path, "/out/MO71CC96.TIC");
+  EXPECT_EQ(files.FilesIn("/out"),
+            (std::map<std::string, std::string>{{"MO71CC95.TIC", "theirs"}, {"MO71CC96.TIC", "ours"}}));
+}
+
+// A file that cannot be written whole, closed or named leaves nothing.
+TEST(PlaceTicFile, AFileThatCannotBePlacedWholeLeavesNothing) {
+  using Fault = std::function<void(support::MemoryFileSystem&)>;
+  const struct {
+    const char* what;
+    Fault fault;
+  } cases[] = {
+      {"disk full", [](support::MemoryFileSystem& f) { f.SetFreeSpace(5); }},
+      {"size limit", [](support::MemoryFileSystem& f) { f.SetFileSizeLimit(5); }},
+      {"close fails",
+       [](support::MemoryFileSystem& f) {
+         f.Inject(support::FileFault::Fail(FileOperation::Close, support::kIoGeneralFailure));
+       }},
+      {"naming refused",
+       [](support::MemoryFileSystem& f) {
+         f.Inject(support::FileFault::Fail(FileOperation::Rename, support::kIoAccessDenied));
+       }},
+      {"no temporary file",
+       [](support::MemoryFileSystem& f) {
+         f.Inject(support::FileFault::Fail(FileOperation::CreateUnique, support::kIoAccessDenied));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::MemoryFileSystem files;
+    files.AddDirectory("/out");
+    c.fault(files);
+    const PlacedTic tic = PlaceTicFile(files, "/out", kStamp, "Area MYFILES\r\nFile HATCH.ZIP\r\n");
+    EXPECT_FALSE(tic.Placed);
+    EXPECT_EQ(tic.Path, "/out/MO71CC95.TIC");
+    EXPECT_TRUE(files.NamesIn("/out").empty());
+    EXPECT_EQ(files.OpenHandles(), 0u);
+  }
 }
 
 }  // namespace

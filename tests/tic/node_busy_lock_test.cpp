@@ -1,6 +1,8 @@
 #include "tic/node_busy_lock.h"
 
 #include <chrono>
+#include <map>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -13,6 +15,8 @@
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
+#include "support/memory_file_system.h"
+#include "support/raw_file.h"
 
 namespace morvak::tic {
 namespace {
@@ -112,6 +116,20 @@ TEST(NodeBusyLock, HonoursOrTakesOverAnotherProgramsBusyFile) {
   }
 }
 
+// Stale busy files in two letter cases: one is taken over at each try.
+TEST(NodeBusyLock, TakesOverStaleBusyFilesInEveryLetterCase) {
+  TempDir dir;
+  support::PosixFileSystem files;
+  test::WriteFile(dir.Join("00F00064.BSY"), std::to_string(EndedProcessId()));
+  test::WriteFile(dir.Join("00f00064.bsy"), std::to_string(EndedProcessId()));
+  Sleeps sleeps;
+  auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait());
+  ASSERT_TRUE(lock.has_value());
+  EXPECT_EQ(sleeps.count, 1);
+  EXPECT_EQ(test::NamesIn(dir.Path()), std::vector<std::string>{"00f00064.bsy"});
+  EXPECT_EQ(test::ReadFile(dir.Join("00f00064.bsy")), std::to_string(::getpid()) + "\n");
+}
+
 TEST(NodeBusyLock, TakesTheLockOnceTheOtherProgramReleasesIt) {
   TempDir dir;
   support::PosixFileSystem files;
@@ -154,6 +172,141 @@ TEST(NodeBusyLock, LocksOnlyTheNodeAsked) {
   auto lock = NodeBusyLock::Acquire(files, dir.Path().string(), "00F00064", sleeps.Wait());
   EXPECT_TRUE(lock.has_value());
   EXPECT_EQ(sleeps.count, 0);
+}
+
+// The races of a takeover, forced on the file system in memory. Two runs,
+// A and B, both find the same stale busy file; A's steps run between two
+// of B's. Both runs are this process, so each sees the other's id alive.
+class BusyLockRace : public ::testing::Test {
+ protected:
+  static constexpr const char* kPath = "/out/00f00064.bsy";
+
+  BusyLockRace() { files.AddFile(kPath, std::to_string(EndedProcessId()) + "\n"); }
+
+  std::optional<NodeBusyLock> Acquire(Sleeps& sleeps) {
+    return NodeBusyLock::Acquire(files, "/out", "00F00064", sleeps.Wait());
+  }
+  // The identity of the file at the busy file's name now.
+  support::FileIdentity AtTheName() {
+    support::RawFile file(files);
+    EXPECT_EQ(file.OpenRead(kPath), support::kIoOk);
+    return file.Identity();
+  }
+
+  support::MemoryFileSystem files;
+  Sleeps sleepsA;
+  Sleeps sleepsB;
+  std::optional<NodeBusyLock> lockA;
+  support::FileIdentity lockFileA;
+};
+
+// A takes the stale file over after B proved it stale and before B
+// replaces it: B displaces A's fresh lock, finds it is not the stale file,
+// puts it back and waits. A holds the node alone until it lets go; then B.
+TEST_F(BusyLockRace, ALockMadeMeanwhileIsPutBackAndWaitedFor) {
+  files.BeforeCall(support::FileOperation::Exchange, 1, [&] {
+    lockA = Acquire(sleepsA);
+    ASSERT_TRUE(lockA.has_value());
+    lockFileA = AtTheName();
+  });
+  sleepsB.onSleep = [&] {
+    ASSERT_TRUE(lockA.has_value()) << "B waited after A let go";
+    EXPECT_EQ(AtTheName(), lockFileA) << "A's busy file is not at its name while A holds the node";
+    EXPECT_EQ(files.NamesIn("/out"), std::vector<std::string>{"00f00064.bsy"});
+    lockA.reset();
+  };
+  auto lockB = Acquire(sleepsB);
+  ASSERT_TRUE(lockB.has_value());
+  EXPECT_EQ(sleepsB.count, 1);
+  EXPECT_EQ(sleepsA.count, 0);
+  EXPECT_EQ(files.NamesIn("/out"), std::vector<std::string>{"00f00064.bsy"});
+  EXPECT_EQ(files.Bytes(kPath), std::to_string(::getpid()) + "\n");
+}
+
+// A lets go of its lock in the very moment B has displaced it: A's release
+// removes B's lock by name, B's exchange back finds the name gone, and B
+// removes the released file and takes the free node at once.
+TEST_F(BusyLockRace, ALockReleasedWhileDisplacedLeavesTheNodeFreeForTheNextTry) {
+  files.BeforeCall(support::FileOperation::Exchange, 1, [&] {
+    lockA = Acquire(sleepsA);
+    ASSERT_TRUE(lockA.has_value());
+  });
+  // B's exchange back, after A's exchange and B's first one.
+  files.BeforeCall(support::FileOperation::Exchange, 3, [&] { lockA.reset(); });
+  auto lockB = Acquire(sleepsB);
+  ASSERT_TRUE(lockB.has_value());
+  EXPECT_FALSE(lockA.has_value());
+  EXPECT_EQ(sleepsB.count, 0);
+  EXPECT_EQ(files.NamesIn("/out"), std::vector<std::string>{"00f00064.bsy"});
+  EXPECT_EQ(files.Bytes(kPath), std::to_string(::getpid()) + "\n");
+  lockB.reset();
+  EXPECT_TRUE(files.NamesIn("/out").empty());
+}
+
+// A takes over and lets go before B's exchange: the stale file is gone,
+// B's exchange finds no busy file and B takes the free name.
+TEST_F(BusyLockRace, AStaleFileTakenAndReleasedMeanwhileLeavesTheNodeFree) {
+  files.BeforeCall(support::FileOperation::Exchange, 1, [&] {
+    lockA = Acquire(sleepsA);
+    ASSERT_TRUE(lockA.has_value());
+    lockA.reset();
+  });
+  auto lockB = Acquire(sleepsB);
+  ASSERT_TRUE(lockB.has_value());
+  EXPECT_EQ(sleepsB.count, 0);
+  EXPECT_EQ(files.NamesIn("/out"), std::vector<std::string>{"00f00064.bsy"});
+}
+
+// Where two names cannot be exchanged, a stale busy file cannot be replaced
+// safely: it is honoured as a live one and left as it is.
+TEST_F(BusyLockRace, WithoutExchangeAStaleFileIsHonoured) {
+  files.Inject(support::FileFault::Fail(support::FileOperation::Exchange, support::kIoGeneralFailure).Always());
+  const std::string before = *files.Bytes(kPath);
+  std::string busyPath;
+  auto lock = NodeBusyLock::Acquire(files, "/out", "00F00064", sleepsB.Wait(), &busyPath);
+  EXPECT_FALSE(lock.has_value());
+  EXPECT_EQ(busyPath, kPath);
+  EXPECT_EQ(sleepsB.count, 10);
+  EXPECT_EQ(files.FilesIn("/out"), (std::map<std::string, std::string>{{"00f00064.bsy", before}}));
+}
+
+// No run ever reads a busy file of ours half written: the name appears with
+// the whole id in it.
+TEST(NodeBusyLock, TheBusyFileAppearsWhole) {
+  support::MemoryFileSystem files;
+  files.AddDirectory("/out");
+  int looks = 0;
+  const auto look = [&] {
+    ++looks;
+    EXPECT_EQ(files.KindOf("/out/00f00064.bsy"), support::EntryKind::None);
+  };
+  files.BeforeCall(support::FileOperation::WriteAt, 1, look);
+  files.BeforeCall(support::FileOperation::Close, 1, look);
+  files.BeforeCall(support::FileOperation::Rename, 1, look);
+  Sleeps sleeps;
+  auto lock = NodeBusyLock::Acquire(files, "/out", "00F00064", sleeps.Wait());
+  ASSERT_TRUE(lock.has_value());
+  EXPECT_EQ(looks, 3);
+  EXPECT_EQ(files.FilesIn("/out"),
+            (std::map<std::string, std::string>{{"00f00064.bsy", std::to_string(::getpid()) + "\n"}}));
+}
+
+// A link named like the busy file keeps the node busy and is not followed.
+TEST(NodeBusyLock, ALinkNamedLikeTheBusyFileIsHonouredAndNotFollowed) {
+  for (const char* name : {"00f00064.bsy", "00F00064.BSY"}) {
+    SCOPED_TRACE(name);
+    support::MemoryFileSystem files;
+    const std::string stale = std::to_string(EndedProcessId()) + "\n";
+    files.AddFile("/elsewhere", stale);
+    files.AddLink(std::string("/out/") + name, "/elsewhere");
+    Sleeps sleeps;
+    std::string busyPath;
+    auto lock = NodeBusyLock::Acquire(files, "/out", "00F00064", sleeps.Wait(), &busyPath);
+    EXPECT_FALSE(lock.has_value());
+    EXPECT_EQ(busyPath, std::string("/out/") + name);
+    EXPECT_EQ(files.Bytes("/elsewhere"), stale);
+    EXPECT_EQ(files.NamesIn("/out"), std::vector<std::string>{name});
+  }
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ TEST(FindNamesIgnoringCase, FindsTheFilesOfTheNameInAnyCase) {
     test::WriteFile(dir.Join(name), "");
   }
   std::filesystem::create_directory(dir.Join("00F00064.Bsy"));  // directories are no busy files
+  std::filesystem::create_symlink(dir.Join("nowhere"), dir.Join("00f00064.BSY"));  // a link keeps the node busy
   EXPECT_EQ(FindNamesIgnoringCase(files, dir.Path().string(), "00f00064.bsy"),
-            (Names{"00F00064.BSY", "00f00064.bsy"}));
+            (Names{"00F00064.BSY", "00f00064.BSY", "00f00064.bsy"}));
   EXPECT_TRUE(FindNamesIgnoringCase(files, dir.Join("missing"), "00f00064.bsy").empty());
 }
 

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "support/clock.h"
 #include "support/cp437.h"
+#include "testing/line_appender.h"
 #include "testing/temp_dir.h"
 #include "testing/tic_lines.h"
+#include "testing/umask_scope.h"
 #include "support/file_system_posix.h"
 #include "support/memory_file_system.h"
 
@@ -24,6 +27,17 @@ namespace {
 using Names = std::vector<std::string>;
 using std::chrono::milliseconds;
 using test::TempDir;
+
+// The id of a process that has ended.
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
 
 // 17 March, 14:25:36.42: the TIC file is MO71CC95.TIC.
 const support::LocalDateTime kHatchTime{1996, 3, 17, 14, 25, 36, 42};
@@ -235,6 +249,57 @@ TEST_F(WriteTicTest, AThousandHatchesAtOneInstantMakeAThousandFilesEachEnteredOn
   EXPECT_EQ(Outbound().size(), static_cast<std::size_t>(kHatches) + 1);
 }
 
+// A shell loop appends to the recipient's flow file without the busy file
+// while hatches run: every line of both is there, whole, and each TIC file
+// is entered once.
+TEST_F(WriteTicTest, HatchesLoseNoLineOfAnotherProgramAppendingMeanwhile) {
+  constexpr int kHatches = 30;
+  const std::string flowPath = outbound + "/00F00064.CLO";
+  test::LineAppender other(flowPath, "^" + outbound + "/other-", ".tic");
+  for (int i = 0; i < kHatches; ++i) {
+    ASSERT_EQ(Hatch(), kTicWritten) << i;
+  }
+  const int otherLines = other.Stop();
+  ASSERT_GT(otherLines, 0);
+  std::istringstream flow(FlowText());
+  std::set<std::string> ours;
+  std::set<std::string> others;
+  std::string line;
+  while (std::getline(flow, line)) {
+    if (line == "\r") continue;  // an empty line harms none: a mailer skips it
+    ASSERT_TRUE(line.starts_with("^" + outbound + "/") && line.ends_with("\r")) << line;
+    const std::string path = line.substr(1, line.size() - 2);
+    if (path.ends_with(".TIC")) {
+      EXPECT_TRUE(ours.insert(path).second) << "entered twice: " << path;
+      EXPECT_TRUE(test::ReadFile(path).ends_with(kTail)) << path;
+    } else {
+      ASSERT_TRUE(path.starts_with(outbound + "/other-") && path.ends_with(".tic")) << line;
+      others.insert(path);
+    }
+  }
+  EXPECT_EQ(ours.size(), static_cast<std::size_t>(kHatches));
+  EXPECT_EQ(others.size(), static_cast<std::size_t>(otherLines));
+  EXPECT_TRUE(FlowText().ends_with("\r\n"));
+}
+
+// The TIC file, a new flow file and the busy file are made as Unix tools
+// make files, 0666 less the umask, so that a mailer running as another user
+// of the group may mark and remove flow lines.
+TEST_F(WriteTicTest, FilesAreMadeWithTheModeLessTheUmask) {
+  for (const auto& [mask, mode] : {std::pair<mode_t, mode_t>{002, 0664}, {022, 0644}}) {
+    SCOPED_TRACE(mask);
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    test::UmaskScope scope(mask);
+    ASSERT_EQ(Hatch(), kTicWritten);
+    EXPECT_EQ(test::ModeOf(TicPath()), mode);
+    EXPECT_EQ(test::ModeOf(outbound + "/00F00064.CLO"), mode);
+    auto lock = NodeBusyLock::Acquire(files, outbound, "00F00064", {});
+    ASSERT_TRUE(lock.has_value());
+    EXPECT_EQ(test::ModeOf(lock->Path()), mode);
+  }
+}
+
 TEST_F(WriteTicTest, FlowFileEntries) {
   struct Case {
     const char* what;
@@ -314,12 +379,12 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
        [](WriteTicTest& t) { t.form.OutboundDir = t.dir.Join("nowhere"); },
        [](const WriteTicTest& t) { return "Kann " + t.dir.Join("nowhere") + "/MO71CC95.TIC nicht erstellen"; },
        0, {}, ""},
-      // The description file exists but cannot be read: the TIC file is left
-      // as far as it was written.
+      // The description file exists but cannot be read: it is read before
+      // the TIC file is made, so none is.
       {"description file cannot be read",
        [](WriteTicTest& t) { t.form.Description = "/proc/self/mem"; },
        [](const WriteTicTest&) { return "Kann /proc/self/mem" + std::string(" nicht öffnen"_cp437); },
-       2, {"MO71CC95.TIC"}, kHead},
+       2, {}, ""},
       {"recipient address without a node",
        [](WriteTicTest& t) { t.form.RecipientAddress = "240/100"; },
        [](const WriteTicTest&) { return std::string("Fehler in der Adresse des Emfängers"_cp437); },
@@ -451,6 +516,60 @@ TEST(WriteTicOnFilesThatCannotGrow, ATicFileThatCannotBeWrittenWholeIsRemovedAnd
   EXPECT_EQ(field, 0);
   EXPECT_EQ(errors, std::vector<std::string>{"Kann /hatch/out/MO71CC95.TIC nicht erstellen"});
   EXPECT_TRUE(files.NamesIn("/hatch/out").empty());
+}
+
+// A description file without line ends, large as a disk image: it is read
+// no further than its bound, and before anything is made in the outbound.
+TEST(WriteTicOnFilesInMemory, AnEndlessDescriptionFileIsReadBoundedBeforeAnyFileIsMade) {
+  support::MemoryFileSystem files;
+  files.AddFile("/hatch/files/hatch.zip", "123456789");
+  files.AddDirectory("/hatch/out");
+  files.AddFile("/hatch/disk.img", std::string(5 * 1024 * 1024, 'x'));
+  HatchForm form = FormIn("/hatch");
+  form.Description = "/hatch/disk.img";
+  bool making = false;
+  files.BeforeCall(support::FileOperation::CreateUnique, 1, [&] { making = true; });
+  for (int read = 1; read <= 400; ++read) {
+    files.BeforeCall(support::FileOperation::ReadAt, read, [&] {
+      EXPECT_TRUE(making || files.NamesIn("/hatch/out").empty());
+    });
+  }
+  support::FixedClock clock{kHatchTime};
+  std::vector<std::string> errors;
+  ASSERT_EQ(WriteTic(form, {}, clock, files, [&](std::string_view text) { errors.emplace_back(text); }),
+            kTicWritten);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_LT(files.Calls(support::FileOperation::ReadAt), 400u);
+  EXPECT_EQ(files.Bytes("/hatch/out/MO71CC95.TIC"),
+            kHead + "Desc " + std::string(80, 'x') + "\r\nLDesc " + std::string(255, 'x') + "\r\n" + kTail);
+}
+
+// Two hatches to the same node find the same stale busy file; the second
+// one's whole hatch runs in the middle of the first one's takeover. Each
+// holds the node alone, and each TIC file is entered exactly once.
+TEST(WriteTicOnFilesInMemory, TwoHatchesRacingForAStaleBusyFileEnterEachTicFileOnce) {
+  support::MemoryFileSystem files;
+  files.AddFile("/hatch/files/hatch.zip", "123456789");
+  files.AddFile("/hatch/out/00f00064.bsy", std::to_string(EndedProcessId()) + "\n");
+  support::FixedClock clock{kHatchTime};
+  std::vector<std::string> errors;
+  const auto show = [&](std::string_view text) { errors.emplace_back(text); };
+  HatchForm first = FormIn("/hatch");
+  first.Description = "Erster";
+  HatchForm second = FormIn("/hatch");
+  second.Description = "Zweiter";
+  const BusyWait wait{milliseconds(1000), milliseconds(100), [](milliseconds) {}, {}};
+  std::int16_t secondResult = 0;
+  files.BeforeCall(support::FileOperation::Exchange, 1,
+                   [&] { secondResult = WriteTic(second, {}, clock, files, show, wait); });
+  EXPECT_EQ(WriteTic(first, {}, clock, files, show, wait), kTicWritten);
+  EXPECT_EQ(secondResult, kTicWritten);
+  EXPECT_TRUE(errors.empty());
+  const auto outbound = files.FilesIn("/hatch/out");
+  ASSERT_EQ(outbound.size(), 3u);
+  EXPECT_EQ(outbound.at("00F00064.CLO"), "^/hatch/out/MO71CC96.TIC\r\n^/hatch/out/MO71CC95.TIC\r\n");
+  EXPECT_NE(outbound.at("MO71CC95.TIC").find("Desc Erster\r\n"), std::string::npos);
+  EXPECT_NE(outbound.at("MO71CC96.TIC").find("Desc Zweiter\r\n"), std::string::npos);
 }
 
 }  // namespace
