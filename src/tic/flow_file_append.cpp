@@ -1,9 +1,11 @@
 #include "tic/flow_file_append.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/file_services.h"
 #include "support/raw_file.h"
@@ -20,24 +22,26 @@ constexpr std::uint64_t kEndOfFileWindow = 128;
 // there ends its line.
 struct Tail {
   std::uint64_t Start = 0;
-  std::string Bytes;
-  std::size_t WindowStart = 0;  // index in `Bytes` of the last 128 bytes
+  std::array<char, kEndOfFileWindow + 1> Buffer;
+  std::size_t Count = 0;
+  std::size_t WindowStart = 0;  // index in `Bytes()` of the last 128 bytes
+
+  std::string_view Bytes() const { return {Buffer.data(), Count}; }
 };
 
 bool ReadTail(const support::RawFile& file, std::uint64_t size, Tail& tail) {
   tail.Start = size - std::min(size, kEndOfFileWindow + 1);
   tail.WindowStart = static_cast<std::size_t>(size - std::min(size, kEndOfFileWindow) - tail.Start);
-  tail.Bytes.assign(static_cast<std::size_t>(size - tail.Start), '\0');
+  tail.Count = static_cast<std::size_t>(size - tail.Start);
   std::size_t got = 0;
-  return file.ReadAt(tail.Start, tail.Bytes.data(), tail.Bytes.size(), got) == support::kIoOk &&
-         got == tail.Bytes.size();
+  return file.ReadAt(tail.Start, tail.Buffer.data(), tail.Count, got) == support::kIoOk && got == tail.Count;
 }
 
 // Puts the old content back after a failed or short write.
 void Restore(support::RawFile& file, const Tail& tail, std::uint64_t cut, std::uint64_t size) {
   if (file.TruncateTo(cut) == support::kIoOk && cut < size) {
     std::size_t from = static_cast<std::size_t>(cut - tail.Start);
-    file.WriteAt(cut, std::string_view(tail.Bytes).substr(from));
+    file.WriteAt(cut, tail.Bytes().substr(from));
   }
   file.TruncateTo(size);
 }
@@ -48,15 +52,16 @@ bool AppendTo(support::RawFile& file, std::string_view line) {
   if (!size || !ReadTail(file, *size, tail)) {
     return false;
   }
-  std::size_t eof = tail.Bytes.find(kEndOfFile, tail.WindowStart);
-  const std::uint64_t cut = eof == std::string::npos ? *size : tail.Start + eof;
+  const std::size_t eof = tail.Bytes().find(kEndOfFile, tail.WindowStart);
+  const std::uint64_t cut = eof == std::string_view::npos ? *size : tail.Start + eof;
 
-  std::string text;
-  std::size_t kept = static_cast<std::size_t>(cut - tail.Start);
-  if (kept > 0 && tail.Bytes[kept - 1] != '\n') {
-    text = "\r\n";
+  std::string_view text = line;
+  std::string withBreak;
+  const std::size_t kept = static_cast<std::size_t>(cut - tail.Start);
+  if (kept > 0 && tail.Bytes()[kept - 1] != '\n') {
+    withBreak.append("\r\n").append(line);
+    text = withBreak;
   }
-  text += line;
   // The whole text in one write, so that a mailer reading the file never
   // sees a line in parts from us; a short write is undone.
   const std::uint64_t end = cut + text.size();
