@@ -82,6 +82,38 @@ void CallGetters(MsgBase& base) {
   }
 }
 
+// Opens the message of `bytes`, reads it in every way and, at the end,
+// from `jump` on; leaves it open.
+void ReadMessage(MsgBase& base, std::string_view bytes, std::uint16_t maxLength, std::int32_t jump) {
+  base.OpenMessage();
+  Check(base.Work()->TextEnd <= static_cast<std::int32_t>(bytes.size()));
+  CallGetters(base);
+
+  ReadToEnd(base, bytes.size(), maxLength, [&](std::string& line) { base.ReadLine(line, maxLength); });
+  base.RewindText();
+  ReadToEnd(base, bytes.size(), maxLength, [&](std::string& line) { base.ReadTextLine(line, maxLength); });
+  base.RewindText();
+  std::size_t chars = 0;
+  while (base.ReadChar() != 0) {
+    Check(++chars <= bytes.size());
+  }
+  Check(base.AtEndOfText());
+
+  base.SetTextPosition(jump);
+  base.SkipLineStart();
+  std::string line;
+  for (std::size_t calls = 0; calls <= bytes.size() + 3 && !base.AtEndOfText(); ++calls) {
+    base.ReadLine(line, maxLength);
+    CheckLine(line, maxLength);
+  }
+  Check(base.AtEndOfText());
+
+  // Opening again over the open message starts afresh.
+  base.OpenMessage();
+  CallGetters(base);
+  Check(!base.AtEndOfText());
+}
+
 // The folder "/" holding 1.msg, opened once.
 struct Folder {
   Folder() {
@@ -118,33 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   base->SetDefaultZone(zone);
   base->SeekNumber(1);
   Check(base->GetCurrentNumber() == 1);
-  base->OpenMessage();
-  Check(base->Work()->TextEnd <= static_cast<std::int32_t>(bytes.size()));
-  CallGetters(*base);
-
-  ReadToEnd(*base, bytes.size(), maxLength, [&](std::string& line) { base->ReadLine(line, maxLength); });
-  base->RewindText();
-  ReadToEnd(*base, bytes.size(), maxLength, [&](std::string& line) { base->ReadTextLine(line, maxLength); });
-  base->RewindText();
-  std::size_t chars = 0;
-  while (base->ReadChar() != 0) {
-    Check(++chars <= bytes.size());
-  }
-  Check(base->AtEndOfText());
-
-  base->SetTextPosition(jump);
-  base->SkipLineStart();
-  std::string line;
-  for (std::size_t calls = 0; calls <= bytes.size() + 3 && !base->AtEndOfText(); ++calls) {
-    base->ReadLine(line, maxLength);
-    CheckLine(line, maxLength);
-  }
-  Check(base->AtEndOfText());
-
-  // Opening again over the open message starts afresh.
-  base->OpenMessage();
-  CallGetters(*base);
-  Check(!base->AtEndOfText());
+  ReadMessage(*base, bytes, maxLength, jump);
   base->CloseMessage();
   Check(files.OpenHandles() == 0);
   return 0;
