@@ -24,18 +24,20 @@ bool HasNo(std::string_view value, std::string_view characters) {
   return value.find_first_of(characters) == std::string_view::npos;
 }
 
-Configuration Read(morvak::support::FileSystem& files, Configuration config) {
-  Check(morvak::driver::ReadConfiguration(files, "/MORVAK.CFG", config) == ConfigurationStatus::Read);
-  return config;
+void Read(morvak::support::FileSystem& files, Configuration& config) {
+  static const std::string path("/MORVAK.CFG");
+  Check(morvak::driver::ReadConfiguration(files, path, config) == ConfigurationStatus::Read);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  morvak::support::MemoryFileSystem files;
+  // One file system for the run: each input replaces the file.
+  static morvak::support::MemoryFileSystem files;
   files.AddFile("/MORVAK.CFG", bytes);
-  const Configuration config = Read(files, {});
+  Configuration config;
+  Read(files, config);
 
   for (std::string_view dir : {std::string_view(config.NetmailDir), std::string_view(config.OutboundDir)}) {
     Check(dir.size() <= 79 && HasNo(dir, "; "));
@@ -51,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(found != nullptr && found <= &entry);
   }
 
-  Configuration earlier;
-  earlier.NetmailDir = "left";
-  earlier.OutboundDir = "over";
-  earlier.BossList.resize(3);
-  const Configuration again = Read(files, earlier);
+  Configuration again;
+  again.NetmailDir = "left";
+  again.OutboundDir = "over";
+  again.BossList.resize(3);
+  Read(files, again);
   Check(again.BossList == config.BossList);
   return 0;
 }

@@ -53,12 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view word = std::string_view(bytes).substr(0, bytes.find('\n'));
   Check(morvak::driver::ParseHexSerial(word) == ExpectedSerial(word));
 
-  MemoryFileSystem files;
+  // One file system for the run: each input replaces the file and drops
+  // the fault of the input before.
+  static MemoryFileSystem files;
+  static const std::string path(kPath);
+  files.ClearFaults();
   files.AddFile(kPath, bytes);
-  const std::int32_t whole = morvak::driver::ReadExportedSerial(files, std::string(kPath));
+  const std::int32_t whole = morvak::driver::ReadExportedSerial(files, path);
   const std::size_t piece = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 7;
   files.Inject(FileFault::Short(FileOperation::ReadAt, piece).Always());
-  Check(morvak::driver::ReadExportedSerial(files, std::string(kPath)) == whole);
+  Check(morvak::driver::ReadExportedSerial(files, path) == whole);
   Check(files.OpenHandles() == 0);
   // Without a MSGID kludge line there is no serial.
   if (bytes.find("\x01") == std::string::npos) {

@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/memory_file_system.h"
-#include "tic/flow_file_append.h"
 #include "testing/fuzz_check.h"
+#include "tic/flow_file_append.h"
 
 namespace {
 
@@ -26,20 +27,30 @@ using morvak::test::Check;
 constexpr std::string_view kLine = "^/var/spool/ftn/outbound/MO71CC95.TIC\r\n";
 constexpr std::string_view kPath = "/out/00F00064.CLO";
 
-std::string Expected(const std::string& old) {
+// `now` is `old` up to its end-of-file character, a line break when the
+// kept text's last line has none, and then exactly the new line.
+bool IsAppended(std::string_view now, std::string_view old) {
   const std::size_t window = old.size() - std::min<std::size_t>(old.size(), 128);
-  const std::size_t eof = old.find('\x1A', window);
-  std::string expected = old.substr(0, eof);
-  if (!expected.empty() && expected.back() != '\n') {
-    expected += "\r\n";
-  }
-  return expected.append(kLine);
+  const std::string_view kept = old.substr(0, old.find('\x1A', window));
+  const std::string_view lineBreak = !kept.empty() && kept.back() != '\n' ? "\r\n" : "";
+  return now.size() == kept.size() + lineBreak.size() + kLine.size() && now.starts_with(kept) &&
+         now.substr(kept.size()).starts_with(lineBreak) && now.ends_with(kLine);
 }
 
+// One file system serves every input: the outbound stays, and each input
+// puts the flow file back as it is to be (or removes it) and drops the
+// faults of the input before.
+struct Outbound {
+  Outbound() { Files.AddDirectory("/out"); }
+  MemoryFileSystem Files;
+};
+
 // The outbound with the flow file holding `old`, or without one.
-void Prepare(MemoryFileSystem& files, const std::string& old) {
-  files.AddDirectory("/out");
-  if (!old.empty()) {
+void Prepare(MemoryFileSystem& files, std::string_view old) {
+  files.ClearFaults();
+  if (old.empty()) {
+    files.RemoveEntry(kPath);
+  } else {
     files.AddFile(kPath, old);
   }
 }
@@ -47,22 +58,21 @@ void Prepare(MemoryFileSystem& files, const std::string& old) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string old(reinterpret_cast<const char*>(data), size);
-  {
-    MemoryFileSystem files;
-    Prepare(files, old);
-    Check(morvak::tic::AppendFlowLine(files, std::string(kPath), kLine));
-    Check(files.Bytes(kPath) == Expected(old));
-    Check(files.OpenHandles() == 0);
-  }
-  {
-    // The line's write gets fewer bytes in than the line has.
-    MemoryFileSystem files;
-    Prepare(files, old);
-    files.Inject(FileFault::Short(FileOperation::Append, old.size() % kLine.size()));
-    Check(!morvak::tic::AppendFlowLine(files, std::string(kPath), kLine));
-    Check(files.Bytes(kPath) == (old.empty() ? std::nullopt : std::optional<std::string>(old)));
-    Check(files.OpenHandles() == 0);
-  }
+  const std::string_view old(reinterpret_cast<const char*>(data), size);
+  static Outbound outbound;
+  static const std::string path(kPath);
+  MemoryFileSystem& files = outbound.Files;
+
+  Prepare(files, old);
+  Check(morvak::tic::AppendFlowLine(files, path, kLine));
+  Check(files.LookAtBytes(kPath, [&](std::optional<std::string_view> now) { return now && IsAppended(*now, old); }));
+  Check(files.OpenHandles() == 0);
+
+  // The line's write gets fewer bytes in than the line has.
+  Prepare(files, old);
+  files.Inject(FileFault::Short(FileOperation::Append, old.size() % kLine.size()));
+  Check(!morvak::tic::AppendFlowLine(files, path, kLine));
+  Check(files.LookAtBytes(kPath, [&](std::optional<std::string_view> now) { return old.empty() ? !now : now == old; }));
+  Check(files.OpenHandles() == 0);
   return 0;
 }

@@ -6,15 +6,27 @@
 // Input: two bytes choose the line length (1 to 300), one the default zone,
 // four a text position to jump to at the end; the rest is the file, which
 // lies in a file system in memory.
+//
+// One message base on one folder serves every input, as the program reads
+// one message after another with one object: each input is the folder's
+// only message, opened afresh.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "support/memory_file_system.h"
 #include "testing/fuzz_check.h"
+
+// The harness is no code under test: its own branches and comparisons get
+// no coverage counters or comparison hooks, which would only slow down
+// every input.
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 
 namespace {
 
@@ -66,7 +78,56 @@ void CallGetters(MsgBase& base) {
   }
 }
 
+// Opens the message of `bytes`, reads it in every way and, at the end,
+// from `jump` on; leaves it open.
+void ReadMessage(MsgBase& base, std::string_view bytes, std::uint16_t maxLength, std::int32_t jump) {
+  base.OpenMessage();
+  Check(base.Work()->TextEnd <= static_cast<std::int32_t>(bytes.size()));
+  CallGetters(base);
+
+  ReadToEnd(base, bytes.size(), maxLength, [&](std::string& line) { base.ReadLine(line, maxLength); });
+  base.RewindText();
+  ReadToEnd(base, bytes.size(), maxLength, [&](std::string& line) { base.ReadTextLine(line, maxLength); });
+  base.RewindText();
+  std::size_t chars = 0;
+  while (base.ReadChar() != 0) {
+    Check(++chars <= bytes.size());
+  }
+  Check(base.AtEndOfText());
+
+  base.SetTextPosition(jump);
+  base.SkipLineStart();
+  std::string line;
+  for (std::size_t calls = 0; calls <= bytes.size() + 3 && !base.AtEndOfText(); ++calls) {
+    base.ReadLine(line, maxLength);
+    CheckLine(line, maxLength);
+  }
+  Check(base.AtEndOfText());
+
+  // Opening again over the open message starts afresh.
+  base.OpenMessage();
+  CallGetters(base);
+  Check(!base.AtEndOfText());
+}
+
+// The folder "/" holding 1.msg, opened once.
+struct Folder {
+  Folder() {
+    Files.AddFile("/1.msg", {});
+    Base = MsgBase::Init(Clock, Files);
+    Check(Base != nullptr);
+    Base->SetFolder("/");
+    Check(Base->OpenFolder() == 0);
+  }
+
+  morvak::support::MemoryFileSystem Files;
+  morvak::support::FixedClock Clock;
+  std::unique_ptr<MsgBase> Base;
+};
+
 }  // namespace
+
+#pragma clang attribute pop
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kParameterBytes) {
@@ -76,48 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto zone = static_cast<std::uint16_t>(data[2]);
   const auto jump = static_cast<std::int32_t>(static_cast<std::uint32_t>(data[3]) | data[4] << 8 |
                                               data[5] << 16 | static_cast<std::uint32_t>(data[6]) << 24);
-  const std::string bytes(reinterpret_cast<const char*>(data) + kParameterBytes, size - kParameterBytes);
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + kParameterBytes, size - kParameterBytes);
 
-  morvak::support::MemoryFileSystem files;
+  static Folder folder;
+  morvak::support::MemoryFileSystem& files = folder.Files;
+  MsgBase* const base = folder.Base.get();
   files.AddFile("/1.msg", bytes);
-
-  morvak::support::FixedClock clock;
-  auto base = MsgBase::Init(clock, files);
-  Check(base != nullptr);
-  base->SetFolder("/");
-  Check(base->OpenFolder() == 0);
   base->SetDefaultZone(zone);
   base->SeekNumber(1);
   Check(base->GetCurrentNumber() == 1);
-  base->OpenMessage();
-  Check(base->Work()->TextEnd <= static_cast<std::int32_t>(bytes.size()));
-  CallGetters(*base);
-
-  ReadToEnd(*base, bytes.size(), maxLength, [&](std::string& line) { base->ReadLine(line, maxLength); });
-  base->RewindText();
-  ReadToEnd(*base, bytes.size(), maxLength, [&](std::string& line) { base->ReadTextLine(line, maxLength); });
-  base->RewindText();
-  std::size_t chars = 0;
-  while (base->ReadChar() != 0) {
-    Check(++chars <= bytes.size());
-  }
-  Check(base->AtEndOfText());
-
-  base->SetTextPosition(jump);
-  base->SkipLineStart();
-  std::string line;
-  for (std::size_t calls = 0; calls <= bytes.size() + 3 && !base->AtEndOfText(); ++calls) {
-    base->ReadLine(line, maxLength);
-    CheckLine(line, maxLength);
-  }
-  Check(base->AtEndOfText());
-
-  // Opening again over the open message starts afresh.
-  base->OpenMessage();
-  CallGetters(*base);
-  Check(!base->AtEndOfText());
+  ReadMessage(*base, bytes, maxLength, jump);
   base->CloseMessage();
-  base->Destroy();
   Check(files.OpenHandles() == 0);
   return 0;
 }

@@ -4,6 +4,13 @@
 #include <cstring>
 #include <utility>
 
+// A test double: coverage-guided fuzzing learns nothing from its own
+// branches, whose counters and comparison hooks would cost the fuzz targets
+// more than the code they test.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
+#endif
+
 namespace morvak::support {
 namespace {
 
@@ -27,16 +34,58 @@ std::string JoinAbsolute(std::string_view dir, std::string_view name) {
   return path;
 }
 
+// The path walk runs on every call. It takes a path apart with the helpers
+// below rather than std::string_view's members, and the directories compare
+// names with NameOrder: in the fuzz build every library function this file
+// calls carries the coverage hooks that its own functions are spared.
+
+// The offset of the first "/" at or after `from`; the size when there is none.
+std::size_t SlashAt(std::string_view path, std::size_t from) {
+  const char* bytes = path.data();
+  while (from < path.size() && bytes[from] != '/') ++from;
+  return from;
+}
+
+// The offset of the last "/"; 0 when there is none.
+std::size_t LastSlash(std::string_view path) {
+  const char* bytes = path.data();
+  std::size_t at = path.size();
+  while (at > 0 && bytes[at - 1] != '/') --at;
+  return at == 0 ? 0 : at - 1;
+}
+
+std::string_view Part(std::string_view path, std::size_t begin, std::size_t end) {
+  return {path.data() + begin, end - begin};
+}
+
+// Byte order, as std::string compares.
+bool BytesBefore(std::string_view a, std::string_view b) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    if (x[i] != y[i]) return x[i] < y[i];
+  }
+  return a.size() < b.size();
+}
+
+struct NameOrder {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return BytesBefore(a, b); }
+};
+
 // A plain path is absolute, without empty, "." or ".." parts and without a
 // "/" at its end: it is walked as it stands.
 bool IsPlainAbsolute(std::string_view path) {
-  if (path.empty() || path.front() != '/') return false;
-  if (path.size() == 1) return true;
-  if (path.back() == '/') return false;
-  for (std::size_t at = 1; at <= path.size();) {
-    const std::size_t end = std::min(path.find('/', at), path.size());
-    const std::string_view part = path.substr(at, end - at);
-    if (part.empty() || part == "." || part == "..") return false;
+  const char* bytes = path.data();
+  const std::size_t size = path.size();
+  if (size == 0 || bytes[0] != '/') return false;
+  if (size == 1) return true;
+  if (bytes[size - 1] == '/') return false;
+  for (std::size_t at = 1; at <= size;) {
+    const std::size_t end = SlashAt(path, at);
+    const std::size_t length = end - at;
+    if (length == 0 || (length <= 2 && bytes[at] == '.' && (length == 1 || bytes[at + 1] == '.'))) return false;
     at = end + 1;
   }
   return true;
@@ -47,7 +96,7 @@ bool IsPlainAbsolute(std::string_view path) {
 struct MemoryFileSystem::Node {
   NodeKind Kind = NodeKind::Directory;
   std::shared_ptr<std::string> Bytes;                                // File
-  std::map<std::string, std::unique_ptr<Node>, std::less<>> Entries;  // Directory
+  std::map<std::string, std::unique_ptr<Node>, NameOrder> Entries;  // Directory
   std::string Target;                                                // Link
   std::uint16_t Mode = 0777;
   std::uint64_t Number = 0;                                          // File: its identity
@@ -114,7 +163,11 @@ std::string MemoryFileSystem::AbsoluteLocked(std::string_view path, bool* traili
 }
 
 std::uint16_t MemoryFileSystem::FindLocked(std::string_view path, bool followLast, Place& place) const {
-  place = {};
+  place.Parent = nullptr;
+  place.Name = {};
+  place.Entry = nullptr;
+  place.Path = {};
+  place.Owned.clear();
   if (path.empty()) return kIoFileNotFound;
   std::string_view absolute = path;
   bool trailingSlash = false;
@@ -125,7 +178,7 @@ std::uint16_t MemoryFileSystem::FindLocked(std::string_view path, bool followLas
   followLast = followLast || trailingSlash;
   for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
     place.Path = absolute;
-    if (absolute == "/") {
+    if (absolute.size() == 1) {  // "/"
       place.Entry = root_.get();
       return kIoOk;
     }
@@ -133,9 +186,9 @@ std::uint16_t MemoryFileSystem::FindLocked(std::string_view path, bool followLas
     std::size_t at = 1;  // where the next part begins
     bool restarted = false;
     while (!restarted) {
-      const std::size_t slash = absolute.find('/', at);
-      const bool last = slash == std::string_view::npos;
-      const std::string_view name = absolute.substr(at, last ? std::string_view::npos : slash - at);
+      const std::size_t slash = SlashAt(absolute, at);
+      const bool last = slash == absolute.size();
+      const std::string_view name = Part(absolute, at, slash);
       const auto found = dir->Entries.find(name);
       Node* entry = found == dir->Entries.end() ? nullptr : found->second.get();
       if (entry != nullptr && entry->Kind == NodeKind::Link && (!last || followLast)) {
@@ -163,11 +216,11 @@ std::uint16_t MemoryFileSystem::FindLocked(std::string_view path, bool followLas
   return kIoPathNotFound;  // too many links: a loop
 }
 
-MemoryFileSystem::Node* MemoryFileSystem::MakeParentsLocked(const std::string& absolute) {
+MemoryFileSystem::Node* MemoryFileSystem::MakeParentsLocked(std::string_view absolute) {
   Node* dir = root_.get();
-  std::string_view rest = std::string_view(absolute).substr(1);
-  for (std::size_t slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
-    const std::string_view name = rest.substr(0, slash);
+  for (std::size_t at = 1, slash = SlashAt(absolute, at); slash < absolute.size();
+       at = slash + 1, slash = SlashAt(absolute, at)) {
+    const std::string_view name = Part(absolute, at, slash);
     auto found = dir->Entries.find(name);
     if (found == dir->Entries.end() || found->second->Kind != NodeKind::Directory) {
       auto made = std::make_unique<Node>();
@@ -177,7 +230,6 @@ MemoryFileSystem::Node* MemoryFileSystem::MakeParentsLocked(const std::string& a
     } else {
       dir = found->second.get();
     }
-    rest = rest.substr(slash + 1);
   }
   return dir;
 }
@@ -194,13 +246,21 @@ MemoryFileSystem::Handle* MemoryFileSystem::HandleLocked(FileHandle file) {
   return &handles_[file];
 }
 
-// The lowest free number, as POSIX gives descriptors.
-FileHandle MemoryFileSystem::AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access, std::string path,
-                                             bool isDirectory, bool append) {
-  auto free = std::find_if(handles_.begin(), handles_.end(), [](const Handle& h) { return !h.InUse; });
-  if (free == handles_.end()) free = handles_.insert(handles_.end(), Handle{});
-  *free = Handle{std::move(bytes), access, std::move(path), isDirectory, true, append};
-  return static_cast<FileHandle>(free - handles_.begin());
+// The lowest free number, as POSIX gives descriptors. A free slot keeps the
+// room of its path from the handle before.
+FileHandle MemoryFileSystem::AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access,
+                                             std::string_view path, bool isDirectory, bool append) {
+  std::size_t number = 0;
+  while (number < handles_.size() && handles_[number].InUse) ++number;
+  if (number == handles_.size()) handles_.emplace_back();
+  Handle& handle = handles_[number];
+  handle.Bytes = std::move(bytes);
+  handle.Access = access;
+  handle.Path.assign(path);
+  handle.IsDirectory = isDirectory;
+  handle.InUse = true;
+  handle.Append = append;
+  return static_cast<FileHandle>(number);
 }
 
 std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFileLocked(std::string_view bytes, std::uint16_t mode) {
@@ -216,54 +276,69 @@ void MemoryFileSystem::GiveRoomLocked(std::uint64_t bytes) {
   if (freeSpace_) *freeSpace_ += bytes;
 }
 
-// Counts the call and decides its faults; runs the hooks due before it,
-// outside the lock. A call on an open file is matched by the path the file
-// was opened by.
-MemoryFileSystem::Verdict MemoryFileSystem::Admit(FileOperation operation, std::string_view path, FileHandle file) {
+// Counts the call and decides its faults, under `lock`; the hooks due before
+// the call run with the lock released, which is taken again afterwards. A
+// call on an open file is matched by the path the file was opened by.
+MemoryFileSystem::Verdict MemoryFileSystem::Admit(std::unique_lock<std::mutex>& lock, FileOperation operation,
+                                                  std::string_view path, FileHandle file) {
   std::vector<std::function<void()>> due;
   Verdict verdict;
-  {
-    std::lock_guard lock(mutex_);
-    const std::uint64_t call = ++calls_[static_cast<std::size_t>(operation)];
-    for (auto hook = hooks_.begin(); hook != hooks_.end();) {
-      if (hook->Operation == operation && hook->AtCall == call) {
-        due.push_back(std::move(hook->Run));
-        hook = hooks_.erase(hook);
-      } else {
-        ++hook;
-      }
-    }
-    const bool byPath =
-        std::any_of(faults_.begin(), faults_.end(), [](const ActiveFault& f) { return !f.Fault.Path.empty(); });
-    std::string absolute;
-    if (byPath && file != kNoFile) {
-      if (const Handle* handle = HandleLocked(file)) absolute = handle->Path;
-    } else if (byPath && !path.empty()) {
-      absolute = AbsoluteLocked(path);
-    }
-    for (ActiveFault& active : faults_) {
-      const FileFault& fault = active.Fault;
-      if (fault.Operation != operation || (!fault.Path.empty() && fault.Path != absolute)) continue;
-      const std::uint64_t seen = ++active.Seen;
-      const bool fires = seen >= fault.FirstCall &&
-                         (fault.CallCount == FileFault::kEveryCall || seen - fault.FirstCall < fault.CallCount);
-      if (!fires) continue;
-      if (fault.MaxBytes) {
-        verdict.MaxBytes = std::min(verdict.MaxBytes.value_or(*fault.MaxBytes), *fault.MaxBytes);
-      } else if (verdict.Code == kIoOk) {
-        verdict.Code = fault.Code;
-      }
+  const std::uint64_t call = ++calls_[static_cast<std::size_t>(operation)];
+  for (auto hook = hooks_.begin(); hook != hooks_.end();) {
+    if (hook->Operation == operation && hook->AtCall == call) {
+      due.push_back(std::move(hook->Run));
+      hook = hooks_.erase(hook);
+    } else {
+      ++hook;
     }
   }
-  for (auto& hook : due) hook();
+  bool byPath = false;
+  for (const ActiveFault& active : faults_) byPath = byPath || !active.Fault.Path.empty();
+  std::string absolute;
+  if (byPath && file != kNoFile) {
+    if (const Handle* handle = HandleLocked(file)) absolute = handle->Path;
+  } else if (byPath && !path.empty()) {
+    absolute = AbsoluteLocked(path);
+  }
+  for (ActiveFault& active : faults_) {
+    const FileFault& fault = active.Fault;
+    if (fault.Operation != operation || (!fault.Path.empty() && fault.Path != absolute)) continue;
+    const std::uint64_t seen = ++active.Seen;
+    const bool fires = seen >= fault.FirstCall &&
+                       (fault.CallCount == FileFault::kEveryCall || seen - fault.FirstCall < fault.CallCount);
+    if (!fires) continue;
+    if (fault.MaxBytes) {
+      verdict.MaxBytes = std::min(verdict.MaxBytes.value_or(*fault.MaxBytes), *fault.MaxBytes);
+    } else if (verdict.Code == kIoOk) {
+      verdict.Code = fault.Code;
+    }
+  }
+  if (!due.empty()) {
+    lock.unlock();
+    for (auto& hook : due) hook();
+    lock.lock();
+  }
   return verdict;
 }
 
+// A file that no open handle holds takes the new bytes in place, which no
+// caller can tell from a new file; one held open keeps its bytes for its
+// handles, as a replaced file does on POSIX.
 void MemoryFileSystem::AddFile(std::string_view path, std::string_view bytes) {
   std::lock_guard lock(mutex_);
-  const std::string absolute = IsPlainAbsolute(path) ? std::string(path) : AbsoluteLocked(path);
+  std::string made;
+  const std::string_view absolute = IsPlainAbsolute(path) ? path : std::string_view(made = AbsoluteLocked(path));
   Node* dir = MakeParentsLocked(absolute);
-  dir->Entries.insert_or_assign(absolute.substr(absolute.rfind('/') + 1), NewFileLocked(bytes, 0644));
+  const std::string_view name = Part(absolute, LastSlash(absolute) + 1, absolute.size());
+  if (const auto found = dir->Entries.find(name); found != dir->Entries.end()) {
+    Node& entry = *found->second;
+    if (entry.Kind == NodeKind::File && entry.Bytes.use_count() == 1) {
+      entry.Bytes->assign(bytes);
+      entry.Mode = 0644;
+      return;
+    }
+  }
+  dir->Entries.insert_or_assign(std::string(name), NewFileLocked(bytes, 0644));
 }
 
 void MemoryFileSystem::AddDirectory(std::string_view path) {
@@ -310,13 +385,18 @@ void MemoryFileSystem::SetCurrentDirectory(std::string_view path) {
   current_ = AbsoluteLocked(path);
 }
 
-std::optional<std::string> MemoryFileSystem::Bytes(std::string_view path) const {
-  std::lock_guard lock(mutex_);
+std::optional<std::string_view> MemoryFileSystem::BytesLocked(std::string_view path) const {
   Place place;
   if (FindLocked(path, true, place) != kIoOk || place.Entry == nullptr || place.Entry->Kind != NodeKind::File) {
     return std::nullopt;
   }
   return *place.Entry->Bytes;
+}
+
+std::optional<std::string> MemoryFileSystem::Bytes(std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  const std::optional<std::string_view> bytes = BytesLocked(path);
+  return bytes ? std::optional<std::string>(*bytes) : std::nullopt;
 }
 
 EntryKind MemoryFileSystem::KindOf(std::string_view path) const {
@@ -357,8 +437,9 @@ std::optional<std::uint16_t> MemoryFileSystem::CreationModeOf(std::string_view p
 
 std::size_t MemoryFileSystem::OpenHandles() const {
   std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(
-      std::count_if(handles_.begin(), handles_.end(), [](const Handle& h) { return h.InUse; }));
+  std::size_t open = 0;
+  for (const Handle& handle : handles_) open += handle.InUse ? 1 : 0;
+  return open;
 }
 
 std::uint64_t MemoryFileSystem::Calls(FileOperation operation) const {
@@ -370,6 +451,12 @@ void MemoryFileSystem::Inject(FileFault fault) {
   std::lock_guard lock(mutex_);
   if (!fault.Path.empty()) fault.Path = AbsoluteLocked(fault.Path);
   faults_.push_back({std::move(fault), 0});
+}
+
+void MemoryFileSystem::ClearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+  hooks_.clear();
 }
 
 void MemoryFileSystem::BeforeCall(FileOperation operation, std::uint64_t nth, std::function<void()> hook) {
@@ -394,8 +481,8 @@ void MemoryFileSystem::MakeReadOnly(std::string_view path, std::uint16_t code) {
 
 std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& options, OpenedFile& opened) {
   opened = {};
-  if (const Verdict verdict = Admit(FileOperation::Open, path); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::Open, path); verdict.Code != kIoOk) return verdict.Code;
   // An exclusive create looks at the name itself: a link there, even one
   // that leads nowhere, takes it. Other opens follow a last link unless
   // told not to; then a link there does not open (ELOOP).
@@ -410,7 +497,7 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
     if (entry->Kind == NodeKind::Link) return kIoPathNotFound;
     if (entry->Kind != NodeKind::File) {
       if (options.RegularOnly || writes || options.Creation == FileCreation::CreateOrTruncate) return kIoAccessDenied;
-      opened.Handle = AddHandleLocked(std::make_shared<std::string>(), options.Access, std::string(place.Path),
+      opened.Handle = AddHandleLocked(std::make_shared<std::string>(), options.Access, place.Path,
                                       entry->Kind == NodeKind::Directory);
       return kIoOk;
     }
@@ -422,7 +509,7 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
       GiveRoomLocked(entry->Bytes->size());
       entry->Bytes->clear();
     }
-    opened.Handle = AddHandleLocked(entry->Bytes, options.Access, std::string(place.Path), false, options.Append);
+    opened.Handle = AddHandleLocked(entry->Bytes, options.Access, place.Path, false, options.Append);
     opened.Size = entry->Bytes->size();
     opened.Identity = {kDevice, entry->Number};
     return kIoOk;
@@ -431,7 +518,7 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
   if (place.Parent == nullptr) return kIoAccessDenied;
   if (const auto code = ProtectionLocked(place.Path)) return *code;
   auto node = NewFileLocked({}, options.CreationMode);
-  opened.Handle = AddHandleLocked(node->Bytes, options.Access, std::string(place.Path), false, options.Append);
+  opened.Handle = AddHandleLocked(node->Bytes, options.Access, place.Path, false, options.Append);
   opened.Identity = {kDevice, node->Number};
   place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
   return kIoOk;
@@ -440,9 +527,9 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
 std::uint16_t MemoryFileSystem::ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count,
                                        std::size_t& got) {
   got = 0;
-  const Verdict verdict = Admit(FileOperation::ReadAt, {}, file);
+  std::unique_lock lock(mutex_);
+  const Verdict verdict = Admit(lock, FileOperation::ReadAt, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
   const Handle* handle = HandleLocked(file);
   if (handle == nullptr || handle->Access == FileAccess::Write) return kIoInvalidHandle;
   if (handle->IsDirectory) return kIoAccessDenied;
@@ -484,9 +571,9 @@ std::uint16_t MemoryFileSystem::WriteLocked(std::string& content, std::uint64_t 
 std::uint16_t MemoryFileSystem::WriteAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count,
                                         std::size_t& written) {
   written = 0;
-  const Verdict verdict = Admit(FileOperation::WriteAt, {}, file);
+  std::unique_lock lock(mutex_);
+  const Verdict verdict = Admit(lock, FileOperation::WriteAt, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
   Handle* handle = HandleLocked(file);
   if (handle == nullptr || handle->Access == FileAccess::Read) return kIoInvalidHandle;
   if (handle->IsDirectory) return kIoAccessDenied;
@@ -498,9 +585,9 @@ std::uint16_t MemoryFileSystem::Append(FileHandle file, const void* bytes, std::
                                        std::uint64_t& at) {
   written = 0;
   at = 0;
-  const Verdict verdict = Admit(FileOperation::Append, {}, file);
+  std::unique_lock lock(mutex_);
+  const Verdict verdict = Admit(lock, FileOperation::Append, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
   Handle* handle = HandleLocked(file);
   if (handle == nullptr || handle->Access == FileAccess::Read || !handle->Append) return kIoInvalidHandle;
   if (handle->IsDirectory) return kIoAccessDenied;
@@ -511,8 +598,8 @@ std::uint16_t MemoryFileSystem::Append(FileHandle file, const void* bytes, std::
 
 std::uint16_t MemoryFileSystem::Size(FileHandle file, std::uint64_t& size) {
   size = 0;
-  if (const Verdict verdict = Admit(FileOperation::Size, {}, file); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::Size, {}, file); verdict.Code != kIoOk) return verdict.Code;
   const Handle* handle = HandleLocked(file);
   if (handle == nullptr) return kIoInvalidHandle;
   size = handle->Bytes->size();
@@ -521,9 +608,9 @@ std::uint16_t MemoryFileSystem::Size(FileHandle file, std::uint64_t& size) {
 
 // Growing a file makes a hole, which takes no room until it is written.
 std::uint16_t MemoryFileSystem::Truncate(FileHandle file, std::uint64_t length) {
-  const Verdict verdict = Admit(FileOperation::Truncate, {}, file);
+  std::unique_lock lock(mutex_);
+  const Verdict verdict = Admit(lock, FileOperation::Truncate, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
   Handle* handle = HandleLocked(file);
   if (handle == nullptr || handle->Access == FileAccess::Read) return kIoInvalidHandle;
   if (handle->IsDirectory) return kIoAccessDenied;
@@ -536,11 +623,13 @@ std::uint16_t MemoryFileSystem::Truncate(FileHandle file, std::uint64_t length) 
 
 // The handle goes in every case, as a POSIX descriptor does.
 std::uint16_t MemoryFileSystem::Close(FileHandle file) {
-  const Verdict verdict = Admit(FileOperation::Close, {}, file);
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  const Verdict verdict = Admit(lock, FileOperation::Close, {}, file);
   Handle* handle = HandleLocked(file);
   if (handle == nullptr) return kIoInvalidHandle;
-  *handle = Handle{};
+  handle->Bytes.reset();
+  handle->Path.clear();
+  handle->InUse = false;
   return verdict.Code;
 }
 
@@ -548,8 +637,8 @@ void MemoryFileSystem::AdviseSequentialRead(FileHandle) {}
 
 std::uint16_t MemoryFileSystem::Stat(std::string_view path, EntryStatus& status) {
   status = {};
-  if (const Verdict verdict = Admit(FileOperation::Stat, path); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::Stat, path); verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (const std::uint16_t code = FindLocked(path, true, place); code != kIoOk) return code;
   if (place.Entry == nullptr) return kIoFileNotFound;
@@ -566,8 +655,8 @@ std::uint16_t MemoryFileSystem::Stat(std::string_view path, EntryStatus& status)
 
 std::uint16_t MemoryFileSystem::LinkStatus(std::string_view path, EntryStatus& status) {
   status = {};
-  if (const Verdict verdict = Admit(FileOperation::LinkStatus, path); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::LinkStatus, path); verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
   if (place.Entry == nullptr) return kIoFileNotFound;
@@ -584,8 +673,8 @@ std::uint16_t MemoryFileSystem::LinkStatus(std::string_view path, EntryStatus& s
 }
 
 bool MemoryFileSystem::CanEnter(std::string_view path) {
-  if (Admit(FileOperation::CanEnter, path).Code != kIoOk) return false;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (Admit(lock, FileOperation::CanEnter, path).Code != kIoOk) return false;
   Place place;
   return FindLocked(path, true, place) == kIoOk && place.Entry != nullptr &&
          place.Entry->Kind == NodeKind::Directory;
@@ -594,10 +683,12 @@ bool MemoryFileSystem::CanEnter(std::string_view path) {
 // The entries are taken first and visited afterwards, so that the visitor
 // may call this file system.
 std::uint16_t MemoryFileSystem::ListDirectory(std::string_view path, const EntryVisitor& visit) {
-  if (const Verdict verdict = Admit(FileOperation::ListDirectory, path); verdict.Code != kIoOk) return verdict.Code;
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::ListDirectory, path); verdict.Code != kIoOk) {
+    return verdict.Code;
+  }
   std::vector<std::pair<std::string, EntryKind>> entries;
   {
-    std::lock_guard lock(mutex_);
     Place place;
     if (const std::uint16_t code = FindLocked(path, true, place); code != kIoOk) return code;
     if (place.Entry == nullptr) return kIoFileNotFound;
@@ -611,14 +702,15 @@ std::uint16_t MemoryFileSystem::ListDirectory(std::string_view path, const Entry
       entries.emplace_back(name, kind);
     }
   }
+  lock.unlock();
   for (const auto& [name, kind] : entries) visit(name, kind);
   return kIoOk;
 }
 
 std::uint16_t MemoryFileSystem::MakeDirectory(std::string_view path) {
-  const Verdict verdict = Admit(FileOperation::MakeDirectory, path);
+  std::unique_lock lock(mutex_);
+  const Verdict verdict = Admit(lock, FileOperation::MakeDirectory, path);
   if (verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
   Place place;
   if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
   if (place.Entry != nullptr) return kIoAccessDenied;
@@ -628,8 +720,8 @@ std::uint16_t MemoryFileSystem::MakeDirectory(std::string_view path) {
 }
 
 std::uint16_t MemoryFileSystem::Remove(std::string_view path) {
-  if (const Verdict verdict = Admit(FileOperation::Remove, path); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::Remove, path); verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
   if (place.Entry == nullptr) return kIoFileNotFound;
@@ -641,8 +733,8 @@ std::uint16_t MemoryFileSystem::Remove(std::string_view path) {
 }
 
 std::uint16_t MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
-  if (const Verdict verdict = Admit(FileOperation::Rename, from); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::Rename, from); verdict.Code != kIoOk) return verdict.Code;
   Place source;
   Place target;
   if (const std::uint16_t code = FindLocked(from, false, source); code != kIoOk) return code;
@@ -661,8 +753,8 @@ std::uint16_t MemoryFileSystem::Rename(std::string_view from, std::string_view t
 }
 
 std::uint16_t MemoryFileSystem::Exchange(std::string_view first, std::string_view second) {
-  if (const Verdict verdict = Admit(FileOperation::Exchange, first); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::Exchange, first); verdict.Code != kIoOk) return verdict.Code;
   Place one;
   Place other;
   if (const std::uint16_t code = FindLocked(first, false, one); code != kIoOk) return code;
@@ -679,8 +771,8 @@ std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::uint1
                                              OpenedFile& opened) {
   opened = {};
   path.clear();
-  if (const Verdict verdict = Admit(FileOperation::CreateUnique, prefix); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::CreateUnique, prefix); verdict.Code != kIoOk) return verdict.Code;
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (;;) {
     std::string candidate(prefix);
@@ -691,7 +783,7 @@ std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::uint1
     if (place.Entry != nullptr) continue;
     if (const auto code = ProtectionLocked(place.Path)) return *code;
     auto node = NewFileLocked({}, mode);
-    opened.Handle = AddHandleLocked(node->Bytes, FileAccess::ReadWrite, std::string(place.Path), false);
+    opened.Handle = AddHandleLocked(node->Bytes, FileAccess::ReadWrite, place.Path, false);
     opened.Identity = {kDevice, node->Number};
     place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
     path = std::move(candidate);
@@ -702,8 +794,8 @@ std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::uint1
 // A current directory that was removed has no name any more.
 std::uint16_t MemoryFileSystem::CurrentDirectory(std::string& path) {
   path.clear();
-  if (const Verdict verdict = Admit(FileOperation::CurrentDirectory, {}); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::CurrentDirectory, {}); verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (FindLocked(current_, true, place) != kIoOk || place.Entry == nullptr ||
       place.Entry->Kind != NodeKind::Directory) {
@@ -715,8 +807,8 @@ std::uint16_t MemoryFileSystem::CurrentDirectory(std::string& path) {
 
 std::uint16_t MemoryFileSystem::ReadLink(std::string_view path, std::string& target) {
   target.clear();
-  if (const Verdict verdict = Admit(FileOperation::ReadLink, path); verdict.Code != kIoOk) return verdict.Code;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::ReadLink, path); verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
   if (place.Entry == nullptr) return kIoFileNotFound;
@@ -726,3 +818,7 @@ std::uint16_t MemoryFileSystem::ReadLink(std::string_view path, std::string& tar
 }
 
 }  // namespace morvak::support
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

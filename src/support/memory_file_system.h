@@ -118,6 +118,14 @@ class MemoryFileSystem final : public FileSystem {
   // The bytes of the regular file `path` (links followed); nothing for any
   // other kind of entry or none.
   std::optional<std::string> Bytes(std::string_view path) const;
+  // The same bytes without a copy: `look` gets a view of them (nothing where
+  // Bytes gives nothing), and its result is returned. `look` must not call
+  // this file system.
+  template <typename Look>
+  decltype(auto) LookAtBytes(std::string_view path, Look&& look) const {
+    std::lock_guard lock(mutex_);
+    return look(BytesLocked(path));
+  }
   EntryKind KindOf(std::string_view path) const;
   // The regular files directly in `dir` (links followed): name and bytes.
   std::map<std::string, std::string> FilesIn(std::string_view dir) const;
@@ -130,6 +138,9 @@ class MemoryFileSystem final : public FileSystem {
 
   // Faults.
   void Inject(FileFault fault);
+  // Drops every fault and every hook not yet run, so that one file system
+  // can serve many runs in turn; the call counts go on.
+  void ClearFaults();
   // Runs `hook` right before the `nth` call of `operation` from now on, as
   // another program that changes files between two calls. The hook may
   // call this file system.
@@ -185,13 +196,15 @@ class MemoryFileSystem final : public FileSystem {
     std::optional<std::size_t> MaxBytes;
   };
 
-  Verdict Admit(FileOperation operation, std::string_view path, FileHandle file = kNoFile);
+  std::optional<std::string_view> BytesLocked(std::string_view path) const;
+  Verdict Admit(std::unique_lock<std::mutex>& lock, FileOperation operation, std::string_view path,
+                FileHandle file = kNoFile);
   std::string AbsoluteLocked(std::string_view path, bool* trailingSlash = nullptr) const;
   std::uint16_t FindLocked(std::string_view path, bool followLast, Place& place) const;
-  Node* MakeParentsLocked(const std::string& absolute);
+  Node* MakeParentsLocked(std::string_view absolute);
   std::optional<std::uint16_t> ProtectionLocked(std::string_view absolute) const;
   Handle* HandleLocked(FileHandle file);
-  FileHandle AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access, std::string path,
+  FileHandle AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access, std::string_view path,
                              bool isDirectory, bool append = false);
   void GiveRoomLocked(std::uint64_t bytes);
   std::unique_ptr<Node> NewFileLocked(std::string_view bytes, std::uint16_t mode);

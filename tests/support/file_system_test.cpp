@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -604,6 +605,101 @@ TEST(MemoryFileSystem, RelativePathsStartAtTheCurrentDirectory) {
   EXPECT_EQ(AbsolutePath(files, "file"), "/home/op/file");
   files.RemoveEntry("/home/op");
   EXPECT_EQ(AbsolutePath(files, "file"), std::nullopt);
+}
+
+// Set-up over an existing entry makes a new file there: a handle open on
+// the old one keeps its bytes, as on POSIX, and a link or directory of that
+// name gives way rather than being written through.
+TEST(MemoryFileSystem, AddingAFileReplacesWhatStandsThere) {
+  MemoryFileSystem files;
+  files.AddFile("/f", "old");
+  RawFile held(files);
+  ASSERT_EQ(held.OpenRead("/f"), kIoOk);
+  files.AddFile("/f", "new bytes");
+  std::string bytes(20, '?');
+  std::size_t got = 0;
+  ASSERT_EQ(held.ReadAt(0, bytes.data(), bytes.size(), got), kIoOk);
+  EXPECT_EQ(bytes.substr(0, got), "old");
+  EXPECT_EQ(files.Bytes("/f"), "new bytes");
+  ASSERT_EQ(held.Close(), kIoOk);
+  files.AddFile("/f", "x");
+  EXPECT_EQ(files.Bytes("/f"), "x");
+
+  // A file made with other permissions gets those of a set-up file.
+  std::string unique;
+  OpenedFile opened;
+  ASSERT_EQ(files.CreateUnique("/u", 0600, unique, opened), kIoOk);
+  ASSERT_EQ(files.Close(opened.Handle), kIoOk);
+  ASSERT_EQ(files.CreationModeOf(unique), 0600);
+  files.AddFile(unique, "u");
+  EXPECT_EQ(files.CreationModeOf(unique), 0644);
+
+  files.AddLink("/l", "/f");
+  files.AddFile("/l", "through?");
+  EXPECT_EQ(files.Bytes("/f"), "x");
+  std::string target;
+  EXPECT_EQ(files.ReadLink("/l", target), kIoGeneralFailure);
+  files.AddFile("/d/inside", "i");
+  files.AddFile("/d", "d");
+  EXPECT_EQ(files.KindOf("/d"), EntryKind::Regular);
+  EXPECT_EQ(files.KindOf("/d/inside"), EntryKind::None);
+}
+
+TEST(MemoryFileSystem, BytesAreLookedAtInPlace) {
+  MemoryFileSystem files;
+  files.AddFile("/f", "abc");
+  files.AddDirectory("/d");
+  const auto look = [&](std::string_view path) {
+    return files.LookAtBytes(path, [](std::optional<std::string_view> bytes) {
+      return bytes ? std::optional<std::string>(*bytes) : std::nullopt;
+    });
+  };
+  for (std::string_view path : {"/f", "/d", "/missing", "/f/under"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(look(path), files.Bytes(path));
+  }
+  EXPECT_EQ(look("/f"), "abc");
+}
+
+// One file system serving one run after another: the faults and hooks of
+// the run before go, the files and the call counts stay.
+TEST(MemoryFileSystem, ClearedFaultsAndHooksNoLongerFire) {
+  MemoryFileSystem files;
+  files.AddFile("/f", "f");
+  files.Inject(FileFault::Fail(FileOperation::Stat, kIoGeneralFailure).Always());
+  files.Inject(FileFault::Short(FileOperation::ReadAt, 0).Always());
+  bool hookRan = false;
+  files.BeforeCall(FileOperation::Open, 1, [&] { hookRan = true; });
+  EntryStatus status;
+  EXPECT_EQ(files.Stat("/f", status), kIoGeneralFailure);
+  files.ClearFaults();
+  EXPECT_EQ(files.Stat("/f", status), kIoOk);
+  OpenedFile opened;
+  ASSERT_EQ(files.Open("/f", OpenOptions{}, opened), kIoOk);
+  EXPECT_FALSE(hookRan);
+  char bytes[2] = {};
+  std::size_t got = 0;
+  EXPECT_EQ(files.ReadAt(opened.Handle, 0, bytes, 2, got), kIoOk);
+  EXPECT_EQ(got, 1u);  // the whole file, no short read
+  ASSERT_EQ(files.Close(opened.Handle), kIoOk);
+  EXPECT_EQ(files.Calls(FileOperation::Stat), 2u);
+  EXPECT_EQ(files.Calls(FileOperation::Open), 1u);
+}
+
+// Names are kept in byte order, bytes from 80h on after ASCII; a name that
+// only starts with dots is a name like any other.
+TEST(MemoryFileSystem, NamesSortByTheirBytes) {
+  MemoryFileSystem files;
+  for (const char* name : {"b", "\xE4", "a", "B", "ab", ".x", "..y", "..."}) {
+    files.AddFile(std::string("/d/") + name, name);
+  }
+  EXPECT_EQ(files.NamesIn("/d"), (std::vector<std::string>{"...", "..y", ".x", "B", "a", "ab", "b", "\xE4"}));
+  for (const char* name : {".x", "..y", "..."}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files.Bytes(std::string("/d/") + name), name);
+  }
+  EXPECT_EQ(files.Bytes("/d/./ab"), "ab");
+  EXPECT_EQ(files.Bytes("/d/../d/b"), "b");
 }
 
 TEST(MemoryFileSystem, ALinkLoopEndsTheSearch) {
