@@ -48,9 +48,9 @@ std::optional<std::int32_t> ExpectedSerial(std::string_view word) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  const std::string_view word = std::string_view(bytes).substr(0, bytes.find('\n'));
+  const std::string_view word = bytes.substr(0, bytes.find('\n'));
   Check(morvak::driver::ParseHexSerial(word) == ExpectedSerial(word));
 
   // One file system for the run: each input replaces the file and drops
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(morvak::driver::ReadExportedSerial(files, path) == whole);
   Check(files.OpenHandles() == 0);
   // Without a MSGID kludge line there is no serial.
-  if (bytes.find("\x01") == std::string::npos) {
+  if (bytes.find('\x01') == std::string_view::npos) {
     Check(whole == 0);
   }
   return 0;

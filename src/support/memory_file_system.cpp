@@ -7,7 +7,7 @@
 // A test double: coverage-guided fuzzing learns nothing from its own
 // branches, whose counters and comparison hooks would cost the fuzz targets
 // more than the code they test.
-#if defined(__clang__)
+#if defined(__clang__) && __clang_major__ >= 13
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #endif
 
@@ -819,6 +819,6 @@ std::uint16_t MemoryFileSystem::ReadLink(std::string_view path, std::string& tar
 
 }  // namespace morvak::support
 
-#if defined(__clang__)
+#if defined(__clang__) && __clang_major__ >= 13
 #pragma clang attribute pop
 #endif
