@@ -636,29 +636,22 @@ std::uint16_t MemoryFileSystem::Close(FileHandle file) {
 void MemoryFileSystem::AdviseSequentialRead(FileHandle) {}
 
 std::uint16_t MemoryFileSystem::Stat(std::string_view path, EntryStatus& status) {
-  status = {};
-  std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::Stat, path); verdict.Code != kIoOk) return verdict.Code;
-  Place place;
-  if (const std::uint16_t code = FindLocked(path, true, place); code != kIoOk) return code;
-  if (place.Entry == nullptr) return kIoFileNotFound;
-  switch (place.Entry->Kind) {
-    case NodeKind::File:
-      status.Kind = EntryKind::Regular;
-      status.Size = place.Entry->Bytes->size();
-      break;
-    case NodeKind::Directory: status.Kind = EntryKind::Directory; break;
-    default: status.Kind = EntryKind::Other; break;
-  }
-  return kIoOk;
+  return StatusOf(FileOperation::Stat, path, true, status);
 }
 
 std::uint16_t MemoryFileSystem::LinkStatus(std::string_view path, EntryStatus& status) {
+  return StatusOf(FileOperation::LinkStatus, path, false, status);
+}
+
+// Stat and LinkStatus: with the last link followed, a link is never the
+// entry found.
+std::uint16_t MemoryFileSystem::StatusOf(FileOperation operation, std::string_view path, bool followLast,
+                                         EntryStatus& status) {
   status = {};
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::LinkStatus, path); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = Admit(lock, operation, path); verdict.Code != kIoOk) return verdict.Code;
   Place place;
-  if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
+  if (const std::uint16_t code = FindLocked(path, followLast, place); code != kIoOk) return code;
   if (place.Entry == nullptr) return kIoFileNotFound;
   switch (place.Entry->Kind) {
     case NodeKind::File:

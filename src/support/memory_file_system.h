@@ -197,6 +197,7 @@ class MemoryFileSystem final : public FileSystem {
   };
 
   std::optional<std::string_view> BytesLocked(std::string_view path) const;
+  std::uint16_t StatusOf(FileOperation operation, std::string_view path, bool followLast, EntryStatus& status);
   Verdict Admit(std::unique_lock<std::mutex>& lock, FileOperation operation, std::string_view path,
                 FileHandle file = kNoFile);
   std::string AbsoluteLocked(std::string_view path, bool* trailingSlash = nullptr) const;
