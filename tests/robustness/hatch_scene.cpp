@@ -156,7 +156,7 @@ HatchScene::HatchScene()
   Build(scratch_->Path().string());
 }
 
-HatchScene::HatchScene(support::MemoryFileSystem& files) : files_(&files) { Build("/scene"); }
+HatchScene::HatchScene(test::MemoryFileSystem& files) : files_(&files) { Build("/scene"); }
 
 void HatchScene::Build(const std::string& root) {
   files_->MakeDirectory(root);  // the scratch folder is there already
