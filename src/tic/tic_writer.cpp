@@ -7,6 +7,7 @@
 
 #include "support/cp437.h"
 #include "support/file_services.h"
+#include "support/net_address.h"
 #include "tic/description_file.h"
 #include "tic/file_crc.h"
 #include "tic/flow_entry.h"
@@ -78,6 +79,10 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     return kFileNameField;
   }
   const HatchForm form = SendableForm(entered);
+  // Parsed once for the steps after the TIC file: the recipient names the
+  // flow file, the sender's zone is the outbound's own (0: not given).
+  const std::optional<support::NetAddress> recipient = support::ParseNetAddress(form.RecipientAddress.View());
+  const support::NetAddress sender = support::ParseNetAddress(form.SenderAddress.View()).value_or(support::NetAddress{});
   FileCrcResult crc = ComputeFileCrc(files, form.FileName.Str().c_str(), {}, progress);
   if (crc.Status == FileCrcStatus::CannotOpen) {
     showError(CannotOpen(form.FileName));
@@ -105,7 +110,7 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     showError(CannotCreate(tic.Path));
     return kFileNameField;
   }
-  if (!EnterInFlowFile(files, form, tic.Path, showError, busyWait)) {
+  if (!EnterInFlowFile(files, form, recipient, sender, tic.Path, showError, busyWait)) {
     return kFileNameField;
   }
   return kTicWritten;
