@@ -1,5 +1,5 @@
-// The name and directory half of the file services: existence tests,
-// listing, unique names, making paths, deleting and renaming.
+#include "support/directory_services.h"
+
 #include <algorithm>
 #include <limits>
 

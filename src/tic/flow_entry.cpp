@@ -1,7 +1,7 @@
 #include "tic/flow_entry.h"
 
 #include "support/cp437.h"
-#include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/text_breaks.h"
 #include "support/text_helpers.h"
 #include "tic/flow_file_append.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/raw_file.h"
 
 namespace morvak::tic {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "support/cp437.h"
-#include "support/file_services.h"
 #include "support/net_address.h"
 #include "tic/description_file.h"
 #include "tic/file_crc.h"

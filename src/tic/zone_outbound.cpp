@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/file_services.h"
+#include "support/directory_services.h"
 
 namespace morvak::tic {
 namespace {

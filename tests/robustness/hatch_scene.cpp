@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "support/clock.h"
-#include "support/file_services.h"
 #include "support/file_system_posix.h"
 #include "testing/file_bytes.h"
 #include "testing/netmail_builder.h"

@@ -18,6 +18,7 @@
 #include "testing/temp_dir.h"
 #include "testing/umask_scope.h"
 #include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/file_system_posix.h"
 #include "testing/memory_file_system.h"
 #include "testing/planned_file_system.h"
