@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/interval_timer.h"
-#include "tui/platform/input_decoder.h"
+#include "input_decoder.h"
 #include "tui/screen/backend.h"
 
 typedef struct screen SCREEN;
