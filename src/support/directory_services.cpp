@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "support/file_services.h"
+#include "support/io_codes.h"
 #include "support/text_helpers.h"
 
 namespace morvak::support {

@@ -2,7 +2,7 @@
 
 // The name and directory half of the file services: existence tests,
 // listing, unique names, making paths, deleting and renaming. Result codes
-// are the file services' (support/file_services.h).
+// are the file services' (support/io_codes.h).
 
 #include <cstdint>
 #include <functional>

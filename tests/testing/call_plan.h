@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/file_services.h"
+#include "support/io_codes.h"
 
 namespace morvak::test {
 
