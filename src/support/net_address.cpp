@@ -26,11 +26,29 @@ std::string AddressToText(NetAddress address) {
   return text;
 }
 
-std::ostream& operator<<(std::ostream& out, const NetAddress& address) {
-  return out << AddressToText(address);
+namespace {
+
+// A decimal number from 0 to 65535 of digits alone; nothing for no digits.
+std::optional<std::uint16_t> DecimalNumber(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint32_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 0xFFFF) return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(value);
 }
 
-namespace {
+// Takes the decimal number at the start of `text` up to `end` (or to the
+// end of the text when `end` is 0) and leaves `text` after that character.
+std::optional<std::uint16_t> TakeNumber(std::string_view& text, char end) {
+  const std::size_t stop = end == '\0' ? text.size() : text.find(end);
+  if (stop == std::string_view::npos) return std::nullopt;
+  const std::optional<std::uint16_t> number = DecimalNumber(text.substr(0, stop));
+  if (number) text.remove_prefix(stop == text.size() ? stop : stop + 1);
+  return number;
+}
 
 bool IsSeparator(char c) { return c == '.' || c == '/' || c == ':'; }
 
@@ -57,17 +75,21 @@ AddressWords SplitAddress(std::string_view text) {
 std::optional<std::uint16_t> AddressNumber(std::string_view word) {
   const std::size_t first = word.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::nullopt;
-  word = word.substr(first, word.find_last_not_of(' ') - first + 1);
-  std::uint32_t value = 0;
-  for (const char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (value > 0xFFFF) return std::nullopt;
-  }
-  return static_cast<std::uint16_t>(value);
+  return DecimalNumber(word.substr(first, word.find_last_not_of(' ') - first + 1));
 }
 
 }  // namespace
+
+std::optional<NetAddress> ParseFullAddress(std::string_view text) {
+  text = text.substr(0, text.find('@'));
+  const bool hasPoint = text.find('.') != std::string_view::npos;
+  const auto zone = TakeNumber(text, ':');
+  const auto net = zone ? TakeNumber(text, '/') : std::nullopt;
+  const auto node = net ? TakeNumber(text, hasPoint ? '.' : '\0') : std::nullopt;
+  const auto point = node && hasPoint ? TakeNumber(text, '\0') : std::optional<std::uint16_t>(0);
+  if (!node || !point || !text.empty()) return std::nullopt;
+  return NetAddress{*zone, *net, *node, *point};
+}
 
 std::optional<NetAddress> ParseNetAddress(std::string_view text) {
   const AddressWords split = SplitAddress(text);
@@ -83,6 +105,10 @@ std::optional<NetAddress> ParseNetAddress(std::string_view text) {
   }
   if (split.Count > 3) address.Point = AddressNumber(split.Words[3]).value_or(0);
   return address;
+}
+
+std::ostream& operator<<(std::ostream& out, const NetAddress& address) {
+  return out << AddressToText(address);
 }
 
 }  // namespace morvak::support

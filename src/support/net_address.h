@@ -26,7 +26,11 @@ std::string AddressToText(NetAddress address);
 // zone:net/node, whatever the point holds (the form of the INTL kludge).
 std::string AddressToText3D(NetAddress address);
 
-std::ostream& operator<<(std::ostream& out, const NetAddress& address);
+// The address of a full address text as a MSGID kludge carries it:
+// zone:net/node, optionally ".point" (point 0 without), optionally "@domain",
+// which is not part of the value. Each number is decimal, 0 to 65535.
+// Nothing for any other text, such as one without a zone.
+std::optional<NetAddress> ParseFullAddress(std::string_view text);
 
 // An address text as the operator may have entered it, zone:net/node[.point],
 // read leniently. Its words are separated by runs of ".", "/" and ":"; a
@@ -36,5 +40,7 @@ std::ostream& operator<<(std::ostream& out, const NetAddress& address);
 // point the fourth word; each 0 when missing or no such number (a zone 0
 // is no zone given).
 std::optional<NetAddress> ParseNetAddress(std::string_view text);
+
+std::ostream& operator<<(std::ostream& out, const NetAddress& address);
 
 }  // namespace morvak::support
