@@ -36,13 +36,23 @@ std::string OnlyTic(const HatchSetup& setup) {
   return {};
 }
 
-TEST(NonAsciiInTmux, AUtf8ConfigurationShowsItsUmlautsAndWritesTheirCp437Bytes) {
+// The same configuration written by a Linux editor and by a DOS one.
+struct ConfigurationCase {
+  const char* Name;
+  std::string SysopName;
+  std::string FileArea;
+};
+
+class ConfigurationInTmux : public ::testing::TestWithParam<ConfigurationCase> {};
+
+TEST_P(ConfigurationInTmux, ShowsItsUmlautsAndWritesTheirCp437Bytes) {
+  const ConfigurationCase& c = GetParam();
   HatchSetup setup;
   WriteHatchNetmail(setup, setup.FileToSend());
   test::WriteFile(setup.Dir() / "MORVAK.CFG",
                   "NETMAIL " + setup.NetmailDir().string() + "\nOUTBOUND " + setup.Outbound().string() +
-                      "\n[BOSS]\nNAME Jörg Müller\nADRESSE 2:240/100\nPASSWORT GEHEIM\n"
-                      "FILEAREA DATEIEN-ÄÖÜ\n");
+                      "\n[BOSS]\nNAME " + c.SysopName + "\nADRESSE 2:240/100\nPASSWORT GEHEIM\nFILEAREA " +
+                      c.FileArea + "\n");
   TmuxSession tmux(setup.Dir(), setup.Command("exported.txt"));
   ASSERT_TRUE(tmux.WaitFor("┌ MORVAK v1.0 ")) << tmux.Screen();
   EXPECT_EQ(tmux.TextAt(12, 7, 24), "Empfänger    Jörg Müller");
@@ -52,6 +62,12 @@ TEST(NonAsciiInTmux, AUtf8ConfigurationShowsItsUmlautsAndWritesTheirCp437Bytes) 
   EXPECT_EQ(test::HeaderField(setup.ReadNetmail(2), 36, 36), "J\x94rg M\x81ller");
   EXPECT_TRUE(OnlyTic(setup).starts_with("Area DATEIEN-\x8E\x99\x9A\r\n")) << OnlyTic(setup);
 }
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ConfigurationInTmux,
+                         ::testing::Values(ConfigurationCase{"Utf8", "Jörg Müller", "DATEIEN-ÄÖÜ"},
+                                           ConfigurationCase{"Cp437", "J\x94rg M\x81ller",
+                                                             "DATEIEN-\x8E\x99\x9A"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The subject names "Übersicht.txt" in code page 437. Stored under its
 // UTF-8 name the file is not found, and the box says why; stored under the
