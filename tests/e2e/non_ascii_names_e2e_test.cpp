@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "e2e/hatch_setup.h"
@@ -42,6 +43,8 @@ struct ConfigurationCase {
   std::string SysopName;
   std::string FileArea;
 };
+
+void PrintTo(const ConfigurationCase& c, std::ostream* out) { *out << c.Name; }
 
 class ConfigurationInTmux : public ::testing::TestWithParam<ConfigurationCase> {};
 
