@@ -100,7 +100,7 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     return kDescriptionField;
   }
   const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(clock.Now()),
-                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc));
+                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length));
   if (!tic.Placed) {
     showError(CannotCreate(tic.Path));
     return kFileNameField;

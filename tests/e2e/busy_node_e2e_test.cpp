@@ -139,7 +139,8 @@ TEST_F(BusyNodeInTmux, ASignalDuringTheWaitEndsTheRunAtOnceAndTheNextRunHatches)
   EXPECT_EQ(names[0], "00F00064.BSY");
   for (const std::string& tic : {names[1], names[2]}) {
     EXPECT_TRUE(tic.starts_with("MO") && tic.ends_with(".TIC")) << tic;
-    EXPECT_TRUE(test::ReadFile(setup_.Outbound() / tic).ends_with("Path 2:240/5.7\r\n")) << tic;
+    EXPECT_TRUE(test::ReadFile(setup_.Outbound() / tic).ends_with("Path 2:240/5.7\r\nSeenby 2:240/5.7\r\nSeenby 2:240/100\r\n"))
+        << tic;
   }
 
   fs::remove(busy_);

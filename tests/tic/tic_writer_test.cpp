@@ -52,9 +52,12 @@ const std::string kHead =
     "File HATCH.ZIP\r\n";
 const std::string kTail =
     "CRC CBF43926\r\n"
+    "Size 9\r\n"
     "Pw GEHEIM\r\n"
     "Created by MOrvak v1.0 by Tarvelin\r\n"
-    "Path 2:240/5\r\n";
+    "Path 2:240/5\r\n"
+    "Seenby 2:240/5\r\n"
+    "Seenby 2:240/100\r\n";
 
 std::string Numbered(int count) {
   std::string text;
@@ -217,6 +220,29 @@ TEST_F(WriteTicTest, TheCrcIsThatOfTheWholeFile) {
   }
 }
 
+// The length the CRC pass counted, past 32 bits too (a sparse file holds
+// the 4 GiB without using the disk).
+TEST_F(WriteTicTest, TheSizeLineFollowsTheCrcWithTheLengthCounted) {
+  struct Case {
+    std::uint64_t length;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {0, "CRC 00000000\r\nSize 0\r\nPw "},
+      {1, "CRC D202EF8D\r\nSize 1\r\nPw "},
+      {(std::uint64_t{4} << 30) + 1, "Size 4294967297\r\nPw "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    test::WriteFile(dir.Join("files/hatch.zip"), "");
+    std::filesystem::resize_file(dir.Join("files/hatch.zip"), c.length);
+    ASSERT_EQ(Hatch(), kTicWritten);
+    EXPECT_NE(test::ReadFile(TicPath()).find(c.lines), std::string::npos);
+  }
+}
+
 TEST_F(WriteTicTest, AnotherTicFileOfTheSameNameIsNeverOverwritten) {
   test::WriteFile(TicPath(), "waiting for the mailer");
   ASSERT_EQ(Hatch(), kTicWritten);
@@ -350,6 +376,7 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
   const std::string wholeTic = kHead + "Desc Ein Testfile\r\n" + kTail;
   std::string wholeTicToNet = wholeTic;
   wholeTicToNet.replace(wholeTicToNet.find("To 2:"), 5, "To ");
+  wholeTicToNet.replace(wholeTicToNet.rfind("Seenby 2:"), 9, "Seenby ");
   struct Case {
     const char* what;
     std::function<void(WriteTicTest&)> arrange;
@@ -498,7 +525,8 @@ TEST_F(WriteTicTest, ADescriptionFileAddsNoKeywordLine) {
     const std::string tic = test::ReadFile(TicPath());
     std::vector<std::string> keywords = test::LineKeywords(tic);
     std::erase(keywords, "LDesc");
-    EXPECT_EQ(keywords, (Names{"Area", "Origin", "From", "To", "File", "Desc", "CRC", "Pw", "Created", "Path"}));
+    EXPECT_EQ(keywords, (Names{"Area", "Origin", "From", "To", "File", "Desc", "CRC", "Size", "Pw", "Created", "Path",
+                                "Seenby", "Seenby"}));
     EXPECT_TRUE(tic.starts_with(kHead + "Desc Zeile 1\r\nLDesc Zeile 1\r\n")) << test::Printable(tic);
     EXPECT_TRUE(tic.ends_with(kTail)) << test::Printable(tic);
   }
