@@ -314,7 +314,7 @@ TEST_F(WriteTicTest, FlowFileEntries) {
       // In the sender's zone 2: another zone's flow files lie beside the
       // outbound (zone_outbound_test).
       {"three lines after two", "2:1/1", "00010001.CLO", "^/a.tic\r\n^/b.tic\r\n", "^/a.tic\r\n^/b.tic\r\n@"},
-      {"end-of-file character replaced", "2:1/1", "00010001.CLO", "^/a.tic\r\n\x1A", "^/a.tic\r\n@"},
+      {"end-of-file character made a line feed", "2:1/1", "00010001.CLO", "^/a.tic\r\n\x1A", "^/a.tic\r\n\n@"},
       {"existing lower-case name", "2:240/100", "00f00064.clo", "^/a.tic\n", "^/a.tic\n@"},
   };
   for (const auto& c : cases) {
