@@ -15,6 +15,7 @@
 #include "support/clock.h"
 #include "support/cp437.h"
 #include "testing/line_appender.h"
+#include "testing/lock_holder.h"
 #include "testing/temp_dir.h"
 #include "testing/tic_lines.h"
 #include "testing/umask_scope.h"
@@ -340,6 +341,27 @@ TEST_F(WriteTicTest, ARelativeOutboundKeepsTheTicThereAndEntersItsAbsolutePath) 
   ASSERT_EQ(Hatch(), kTicWritten);
   EXPECT_TRUE(std::filesystem::exists(TicPath()));
   EXPECT_EQ(FlowText(), "^" + std::filesystem::current_path().string() + "/out/MO71CC95.TIC\r\n");
+}
+
+// Temporaries left by runs that ended, in the outbound and in the flow
+// file's directory of another zone, go; a live run's stays, however old.
+TEST_F(WriteTicTest, RemovesTheTemporariesOfDeadRunsAndKeepsThoseOfLiveOnes) {
+  const std::string zoneDir = outbound + ".001";
+  std::filesystem::create_directory(zoneDir);
+  const std::vector<std::string> dead = {outbound + "/.morvak-tic-dead01", zoneDir + "/.morvak-bsy-dead02"};
+  const std::string live = outbound + "/.morvak-bsy-live01";
+  for (const std::string& path : {dead[0], dead[1], live}) {
+    test::WriteFile(path, "1\n");
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  test::LockHolder liveRun(live);
+  clock.Set(support::SystemClock().Now());
+  form.RecipientAddress = "1:1/1";
+  ASSERT_EQ(Hatch(), kTicWritten);
+  EXPECT_FALSE(std::filesystem::exists(dead[0]));
+  EXPECT_FALSE(std::filesystem::exists(dead[1]));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_EQ(test::NamesIn(zoneDir), Names{"00010001.CLO"});
 }
 
 // Every failure: its message, the field to go on with, and what is left in
