@@ -115,12 +115,11 @@ const std::vector<Step>& Steps() {
   return steps;
 }
 
-// The terminal backend with the operator in front of it: each time the
-// program waits for an event, the bytes sent so far are noted and the next
-// step is typed.
-class OperatorAtTerminal final : public tui::Backend {
+// The terminal backend of a run with an operator in front of it: every
+// call goes to the terminal; an operator acts when the program waits.
+class AtTerminal : public tui::Backend {
  public:
-  OperatorAtTerminal(tui::TerminalBackend& terminal, const PseudoTerminal& pty) : terminal_(terminal), pty_(pty) {}
+  AtTerminal(tui::TerminalBackend& terminal, const PseudoTerminal& pty) : terminal_(terminal), pty_(pty) {}
 
   int Columns() const override { return terminal_.Columns(); }
   int Rows() const override { return terminal_.Rows(); }
@@ -132,6 +131,24 @@ class OperatorAtTerminal final : public tui::Backend {
   void PresentStep(std::span<const tui::ScreenRow> rows, const tui::CursorState& cursor, unsigned stepMs) override {
     terminal_.PresentStep(rows, cursor, stepMs);
   }
+  std::optional<tui::Event> ReadEvent(int timeoutMs) override { return terminal_.ReadEvent(timeoutMs); }
+  void DiscardInput() override { terminal_.DiscardInput(); }
+  void DropRestOfPaste() override { terminal_.DropRestOfPaste(); }
+  bool IsInputEnded() const override { return terminal_.IsInputEnded(); }
+  void Bell() override { terminal_.Bell(); }
+  void EchoConsoleText(std::string_view text) override { terminal_.EchoConsoleText(text); }
+
+ protected:
+  tui::TerminalBackend& terminal_;
+  const PseudoTerminal& pty_;
+};
+
+// Each time the program waits for an event, the bytes sent so far are noted
+// and the next step is typed.
+class OperatorAtTerminal final : public AtTerminal {
+ public:
+  using AtTerminal::AtTerminal;
+
   std::optional<tui::Event> ReadEvent(int timeoutMs) override {
     if (timeoutMs < 0 && step_ < Steps().size()) {
       const Step& step = Steps()[step_++];
@@ -144,18 +161,11 @@ class OperatorAtTerminal final : public tui::Backend {
     }
     return terminal_.ReadEvent(timeoutMs);
   }
-  void DiscardInput() override { terminal_.DiscardInput(); }
-  void DropRestOfPaste() override { terminal_.DropRestOfPaste(); }
-  bool IsInputEnded() const override { return terminal_.IsInputEnded(); }
-  void Bell() override { terminal_.Bell(); }
-  void EchoConsoleText(std::string_view text) override { terminal_.EchoConsoleText(text); }
 
   // Bytes at each wait, from the start.
   const std::vector<std::uint64_t>& Marks() const { return marks_; }
 
  private:
-  tui::TerminalBackend& terminal_;
-  const PseudoTerminal& pty_;
   std::size_t step_ = 0;
   std::vector<std::uint64_t> marks_;
 };
@@ -191,6 +201,31 @@ struct Sample {
   }
 };
 
+// Runs a hatch of `sample` on a fresh pseudo-terminal with an `Operator` in
+// front of it, and hands that operator to `ended` once the run is over.
+// False when no pseudo-terminal opens.
+template <typename Operator, typename Ended>
+bool RunOnTerminal(const Sample& sample, Ended&& ended) {
+  PseudoTerminal pty;
+  support::MonotonicTimer timer;
+  support::FixedClock clock;
+  auto terminal = pty.IsOpen() ? tui::TerminalBackend::Open(timer, pty.Slave(), pty.Slave()) : nullptr;
+  if (!terminal) {
+    return false;
+  }
+  Operator backend(*terminal, pty);
+  {
+    tui::Toolkit toolkit(backend, timer);
+    toolkit.SetDelay([](unsigned) {});
+    support::PosixFileSystem files;
+    driver::HatchRun run(toolkit, clock, files, {sample.config, sample.exported});
+    run.Run();
+  }
+  terminal->Close();
+  ended(backend);
+  return true;
+}
+
 void BM_HatchRunOnTerminal(benchmark::State& state) {
   ::setenv("TERM", "xterm-256color", 1);
   ::setenv("LANG", "C.UTF-8", 1);
@@ -198,29 +233,18 @@ void BM_HatchRunOnTerminal(benchmark::State& state) {
   std::vector<double> totals(Steps().size(), 0);
   std::uint64_t runs = 0;
   for (auto _ : state) {
-    PseudoTerminal pty;
-    support::MonotonicTimer timer;
-    support::FixedClock clock;
-    auto terminal = pty.IsOpen() ? tui::TerminalBackend::Open(timer, pty.Slave(), pty.Slave()) : nullptr;
-    if (!terminal) {
-      state.SkipWithError("no pseudo-terminal");
+    bool whole = true;
+    const bool ran = RunOnTerminal<OperatorAtTerminal>(sample, [&](const OperatorAtTerminal& backend) {
+      const auto& marks = backend.Marks();
+      whole = marks.size() == Steps().size();
+      for (std::size_t i = 0; whole && i < marks.size(); ++i) {
+        totals[i] += static_cast<double>(marks[i] - (i ? marks[i - 1] : 0));
+      }
+    });
+    if (!ran || !whole) {
+      state.SkipWithError(ran ? "the run ended early" : "no pseudo-terminal");
       return;
     }
-    OperatorAtTerminal backend(*terminal, pty);
-    {
-      tui::Toolkit toolkit(backend, timer);
-      toolkit.SetDelay([](unsigned) {});
-      support::PosixFileSystem files;
-      driver::HatchRun run(toolkit, clock, files, {sample.config, sample.exported});
-      run.Run();
-    }
-    terminal->Close();
-    const auto& marks = backend.Marks();
-    if (marks.size() != Steps().size()) {
-      state.SkipWithError("the run ended early");
-      return;
-    }
-    for (std::size_t i = 0; i < marks.size(); ++i) totals[i] += static_cast<double>(marks[i] - (i ? marks[i - 1] : 0));
     ++runs;
   }
   for (std::size_t i = 0; i < Steps().size(); ++i) {
@@ -231,25 +255,18 @@ BENCHMARK(BM_HatchRunOnTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The operator pastes 1 MB into the first field and types Tab after it,
 // then Esc until the run ends.
-class PasterAtTerminal final : public tui::Backend {
+class PasterAtTerminal final : public AtTerminal {
  public:
   static constexpr std::size_t kPasteBytes = 1 << 20;
   static constexpr int kMostEscapes = 20;
 
-  PasterAtTerminal(tui::TerminalBackend& terminal, const PseudoTerminal& pty) : terminal_(terminal), pty_(pty) {}
+  using AtTerminal::AtTerminal;
   ~PasterAtTerminal() override {
     if (writer_.joinable()) writer_.join();
   }
   PasterAtTerminal(const PasterAtTerminal&) = delete;
   PasterAtTerminal& operator=(const PasterAtTerminal&) = delete;
 
-  int Columns() const override { return terminal_.Columns(); }
-  int Rows() const override { return terminal_.Rows(); }
-  bool HasColors() const override { return terminal_.HasColors(); }
-  bool HasMouse() const override { return terminal_.HasMouse(); }
-  void Present(std::span<const tui::ScreenRow> rows, const tui::CursorState& cursor) override {
-    terminal_.Present(rows, cursor);
-  }
   std::optional<tui::Event> ReadEvent(int timeoutMs) override {
     if (timeoutMs < 0 && !started_) {
       started_ = true;
@@ -269,19 +286,12 @@ class PasterAtTerminal final : public tui::Backend {
     }
     return event;
   }
-  void DiscardInput() override { terminal_.DiscardInput(); }
-  void DropRestOfPaste() override { terminal_.DropRestOfPaste(); }
-  bool IsInputEnded() const override { return terminal_.IsInputEnded(); }
-  void Bell() override { terminal_.Bell(); }
-  void EchoConsoleText(std::string_view text) override { terminal_.EchoConsoleText(text); }
 
   // Seconds from the paste's start to the Tab after it; none when the Tab
   // never came.
   std::optional<double> PasteSeconds() const { return tookTab_ ? std::optional<double>(seconds_) : std::nullopt; }
 
  private:
-  tui::TerminalBackend& terminal_;
-  const PseudoTerminal& pty_;
   bool started_ = false;
   bool tookTab_ = false;
   int escapes_ = 0;
@@ -295,25 +305,13 @@ void BM_PasteOfOneMegabyteOnTerminal(benchmark::State& state) {
   ::setenv("LANG", "C.UTF-8", 1);
   Sample sample;
   for (auto _ : state) {
-    PseudoTerminal pty;
-    support::MonotonicTimer timer;
-    support::FixedClock clock;
-    auto terminal = pty.IsOpen() ? tui::TerminalBackend::Open(timer, pty.Slave(), pty.Slave()) : nullptr;
-    if (!terminal) {
+    std::optional<double> seconds;
+    if (!RunOnTerminal<PasterAtTerminal>(sample, [&](const PasterAtTerminal& backend) {
+          seconds = backend.PasteSeconds();
+        })) {
       state.SkipWithError("no pseudo-terminal");
       return;
     }
-    std::optional<double> seconds;
-    {
-      PasterAtTerminal backend(*terminal, pty);
-      tui::Toolkit toolkit(backend, timer);
-      toolkit.SetDelay([](unsigned) {});
-      support::PosixFileSystem files;
-      driver::HatchRun run(toolkit, clock, files, {sample.config, sample.exported});
-      run.Run();
-      seconds = backend.PasteSeconds();
-    }
-    terminal->Close();
     if (!seconds) {
       state.SkipWithError("the key after the paste never came");
       return;

@@ -1,6 +1,7 @@
 #include "tic/flow_file_append.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -172,50 +173,46 @@ FlowLines SortLines(const std::string& text) {
   return lines;
 }
 
-// A shell loop appends to the flow file, without the busy file, all the
-// while lines are added here: every line of both is there, whole.
-TEST(AppendFlowLine, KeepsEveryLineOfAnotherProgramAppendingAtTheSameTime) {
-  constexpr int kOurLines = 2000;
-  TempDir dir;
-  const std::string path = dir.Join("00010001.CLO");
-  test::LineAppender other(path, "^/out/other-", ".tic");
+// Adds `count` lines of ours to the flow file at `path` while `other`
+// appends to it; then expects every line of both there, whole, in `text`
+// as `read` makes it of the file.
+void ExpectEveryLineKept(const std::string& path, test::LineAppender& other, int count,
+                         const std::function<std::string(std::string)>& read) {
   support::PosixFileSystem files;
-  for (int i = 0; i < kOurLines; ++i) {
+  for (int i = 0; i < count; ++i) {
     char name[40];
     std::snprintf(name, sizeof name, "^/out/MO%06X.TIC\r\n", i);
     ASSERT_TRUE(AppendFlowLine(files, path, name));
   }
   const int otherLines = other.Stop();
   ASSERT_GT(otherLines, 0);
-  const FlowLines lines = SortLines(test::ReadFile(path));
-  EXPECT_EQ(lines.Ours.size(), static_cast<std::size_t>(kOurLines));
+  const FlowLines lines = SortLines(read(test::ReadFile(path)));
+  EXPECT_EQ(lines.Ours.size(), static_cast<std::size_t>(count));
   EXPECT_EQ(lines.Others.size(), static_cast<std::size_t>(otherLines));
   EXPECT_TRUE(lines.Broken.empty()) << lines.Broken.size() << " broken, first: " << lines.Broken.front();
+}
+
+// A shell loop appends to the flow file, without the busy file, all the
+// while lines are added here: every line of both is there, whole.
+TEST(AppendFlowLine, KeepsEveryLineOfAnotherProgramAppendingAtTheSameTime) {
+  TempDir dir;
+  const std::string path = dir.Join("00010001.CLO");
+  test::LineAppender other(path, "^/out/other-", ".tic");
+  ExpectEveryLineKept(path, other, 2000, [](std::string text) { return text; });
 }
 
 // A DOS tool that ends the file with an end-of-file character after each
 // line it appends, all the while lines are added here: no line of either
 // is lost, since the file is never cut at such a character.
 TEST(AppendFlowLine, KeepsEveryLineOfAnotherProgramThatEndsTheFileWithAnEndOfFileCharacter) {
-  constexpr int kOurLines = 2000;
   TempDir dir;
   const std::string path = dir.Join("00010001.CLO");
   test::LineAppender other(path, "^/out/other-", ".tic", "\r\n\x1A");
-  support::PosixFileSystem files;
-  for (int i = 0; i < kOurLines; ++i) {
-    char name[40];
-    std::snprintf(name, sizeof name, "^/out/MO%06X.TIC\r\n", i);
-    ASSERT_TRUE(AppendFlowLine(files, path, name));
-  }
-  const int otherLines = other.Stop();
-  ASSERT_GT(otherLines, 0);
   // Characters that stood too far back to be seen stay where they are.
-  std::string text = test::ReadFile(path);
-  std::erase(text, '\x1A');
-  const FlowLines lines = SortLines(text);
-  EXPECT_EQ(lines.Ours.size(), static_cast<std::size_t>(kOurLines));
-  EXPECT_EQ(lines.Others.size(), static_cast<std::size_t>(otherLines));
-  EXPECT_TRUE(lines.Broken.empty()) << lines.Broken.size() << " broken, first: " << lines.Broken.front();
+  ExpectEveryLineKept(path, other, 2000, [](std::string text) {
+    std::erase(text, '\x1A');
+    return text;
+  });
 }
 
 TEST(AppendFlowLine, ANewFlowFileWhoseLineCannotBeWrittenIsRemoved) {
