@@ -230,7 +230,7 @@ TEST_F(HostileInput, ABusyNodeIsShownWhileWaitedForThenNamedWithItsBusyFile) {
         << "the waiting box is gone before the error box comes\n" << screen;
     EXPECT_EQ(screen.find("nicht erstellen"), std::string::npos) << screen;
   }
-  EXPECT_EQ(test::NamesIn(Outbound()), (std::vector<std::string>{"00F00064.BSY", "MO71CC95.TIC"}));
+  EXPECT_EQ(test::NamesIn(Outbound()), std::vector<std::string>{"00F00064.BSY"});
 }
 
 }  // namespace
