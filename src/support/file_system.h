@@ -112,6 +112,10 @@ class FileSystem {
   virtual std::uint16_t Close(FileHandle file) = 0;
   // Tells that the file will be read from start to end; only a hint.
   virtual void AdviseSequentialRead(FileHandle file) = 0;
+  // Whether the byte at `offset` of the open file can be read from memory
+  // without waiting for the device; false also where the system cannot
+  // tell. May start reading that part ahead, as any read would.
+  virtual bool IsResidentAt(FileHandle file, std::uint64_t offset) = 0;
 
   // What `path` names, links followed; kIoFileNotFound (Kind None) when
   // nothing does.

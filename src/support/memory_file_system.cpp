@@ -635,6 +635,8 @@ std::uint16_t MemoryFileSystem::Close(FileHandle file) {
 
 void MemoryFileSystem::AdviseSequentialRead(FileHandle) {}
 
+bool MemoryFileSystem::IsResidentAt(FileHandle, std::uint64_t) { return true; }
+
 std::uint16_t MemoryFileSystem::Stat(std::string_view path, EntryStatus& status) {
   return StatusOf(FileOperation::Stat, path, true, status);
 }

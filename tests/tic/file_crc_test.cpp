@@ -1,15 +1,21 @@
 #include "tic/file_crc.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "support/file_services.h"
+#include "support/raw_file.h"
 #include "tic/crc32.h"
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
@@ -75,6 +81,68 @@ TEST(ComputeFileCrc, FilesReadInSeveralPartsGiveTheSameCrc) {
     ASSERT_EQ(result.Status, FileCrcStatus::Ok) << layout.size;
     EXPECT_EQ(result.Crc, Reference(data)) << layout.size;
     EXPECT_EQ(result.Length, layout.size);
+  }
+}
+
+// Drops the pages of `path` from `from` to its end out of the page cache;
+// written pages go to the device first, as only clean pages can be dropped.
+bool Evict(const std::string& path, off_t from) {
+  const int fd = ::open(path.c_str(), O_RDWR);
+  if (fd < 0) return false;
+  const bool done = ::fsync(fd) == 0 && ::posix_fadvise(fd, from, 0, POSIX_FADV_DONTNEED) == 0;
+  ::close(fd);
+  return done;
+}
+
+// Whether the last byte of the file is in memory. Asked of the last byte
+// alone: a probe may read ahead where it looks, and the pass looks first at
+// the start.
+bool LastByteResident(support::FileSystem& files, const std::string& path, std::uint64_t size) {
+  support::RawFile file(files);
+  return file.OpenRead(path) == support::kIoOk && file.IsResidentAt(size - 1);
+}
+
+TEST(ComputeFileCrc, ReadsInPartsOnlyAFileWhollyInMemory) {
+  TempDir dir;
+  support::PosixFileSystem files;
+  constexpr std::size_t kSize = 16 << 20;
+  FileCrcOptions options;
+  options.MaxParts = 4;
+  options.MinPartLength = 1 << 20;
+  const unsigned parts = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+  const std::string data = test::RandomBytes(kSize, 23);
+  const std::uint32_t crc = Reference(data);
+  struct Case {
+    const char* name;
+    bool evict;
+    off_t evictFrom;
+    unsigned parts;
+  };
+  const Case cases[] = {
+      {"resident", false, 0, parts},
+      {"evicted", true, 0, 1},
+      {"second half evicted", true, kSize / 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Join("file");
+    test::WriteFile(path, data);
+    if (c.evict) {
+      ASSERT_TRUE(Evict(path, c.evictFrom));
+      // tmpfs and the like keep every page: nothing to see there.
+      if (LastByteResident(files, path, kSize)) {
+        std::printf("[  SKIPPED ] %s: the file stayed in memory\n", c.name);
+        continue;
+      }
+    } else if (!LastByteResident(files, path, kSize)) {
+      std::printf("[  SKIPPED ] %s: the system cannot tell what is in memory\n", c.name);
+      continue;
+    }
+    const FileCrcResult result = ComputeFileCrc(files, path.c_str(), options);
+    ASSERT_EQ(result.Status, FileCrcStatus::Ok);
+    EXPECT_EQ(result.Crc, crc);
+    EXPECT_EQ(result.Length, kSize);
+    EXPECT_EQ(result.Parts, c.parts);
   }
 }
 
