@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <thread>
@@ -102,47 +101,54 @@ bool LastByteResident(support::FileSystem& files, const std::string& path, std::
   return file.OpenRead(path) == support::kIoOk && file.IsResidentAt(size - 1);
 }
 
-TEST(ComputeFileCrc, ReadsInPartsOnlyAFileWhollyInMemory) {
+// A file of several parts' length and the options that would read it in
+// up to four parts.
+struct ResidencyFixture {
+  static constexpr std::size_t kSize = 16 << 20;
   TempDir dir;
   support::PosixFileSystem files;
-  constexpr std::size_t kSize = 16 << 20;
   FileCrcOptions options;
-  options.MaxParts = 4;
-  options.MinPartLength = 1 << 20;
-  const unsigned parts = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
   const std::string data = test::RandomBytes(kSize, 23);
-  const std::uint32_t crc = Reference(data);
-  struct Case {
-    const char* name;
-    bool evict;
-    off_t evictFrom;
-    unsigned parts;
-  };
-  const Case cases[] = {
-      {"resident", false, 0, parts},
-      {"evicted", true, 0, 1},
-      {"second half evicted", true, kSize / 2, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir.Join("file");
+  const std::string path = dir.Join("file");
+
+  ResidencyFixture() {
+    options.MaxParts = 4;
+    options.MinPartLength = 1 << 20;
     test::WriteFile(path, data);
-    if (c.evict) {
-      ASSERT_TRUE(Evict(path, c.evictFrom));
-      // tmpfs and the like keep every page: nothing to see there.
-      if (LastByteResident(files, path, kSize)) {
-        std::printf("[  SKIPPED ] %s: the file stayed in memory\n", c.name);
-        continue;
-      }
-    } else if (!LastByteResident(files, path, kSize)) {
-      std::printf("[  SKIPPED ] %s: the system cannot tell what is in memory\n", c.name);
-      continue;
-    }
+  }
+  void ExpectPass(unsigned parts) {
     const FileCrcResult result = ComputeFileCrc(files, path.c_str(), options);
     ASSERT_EQ(result.Status, FileCrcStatus::Ok);
-    EXPECT_EQ(result.Crc, crc);
+    EXPECT_EQ(result.Crc, Reference(data));
     EXPECT_EQ(result.Length, kSize);
-    EXPECT_EQ(result.Parts, c.parts);
+    EXPECT_EQ(result.Parts, parts);
+  }
+};
+
+TEST(ComputeFileCrc, ReadsAFileWhollyInMemoryInParts) {
+  ResidencyFixture fixture;
+  if (!LastByteResident(fixture.files, fixture.path, ResidencyFixture::kSize)) {
+    GTEST_SKIP() << "the system cannot tell what is in memory";
+  }
+  fixture.ExpectPass(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+TEST(ComputeFileCrc, ReadsAFileNotAllInMemoryAsOneStream) {
+  ResidencyFixture fixture;
+  struct Case {
+    const char* name;
+    off_t evictFrom;
+  };
+  const Case cases[] = {{"evicted", 0}, {"second half evicted", ResidencyFixture::kSize / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFile(fixture.path, fixture.data);
+    ASSERT_TRUE(Evict(fixture.path, c.evictFrom));
+    // tmpfs and the like keep every page: nothing to see there.
+    if (LastByteResident(fixture.files, fixture.path, ResidencyFixture::kSize)) {
+      GTEST_SKIP() << "the file stayed in memory";
+    }
+    fixture.ExpectPass(1);
   }
 }
 
