@@ -27,21 +27,32 @@ std::size_t SequenceLength(std::string_view bytes) {
   return 2;
 }
 
-// Cursor moves and cursor visibility: they neither use nor change the
-// attributes.
+// Whether a private mode sequence switches to or from the alternate
+// screen, which brings back the attributes saved with the cursor.
+bool SwitchesScreen(std::string_view csi) {
+  std::string_view params = csi.substr(3, csi.size() - 4);
+  for (;;) {
+    const std::size_t end = params.find(';');
+    const std::string_view mode = params.substr(0, end);
+    if (mode == "47" || mode == "1047" || mode == "1048" || mode == "1049") return true;
+    if (end == std::string_view::npos) return false;
+    params.remove_prefix(end + 1);
+  }
+}
+
+// Cursor moves and modes such as cursor visibility and autowrap: they
+// neither use nor change the attributes.
 bool IsMove(std::string_view csi) {
   const char final = csi.back();
-  if (csi.size() > 2 && csi[2] == '?') return (final == 'h' || final == 'l') && (csi == "\x1b[?25h" ||
-      csi == "\x1b[?25l" || csi == "\x1b[?12h" || csi == "\x1b[?12l");
+  if (csi.size() > 2 && csi[2] == '?') return (final == 'h' || final == 'l') && !SwitchesScreen(csi);
   return std::string_view("HfABCDEFGd`ae").find(final) != std::string_view::npos;
 }
 
-// Erases, scrolls and modes: they use the attributes (an erase fills with
-// the background) but keep them.
+// Erases, scrolls and the scrolling region: they use the attributes (an
+// erase fills with the background) but keep them.
 bool KeepsAttributes(std::string_view csi) {
-  const char final = csi.back();
-  if (csi.size() > 2 && csi[2] == '?') return final == 'h' || final == 'l';
-  return std::string_view("XKJLMP@rST").find(final) != std::string_view::npos;
+  if (csi.size() > 2 && csi[2] == '?') return false;
+  return std::string_view("XKJLMP@rST").find(csi.back()) != std::string_view::npos;
 }
 
 }  // namespace
