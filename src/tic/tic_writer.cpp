@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "support/cp437.h"
+#include "support/directory_services.h"
 #include "support/net_address.h"
 #include "tic/description_file.h"
 #include "tic/file_crc.h"
 #include "tic/flow_entry.h"
 #include "tic/new_tic_file.h"
+#include "tic/outbound_temporaries.h"
 #include "tic/sendable_form.h"
 #include "tic/tic_name.h"
 #include "tic/tic_text.h"
+#include "tic/zone_outbound.h"
 
 namespace morvak::tic {
 
@@ -64,6 +67,20 @@ std::optional<std::string> DescriptionText(support::FileSystem& files, const Hat
   return text;
 }
 
+// What runs that ended without removing them left of our temporaries in
+// the two places a hatch writes: the outbound and the directory of the
+// recipient's flow file.
+void RemoveDeadTemporariesOfHatch(support::FileSystem& files, const HatchForm& form,
+                                  const std::optional<support::NetAddress>& recipient,
+                                  const support::NetAddress& sender, std::int64_t nowSeconds) {
+  const std::string outbound = form.OutboundDir.Str();
+  RemoveDeadTemporaries(files, outbound, nowSeconds);
+  const std::string flowDir = FlowDirectory(files, outbound, sender, recipient.value_or(support::NetAddress{}));
+  if (flowDir != outbound) {
+    RemoveDeadTemporaries(files, flowDir, nowSeconds);
+  }
+}
+
 }  // namespace
 
 std::string CrcCancelledText(std::string_view fileName) {
@@ -78,8 +95,8 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     return static_cast<std::int16_t>(refusal->Field);
   }
   const HatchForm form = SendableForm(entered);
-  // Parsed once for the steps after the TIC file: the recipient names the
-  // flow file, the sender's zone is the outbound's own (0: not given).
+  // Parsed once for the steps in the outbound: the recipient names the flow
+  // file, the sender's zone is the outbound's own (0: not given).
   const std::optional<support::NetAddress> recipient = support::ParseNetAddress(form.RecipientAddress.View());
   const support::NetAddress sender = support::ParseNetAddress(form.SenderAddress.View()).value_or(support::NetAddress{});
   FileCrcResult crc = ComputeFileCrc(files, form.FileName.Str().c_str(), {}, progress);
@@ -103,13 +120,17 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     showError(CannotOpen(form.Description));
     return kDescriptionField;
   }
-  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(clock.Now()),
-                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc));
+  const support::LocalDateTime now = clock.Now();
+  RemoveDeadTemporariesOfHatch(files, form, recipient, sender, support::SecondsSinceEpoch(now));
+  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(now),
+                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length));
   if (!tic.Placed) {
     showError(CannotCreate(tic.Path));
     return kFileNameField;
   }
   if (!EnterInFlowFile(files, form, recipient, sender, tic.Path, showError, busyWait)) {
+    // No flow file names it: left, it would never be sent nor removed.
+    support::EraseFile(files, tic.Path);
     return kFileNameField;
   }
   return kTicWritten;

@@ -16,6 +16,7 @@ std::string_view OperationName(FileOperation operation) {
       "Open",          "ReadAt", "WriteAt", "Append",       "Size",    "Truncate",
       "Close",         "Stat",   "LinkStatus", "CanEnter",  "ListDirectory", "MakeDirectory",
       "Remove",        "Rename", "Exchange", "CreateUnique", "CurrentDirectory", "ReadLink",
+      "LockExclusive",
   };
   return kNames[static_cast<std::size_t>(operation)];
 }

@@ -41,8 +41,9 @@ enum class FileOperation : std::uint8_t {
   CreateUnique,
   CurrentDirectory,
   ReadLink,
+  LockExclusive,
 };
-inline constexpr std::size_t kFileOperationCount = 18;
+inline constexpr std::size_t kFileOperationCount = 19;
 
 // The member's name: "Open", "ReadAt", ...
 std::string_view OperationName(FileOperation operation);

@@ -94,6 +94,9 @@ class MemoryFileSystem final : public support::FileSystem, public CallPlan {
   std::uint16_t Truncate(support::FileHandle file, std::uint64_t length) override;
   std::uint16_t Close(support::FileHandle file) override;
   void AdviseSequentialRead(support::FileHandle file) override;
+  // Files take the time of their making as their time of change.
+  std::uint16_t LockExclusive(support::FileHandle file) override;
+  bool IsResidentAt(support::FileHandle file, std::uint64_t offset) override;
 
   std::uint16_t Stat(std::string_view path, support::EntryStatus& status) override;
   std::uint16_t LinkStatus(std::string_view path, support::EntryStatus& status) override;

@@ -81,6 +81,15 @@ std::uint16_t PlannedFileSystem::Close(support::FileHandle file) {
 
 void PlannedFileSystem::AdviseSequentialRead(support::FileHandle file) { inner_.AdviseSequentialRead(file); }
 
+std::uint16_t PlannedFileSystem::LockExclusive(support::FileHandle file) {
+  if (const Verdict verdict = Follow(FileOperation::LockExclusive, file); verdict.Code != kIoOk) return verdict.Code;
+  return inner_.LockExclusive(file);
+}
+
+bool PlannedFileSystem::IsResidentAt(support::FileHandle file, std::uint64_t offset) {
+  return inner_.IsResidentAt(file, offset);
+}
+
 std::uint16_t PlannedFileSystem::Stat(std::string_view path, support::EntryStatus& status) {
   status = {};
   if (const Verdict verdict = Follow(FileOperation::Stat, path); verdict.Code != kIoOk) return verdict.Code;
