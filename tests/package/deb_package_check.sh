@@ -18,6 +18,8 @@ done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/morvak-deb.XXXXXX")
 scratch=$(readlink -f "$scratch")
+export TMPDIR=$scratch/tmp  # the compiler's and the tools' temporary files too
+mkdir "$TMPDIR"
 export TMUX_TMPDIR=$scratch  # the tmux socket stays in the scratch folder
 socket=morvak-deb-$$
 cleanup() {
@@ -108,26 +110,30 @@ version_line=$("$program" --version </dev/null)
 [[ $? == 0 && $version_line == "  MORVAK v1.0    TICer für Terminate/Termail" ]] ||
   fail "--version printed: $version_line"
 
-# The demo sample, with the configuration link in the scratch root pointing
-# at a configuration of the sample instead of /etc.
-demo=$scratch/demo
-mkdir "$demo"
-cp -R "$source/demo-data/." "$demo/"
-sed "s|@DEMO@|$demo|g" "$source/demo-data/MORVAK.CFG.in" >"$demo/MORVAK.CFG"
-mkdir "$demo/outbound"
-ln -sfn "$demo/MORVAK.CFG" "$root/usr/lib/morvak/MORVAK.CFG"
+# The demo sample in the scratch root as on an installed system: its
+# netmails in var/spool/ftn/netmail, the operator's exported netmail and
+# file in home/point, and as the scratch configuration the package's own
+# with its folders moved into the root, linked next to the program in place
+# of the link to /etc.
+spool=$root/var/spool/ftn
+operator=$root/home/point
+mkdir -p "$spool/netmail" "$spool/outb" "$operator"
+cp "$source"/demo-data/netmail/* "$spool/netmail/"
+cp -R "$source/demo-data/exported.txt" "$source/demo-data/hatch" "$operator/"
+sed -i "s|/var/spool/ftn/|$spool/|" "$config"
+ln -sfn "$config" "$root/usr/lib/morvak/MORVAK.CFG"
 
-inside() {  # every path named resolves to a place in the scratch folder
+inside() {  # every path named resolves to a place in the scratch root
   local path real
   for path; do
     real=$(readlink -f "$path")
-    [[ $real == "$scratch"/* ]] || fail "$path resolves outside the scratch folder: $real"
+    [[ $real == "$root"/* ]] || fail "$path resolves outside the scratch root: $real"
   done
 }
-netmail=$(awk 'toupper($1) == "NETMAIL" { print $2 }' "$demo/MORVAK.CFG")
-outbound=$(awk 'toupper($1) == "OUTBOUND" { print $2 }' "$demo/MORVAK.CFG")
+netmail=$(awk 'toupper($1) == "NETMAIL" { print $2 }' "$config")
+outbound=$(awk 'toupper($1) == "OUTBOUND" { print $2 }' "$config")
 inside "$program" "$root/usr/lib/morvak/MORVAK.CFG" "$netmail" "$outbound" \
-  "$demo/exported.txt" "$demo/hatch/MORVDEMO.TXT"
+  "$operator/exported.txt" "$operator/hatch/MORVDEMO.TXT"
 
 # Until the screen shows `text` (the bound only ends a hung run).
 wait_for() {
@@ -138,7 +144,7 @@ wait_for() {
   done
   return 1
 }
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$demo" \
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$operator" \
   "'$program' exported.txt; echo \$? >'$scratch/status'; sleep 600"
 if wait_for MORVDEMO.TXT; then
   tmux -L "$socket" send-keys Enter
@@ -167,10 +173,10 @@ if ((${#tics[@]} != 1)); then
   fail "not one TIC file in the outbound: ${tics[*]}"
 else
   inside "${tics[0]}"
-  grep -q $'^Area DEMOFILES\r$' "${tics[0]}" || fail "TIC file without Area DEMOFILES"
+  grep -q $'^Area NODEDIFF\r$' "${tics[0]}" || fail "TIC file without Area NODEDIFF"
   grep -q $'^File MORVDEMO.TXT\r$' "${tics[0]}" || fail "TIC file without File MORVDEMO.TXT"
   # gzip ends with the CRC-32 of its input, least significant byte first.
-  crc=$(gzip -c "$demo/hatch/MORVDEMO.TXT" | tail -c 8 | head -c 4 | od -An -tx1 |
+  crc=$(gzip -c "$operator/hatch/MORVDEMO.TXT" | tail -c 8 | head -c 4 | od -An -tx1 |
     awk '{ printf "%s%s%s%s", toupper($4), toupper($3), toupper($2), toupper($1) }')
   grep -q "^CRC $crc"$'\r$' "${tics[0]}" || fail "TIC file without CRC $crc"
   [[ -f $flow ]] && grep -qxF "^${tics[0]}" <(tr -d '\r' <"$flow") ||
