@@ -6,7 +6,7 @@
 # answering --version and hatching the demo sample there. Nothing is
 # installed into the machine and nothing is left outside the scratch folder.
 # Skipped when dpkg-buildpackage, lintian or tmux is missing.
-# Usage: deb_package_check.sh [build jobs]
+# Usage: deb_package_check.sh [build jobs]   (KEEP=1 keeps the scratch folder)
 set -uo pipefail
 
 source=$(cd "$(dirname "$0")/../.." && pwd)
