@@ -41,15 +41,14 @@ class BoxRun {
   tui::Command Run() {
     BeginPass();
     while (!done_) Feed(toolkit_.NextEvent());
-    toolkit_.GetMouse().MoveTo(mouseColumn_, mouseRow_);
+    // A drag or a zoom may have put the mouse cursor where the pointer is
+    // not; the screen after the box shows it where the pointer is.
+    toolkit_.GetMouse().FollowPointer();
     return command_;
   }
 
  private:
   void BeginPass() {
-    const tui::Mouse& mouse = toolkit_.GetMouse();
-    mouseColumn_ = mouse.Column();
-    mouseRow_ = mouse.Row();
     if (box_.BeginPass()) return;
     // A box whose window could not open ends at once.
     command_ = tui::Command::None;
@@ -128,8 +127,6 @@ class BoxRun {
   FrameTarget target_;
   tui::ButtonRelease release_;
   tui::Command command_ = tui::Command::None;
-  int mouseColumn_ = 0;
-  int mouseRow_ = 0;
   bool clicked_ = false;
   bool releasing_ = false;
   bool finish_ = false;
