@@ -73,9 +73,9 @@ std::string CrcCancelledText(std::string_view fileName) {
 std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descriptions, support::Clock& clock,
                       support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait,
                       const CrcProgress& progress) {
-  if (!IsSendableFileName(entered)) {
-    showError(kFileNameHoldsControls);
-    return kFileNameField;
+  if (const auto refusal = FindUnsendableValue(entered)) {
+    showError(refusal->Message);
+    return static_cast<std::int16_t>(refusal->Field);
   }
   const HatchForm form = SendableForm(entered);
   FileCrcResult crc = ComputeFileCrc(files, form.FileName.Str().c_str(), {}, progress);
