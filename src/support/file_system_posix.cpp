@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -170,6 +171,7 @@ std::uint16_t PosixFileSystem::Open(std::string_view path, const OpenOptions& op
   opened.Handle = handle;
   opened.Size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
   opened.Identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  opened.ModifiedSeconds = static_cast<std::int64_t>(info.st_mtime);
   return kIoOk;
 }
 
@@ -242,6 +244,15 @@ std::uint16_t PosixFileSystem::Truncate(FileHandle file, std::uint64_t length) {
 std::uint16_t PosixFileSystem::Close(FileHandle file) { return close(file) == 0 ? kIoOk : LastErrnoCode(); }
 
 void PosixFileSystem::AdviseSequentialRead(FileHandle file) { posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL); }
+
+std::uint16_t PosixFileSystem::LockExclusive(FileHandle file) {
+  int locked;
+  do {
+    locked = flock(file, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) return kIoOk;
+  return errno == EWOULDBLOCK ? kIoLockViolation : LastErrnoCode();
+}
 
 std::uint16_t PosixFileSystem::Stat(std::string_view path, EntryStatus& status) {
   status = {};

@@ -71,6 +71,10 @@ class SignallingFileSystem final : public support::FileSystem {
     return inner_.Close(file);
   }
   void AdviseSequentialRead(support::FileHandle file) override { inner_.AdviseSequentialRead(file); }
+  std::uint16_t LockExclusive(support::FileHandle file) override {
+    Before("LockExclusive", PathOf(file));
+    return inner_.LockExclusive(file);
+  }
   std::uint16_t Stat(std::string_view path, support::EntryStatus& status) override {
     Before("Stat", path);
     return inner_.Stat(path, status);

@@ -91,6 +91,7 @@ class TerminalBackend final : public Backend {
   void DiscardInput() override;
   bool IsInputEnded() const override { return inputEnded_; }
   void Bell() override;
+  void DropRestOfPaste() override;
   void EchoConsoleText(std::string_view text) override { transcript_.append(text); }
 
   // Bytes sent to the terminal so far (for measuring what a change costs).
@@ -112,8 +113,10 @@ class TerminalBackend final : public Backend {
   void Setup();
   // After a stop: draws the whole screen again, and notes a size changed meanwhile.
   void Repaint();
-  // Reads and drops the rest of a paste that the end of the run cut off.
-  void SwallowRestOfPaste();
+  // Reads the rest of a paste at once and drops it, as long as it keeps
+  // coming; what follows it is decoded into the event queue when
+  // `keepWhatFollows`.
+  void ReadRestOfPaste(bool keepWhatFollows);
   void DrawCell(int column, int row, const Cell& cell);
   short PairOf(int foreground, int background);
   void ReadSize();
