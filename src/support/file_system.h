@@ -120,6 +120,11 @@ class FileSystem {
   // its process ends in any way.
   virtual std::uint16_t LockExclusive(FileHandle file) = 0;
 
+  // Whether the byte at `offset` of the open file can be read from memory
+  // without waiting for the device; false also where the system cannot
+  // tell. May start reading that part ahead, as any read would.
+  virtual bool IsResidentAt(FileHandle file, std::uint64_t offset) = 0;
+
   // What `path` names, links followed; kIoFileNotFound (Kind None) when
   // nothing does.
   virtual std::uint16_t Stat(std::string_view path, EntryStatus& status) = 0;

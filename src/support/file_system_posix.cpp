@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -252,6 +253,20 @@ std::uint16_t PosixFileSystem::LockExclusive(FileHandle file) {
   } while (locked != 0 && errno == EINTR);
   if (locked == 0) return kIoOk;
   return errno == EWOULDBLOCK ? kIoLockViolation : LastErrnoCode();
+}
+
+// A one-byte read that the system refuses (EAGAIN) rather than wait for the
+// device. File systems without the flag refuse it with another error.
+bool PosixFileSystem::IsResidentAt(FileHandle file, std::uint64_t offset) {
+  const std::optional<off_t> at = SystemOffset(offset);
+  if (!at) return false;
+  char byte = 0;
+  iovec vector{&byte, 1};
+  ssize_t n;
+  do {
+    n = preadv2(file, &vector, 1, *at, RWF_NOWAIT);
+  } while (n < 0 && errno == EINTR);
+  return n >= 0;
 }
 
 std::uint16_t PosixFileSystem::Stat(std::string_view path, EntryStatus& status) {

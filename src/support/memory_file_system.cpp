@@ -658,6 +658,8 @@ std::uint16_t MemoryFileSystem::LockExclusive(FileHandle file) {
   return kIoOk;
 }
 
+bool MemoryFileSystem::IsResidentAt(FileHandle, std::uint64_t) { return true; }
+
 std::uint16_t MemoryFileSystem::Stat(std::string_view path, EntryStatus& status) {
   return StatusOf(FileOperation::Stat, path, true, status);
 }

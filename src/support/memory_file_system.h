@@ -173,6 +173,7 @@ class MemoryFileSystem final : public FileSystem {
   void AdviseSequentialRead(FileHandle file) override;
   // Files take the time of their making as their time of change.
   std::uint16_t LockExclusive(FileHandle file) override;
+  bool IsResidentAt(FileHandle file, std::uint64_t offset) override;
 
   std::uint16_t Stat(std::string_view path, EntryStatus& status) override;
   std::uint16_t LinkStatus(std::string_view path, EntryStatus& status) override;

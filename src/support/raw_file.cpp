@@ -90,6 +90,8 @@ void RawFile::AdviseSequentialRead() const {
   if (IsOpen()) files_->AdviseSequentialRead(handle_);
 }
 
+bool RawFile::IsResidentAt(std::uint64_t offset) const { return IsOpen() && files_->IsResidentAt(handle_, offset); }
+
 std::uint16_t RawFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got) const {
   got = 0;
   if (!IsOpen()) return kIoFileNotOpen;

@@ -61,6 +61,10 @@ class RawFile {
   // it reads further ahead. Only a hint: nothing is reported.
   void AdviseSequentialRead() const;
 
+  // Whether the byte at `offset` is in memory, so that reading it waits for
+  // no device; false when not open or where the system cannot tell.
+  bool IsResidentAt(std::uint64_t offset) const;
+
   // Reads up to `count` bytes at `offset` into `buffer`; fewer only at the
   // end of the file. `got` is the number read, also on failure. Leaves the
   // position alone, so that several threads may read the file at once.

@@ -112,15 +112,10 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     showError(CannotOpen(form.Description));
     return kDescriptionField;
   }
-<<<<<<< HEAD
-  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(clock.Now()),
-                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length));
-=======
   const support::LocalDateTime now = clock.Now();
   RemoveDeadTemporariesOfHatch(files, form, support::SecondsSinceEpoch(now));
   const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(now),
-                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc));
->>>>>>> wt-integ-out
+                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length));
   if (!tic.Placed) {
     showError(CannotCreate(tic.Path));
     return kFileNameField;

@@ -248,7 +248,7 @@ std::string TerminalBackend::EnterBytes() const {
   return enter + pasteOn_;
 }
 
-void TerminalBackend::Relay() {
+void TerminalBackend::Relay(bool flushAttributes) {
   std::fflush(channels_.CursesOut);
   std::string bytes;
   char chunk[16384];
@@ -262,7 +262,14 @@ void TerminalBackend::Relay() {
     break;
   }
   terminal_signals::SignalGuard guard;
-  if (terminal_signals::IsGivenBack()) return;
+  if (terminal_signals::IsGivenBack()) {
+    attributes_.Forget();
+    return;
+  }
+  std::string needed;
+  attributes_.Feed(bytes, needed);
+  if (flushAttributes) attributes_.Flush(needed);
+  bytes = std::move(needed);
   bytesWritten_ += bytes.size();
   WriteAll(channels_.Out, bytes);
 }
@@ -274,7 +281,8 @@ void TerminalBackend::Close() {
   set_term(screen_);
   // A paste that the end of the run cut off is no input for the shell.
   if (decoder_.IsInPaste()) ReadRestOfPaste(false);
-  Relay();
+  // The shell gets the terminal with the attributes curses left.
+  Relay(true);
   const bool givenBack = terminal_signals::IsGivenBack();
   // Still on the program's screen: scrolling over the whole screen again,
   // our modes off. endwin() then leaves the alternate screen, which puts
@@ -422,6 +430,7 @@ void TerminalBackend::Repaint() {
   }
   // What curses believes of the cursor and the screen is stale: the
   // terminal was reset for the shell.
+  attributes_.Forget();
   const int shape = cursor_.Shape == CursorShape::Hidden ? 0 : cursor_.Shape == CursorShape::Block ? 2 : 1;
   curs_set(1);
   curs_set(shape);
