@@ -7,6 +7,7 @@
 
 #include "support/cp437.h"
 #include "support/directory_services.h"
+#include "support/end_signals.h"
 #include "support/net_address.h"
 #include "tic/description_file.h"
 #include "tic/file_crc.h"
@@ -67,18 +68,54 @@ std::optional<std::string> DescriptionText(support::FileSystem& files, const Hat
   return text;
 }
 
+// The form's addresses, parsed once for the steps in the outbound: the
+// recipient's names the flow file (nothing when its text is no address),
+// the sender's zone is the outbound's own (0: not given).
+struct HatchAddresses {
+  std::optional<support::NetAddress> Recipient;
+  support::NetAddress Sender;
+};
+
+HatchAddresses AddressesOf(const HatchForm& form) {
+  return {support::ParseNetAddress(form.RecipientAddress.View()),
+          support::ParseNetAddress(form.SenderAddress.View()).value_or(support::NetAddress{})};
+}
+
 // What runs that ended without removing them left of our temporaries in
 // the two places a hatch writes: the outbound and the directory of the
 // recipient's flow file.
 void RemoveDeadTemporariesOfHatch(support::FileSystem& files, const HatchForm& form,
-                                  const std::optional<support::NetAddress>& recipient,
-                                  const support::NetAddress& sender, std::int64_t nowSeconds) {
+                                  const HatchAddresses& addresses, std::int64_t nowSeconds) {
   const std::string outbound = form.OutboundDir.Str();
   RemoveDeadTemporaries(files, outbound, nowSeconds);
-  const std::string flowDir = FlowDirectory(files, outbound, sender, recipient.value_or(support::NetAddress{}));
+  const std::string flowDir =
+      FlowDirectory(files, outbound, addresses.Sender, addresses.Recipient.value_or(support::NetAddress{}));
   if (flowDir != outbound) {
     RemoveDeadTemporaries(files, flowDir, nowSeconds);
   }
+}
+
+// Places the TIC file holding `ticText` and enters it in the recipient's
+// flow file, as one step: a signal that ends the run waits for its end, and
+// cuts a wait for a busy node short. A TIC file that no flow file names
+// would never be sent nor removed: on failure it is removed again before
+// such a signal takes effect, and `failure` holds the text to show once the
+// step is over, since the operator is never waited for within it.
+bool PlaceAndEnterTic(support::FileSystem& files, const HatchForm& form, const HatchAddresses& addresses,
+                      const TicStamp& stamp, const std::string& ticText, const BusyWait& busyWait,
+                      std::string& failure) {
+  const support::EndSignalHold hold;
+  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, stamp, ticText);
+  if (!tic.Placed) {
+    failure = CannotCreate(tic.Path);
+    return false;
+  }
+  const auto keepFailure = [&failure](std::string_view text) { failure = text; };
+  if (!EnterInFlowFile(files, form, addresses.Recipient, addresses.Sender, tic.Path, keepFailure, busyWait)) {
+    support::EraseFile(files, tic.Path);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -95,10 +132,6 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     return static_cast<std::int16_t>(refusal->Field);
   }
   const HatchForm form = SendableForm(entered);
-  // Parsed once for the steps in the outbound: the recipient names the flow
-  // file, the sender's zone is the outbound's own (0: not given).
-  const std::optional<support::NetAddress> recipient = support::ParseNetAddress(form.RecipientAddress.View());
-  const support::NetAddress sender = support::ParseNetAddress(form.SenderAddress.View()).value_or(support::NetAddress{});
   FileCrcResult crc = ComputeFileCrc(files, form.FileName.Str().c_str(), {}, progress);
   if (crc.Status == FileCrcStatus::CannotOpen) {
     showError(CannotOpen(form.FileName));
@@ -121,16 +154,13 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
     return kDescriptionField;
   }
   const support::LocalDateTime now = clock.Now();
-  RemoveDeadTemporariesOfHatch(files, form, recipient, sender, support::SecondsSinceEpoch(now));
-  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(now),
-                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length));
-  if (!tic.Placed) {
-    showError(CannotCreate(tic.Path));
-    return kFileNameField;
-  }
-  if (!EnterInFlowFile(files, form, recipient, sender, tic.Path, showError, busyWait)) {
-    // No flow file names it: left, it would never be sent nor removed.
-    support::EraseFile(files, tic.Path);
+  const HatchAddresses addresses = AddressesOf(form);
+  RemoveDeadTemporariesOfHatch(files, form, addresses, support::SecondsSinceEpoch(now));
+  std::string failure;
+  if (!PlaceAndEnterTic(files, form, addresses, MakeTicStamp(now),
+                        TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length), busyWait,
+                        failure)) {
+    showError(failure);
     return kFileNameField;
   }
   return kTicWritten;
