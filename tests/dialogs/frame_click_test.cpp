@@ -10,6 +10,8 @@
 #include "dialogs/message_box.h"
 #include "dialogs/status_prompts.h"
 #include "support/cp437.h"
+#include "support/interval_timer.h"
+#include "testing/scripted_backend.h"
 #include "tui/screen/key_codes.h"
 
 namespace morvak::dialogs {
@@ -178,6 +180,29 @@ TEST_F(FrameClickTest, GivesNothingWithoutAClickOrWithoutMouse) {
   LastClickTime = 77;
   EXPECT_EQ(HandleFrameClick(target), 0);
   EXPECT_EQ(LastClickTime, 0u);
+}
+
+// Reports read ahead (while a key is looked for, say) reach the drag one at
+// a time: each moves the box from where the one before left it, so that a
+// pointer that overshoots a limit and comes back brings the box back too.
+TEST(MouseDragReports, EachReportReadAheadIsAStepOfItsOwn) {
+  test::ScriptedBackend backend;
+  support::ManualTimer timer{1000};
+  tui::Toolkit toolkit{backend, timer};
+  toolkit.SetDelay({});
+  LastClickTime = 0;
+  auto box = BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->BeginPass());
+  backend.Script({Press(40, 10), MoveTo(40, 2), MoveTo(40, 1), MoveTo(40, 5), Release(40, 5)});
+  toolkit.NextEvent();
+  MouseDrag drag(box->GetWindow(), box->Commands(), false, box->Commands().MoveCursor(), {40, 10});
+  ASSERT_FALSE(drag.IsOver());
+  EXPECT_FALSE(toolkit.KeyWaiting());  // reads the reports ahead
+  while (drag.Feed(toolkit.NextEvent()) == tui::GestureState::Going) {
+  }
+  EXPECT_EQ(box->GetWindow().Outer(), kHome.Moved(0, -4));
+  EXPECT_EQ(toolkit.GetMouse().Row(), 6);
 }
 
 }  // namespace

@@ -249,13 +249,4 @@ void Toolkit::Delay(unsigned milliseconds) {
   if (delay_) delay_(milliseconds);
 }
 
-GestureState ButtonRelease::Feed(const Event& event) {
-  if (std::holds_alternative<KeyEvent>(event)) {
-    toolkit_->PushBack(event);
-    toolkit_->GetMouse().ReleaseAll();
-    return GestureState::Done;
-  }
-  return IsOver() ? GestureState::Done : GestureState::Going;
-}
-
 }  // namespace morvak::tui

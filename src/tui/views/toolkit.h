@@ -154,25 +154,4 @@ class Toolkit {
   std::vector<ScreenRow> frame_;
 };
 
-// What a state fed by an event loop says after each event.
-enum class GestureState : std::uint8_t { Going, Done };
-
-// The wait until no mouse button is held (after a click or a drag), fed by
-// the caller's event loop an event at a time. A key, or the end of input,
-// ends it too: it counts as releasing every button and stays queued for
-// whoever reads next, so that a wait never outlives the keyboard.
-class ButtonRelease {
- public:
-  // Pre: toolkit outlives the wait.
-  explicit ButtonRelease(Toolkit& toolkit) : toolkit_(&toolkit) {}
-
-  // Whether no button is held, so the wait needs no (further) event.
-  bool IsOver() const { return !toolkit_->GetMouse().IsAnyButtonHeld(); }
-  // Pre: !IsOver(). The toolkit applied the event to the mouse when it read it.
-  GestureState Feed(const Event& event);
-
- private:
-  Toolkit* toolkit_;
-};
-
 }  // namespace morvak::tui
