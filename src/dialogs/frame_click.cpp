@@ -35,15 +35,15 @@ class ClickFollowUp final : public tui::Gesture {
   ClickFollowUp(FrameTarget& target, FrameClickResult hit, CellPos click)
       : target_(target), hit_(hit), click_(click), release_(target.Window.GetToolkit()) {
     switch (hit_) {
-      case MoveRegion:
+      case FrameClickResult::MoveRegion:
         if (!target_.Window.IsZoomed() && StartDrag(false)) return;
         MoveEnded();
         return;
-      case SizeCorner:
+      case FrameClickResult::SizeCorner:
         // Nothing follows when the status row cannot be saved.
         StartDrag(true);
         return;
-      case ZoomClick:
+      case FrameClickResult::ZoomClick:
         ToggleZoom(target_.Window);
         StartRelease();
         return;
@@ -68,7 +68,7 @@ class ClickFollowUp final : public tui::Gesture {
   // False when the status row could not be saved and so no drag takes place.
   bool StartDrag(bool sizing) {
     tui::Window& window = target_.Window;
-    if (!ShowStatusLineUnder(window, sizing ? MouseSizePrompt : MouseMovePrompt, saved_)) return false;
+    if (!ShowStatusLineUnder(window, sizing ? kMouseSizePrompt : kMouseMovePrompt, saved_)) return false;
     const tui::Cell cursor = sizing ? target_.Commands.SizeCursor() : target_.Commands.MoveCursor();
     phase_ = Phase::Dragging;
     drag_.emplace(window, target_.Commands, sizing, cursor, click_);
@@ -80,7 +80,7 @@ class ClickFollowUp final : public tui::Gesture {
     drag_.reset();
     RestoreStatusLineUnder(target_.Window, saved_);
     target_.LastCommand = tui::Command::None;
-    if (hit_ == MoveRegion) {
+    if (hit_ == FrameClickResult::MoveRegion) {
       MoveEnded();
       return;
     }
@@ -103,8 +103,8 @@ class ClickFollowUp final : public tui::Gesture {
 
   void Released() {
     phase_ = Phase::Over;
-    if (hit_ == SizeCorner) return;
-    if (hit_ == MoveRegion) {
+    if (hit_ == FrameClickResult::SizeCorner) return;
+    if (hit_ == FrameClickResult::MoveRegion) {
       target_.LastCommand = tui::Command::None;
       return;
     }
@@ -212,7 +212,7 @@ FrameClickResult HandleFrameClick(FrameTarget& target) {
   tui::Mouse& mouse = toolkit.GetMouse();
   if (!target.Commands.IsMouseEnabled() || !mouse.IsPresent() || !tui::IsMouseClick(target.LastCommand)) {
     LastClickTime = 0;
-    return 0;
+    return FrameClickResult::Outside;
   }
 
   const CellPos click{mouse.Column(), mouse.Row()};
@@ -224,15 +224,15 @@ FrameClickResult HandleFrameClick(FrameTarget& target) {
   } else {
     // The interval is the unsigned difference, so that it stays right when
     // the count wraps or crosses 2^31.
-    if (window.HasOption(tui::kWinResizable) && hit == MoveRegion &&
+    if (window.HasOption(tui::kWinResizable) && hit == FrameClickResult::MoveRegion &&
         now - LastClickTime <= DoubleClickCounts) {
-      hit = ZoomClick;
+      hit = FrameClickResult::ZoomClick;
     }
     LastClickTime = 0;
   }
 
   window.Redraw();
-  if (hit == MoveRegion || hit == SizeCorner || hit == ZoomClick) {
+  if (IsFrameGesture(hit)) {
     auto follow = std::make_unique<ClickFollowUp>(target, hit, click);
     if (!follow->IsOver()) target.Follow = std::move(follow);
   } else {

@@ -43,10 +43,16 @@ struct CellPos {
   friend bool operator==(const CellPos&, const CellPos&) = default;
 };
 
+// Whether a click on that place moves, sizes or zooms the box.
+constexpr bool IsFrameGesture(FrameClickResult hit) {
+  return hit == FrameClickResult::MoveRegion || hit == FrameClickResult::SizeCorner ||
+         hit == FrameClickResult::ZoomClick;
+}
+
 // Evaluates a mouse click that the box's controls did not take and gives the
 // code of the place clicked (MoveRegion, SizeCorner, ZoomClick, CloseBox or
-// another toolkit hit code); 0 when the processing did not end on a click or
-// there is no mouse. A click on the top line drags the box or, as the second
+// another toolkit hit code); Outside when the processing did not end on a
+// click or there is no mouse. A click on the top line drags the box or, as the second
 // click of a double click, zooms it; one on the size corner sizes it. What
 // that needs of the events to come is left in target.Follow.
 FrameClickResult HandleFrameClick(FrameTarget& target);
@@ -69,8 +75,6 @@ class MouseDrag final : public tui::Gesture {
   // Over at once when no button was held.
   bool IsOver() const override { return over_; }
   tui::GestureState Feed(const tui::Event& event) override;
-  // Where the mouse cursor is.
-  CellPos Grip() const { return grip_; }
 
  private:
   // The pointer's motion since the last report, in mickeys; the report

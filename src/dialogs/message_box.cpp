@@ -95,10 +95,10 @@ class BoxRun {
 
   void ClickEnded() {
     const FrameClickResult hit = HandleFrameClick(target_);
-    if (hit == CloseBox) {
+    if (hit == FrameClickResult::CloseBox) {
       command_ = tui::Command::Cancel;
       phase_ = Phase::ClosingClick;
-    } else if (hit == MoveRegion || hit == SizeCorner || hit == ZoomClick) {
+    } else if (IsFrameGesture(hit)) {
       command_ = tui::Command::None;
       phase_ = Phase::AfterClick;
     } else {
@@ -143,7 +143,7 @@ std::unique_ptr<tui::DialogBox> BuildDialogBox(tui::Toolkit& toolkit, const BoxR
   // The boxes' command processors get no help routine, so no help button.
   const BoxLayout layout = LayoutDialogBox(request, screen.Columns(), screen.Rows(), false);
   const tui::Rect inner{layout.Inner.X1, layout.Inner.Y1, layout.Inner.X2, layout.Inner.Y2};
-  auto box = std::make_unique<tui::DialogBox>(toolkit, inner, BoxColors, BoxOptions, BoxControlColors);
+  auto box = std::make_unique<tui::DialogBox>(toolkit, inner, BoxColors, kBoxOptions, BoxControlColors);
   if (box->ErrorStatus() != 0) {
     errorCode = box->ErrorStatus();
     return nullptr;
@@ -182,7 +182,7 @@ BoxRequest MessageBoxRequest(std::string_view title, std::string_view text,
   request.Text = text;
   request.Title = title;
   request.Labels = "&Ok";
-  request.Commands = MessageBoxCommands;
+  request.Commands = kMessageBoxCommands;
   request.CommandCount = 1;
   request.DefaultButton = 1;
   request.ExtraRows = 0;
@@ -193,15 +193,15 @@ BoxRequest MessageBoxRequest(std::string_view title, std::string_view text,
 void MessageBox(tui::Toolkit& toolkit, std::string_view title, std::string_view text,
                 std::uint16_t helpIndex) {
   const BoxRequest request =
-      MessageBoxRequest(title, text, helpIndex == 0 ? MessageBoxHelpIndex : helpIndex);
+      MessageBoxRequest(title, text, helpIndex == 0 ? kMessageBoxHelpIndex : helpIndex);
   std::unique_ptr<tui::DialogBox> box = BuildDialogBox(toolkit, request);
   tui::Command command = tui::Command::None;
   RunDialogBox(box.get(), command);
 }
 
 void ErrorBox(tui::Toolkit& toolkit, std::string_view text, std::uint16_t helpIndex) {
-  MessageBox(toolkit, ErrorBoxTitle, ErrorBoxText(text),
-             helpIndex == 0 ? ErrorBoxHelpIndex : helpIndex);
+  MessageBox(toolkit, kErrorBoxTitle, ErrorBoxText(text),
+             helpIndex == 0 ? kErrorBoxHelpIndex : helpIndex);
 }
 
 }  // namespace morvak::dialogs

@@ -39,7 +39,7 @@ class KeyboardMove final : public tui::Gesture {
   // Shows the prompt on the status row. The toolkit keeps the address of
   // the saved row for a resize, so the gesture never moves from here on.
   bool ShowPrompt() {
-    return ShowStatusLineUnder(window_, resizable_ ? KeyboardResizePrompt : KeyboardMovePrompt, saved_);
+    return ShowStatusLineUnder(window_, resizable_ ? kKeyboardResizePrompt : kKeyboardMovePrompt, saved_);
   }
 
   bool IsOver() const override { return over_; }

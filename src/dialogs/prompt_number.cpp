@@ -25,7 +25,7 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
                   std::uint16_t helpIndex, NumberKind kind, std::int32_t lo, std::int32_t hi,
                   std::int32_t& value) {
   cancelled = true;
-  if (helpIndex == 0) helpIndex = PromptHelpIndex;
+  if (helpIndex == 0) helpIndex = kPromptHelpIndex;
   const int fieldWidth = PromptFieldWidth(lo, hi);
   const std::string text = BuildPromptText(prompt, lo, hi);
   if (!IsKnownKind(kind)) return false;
@@ -34,7 +34,7 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
   BoxRequest request;
   request.Text = text;
   request.Labels = "&Ok\nAbbruch";
-  request.Commands = PromptCommands;
+  request.Commands = kPromptCommands;
   request.CommandCount = 2;
   request.DefaultButton = 1;
   request.ExtraRows = kFieldRows;

@@ -4,17 +4,14 @@
 #include <string_view>
 
 #include "tui/screen/color_set.h"
+#include "tui/views/hit_code.h"
 #include "tui/views/window.h"
 
 namespace morvak::dialogs {
 
-// Codes of the places on a box's frame (the toolkit's hot-spot codes) and
-// the result of a click on it.
-using FrameClickResult = std::uint8_t;
-inline constexpr FrameClickResult MoveRegion = 7;   // top frame line: drag to move
-inline constexpr FrameClickResult SizeCorner = 8;   // bottom right: drag to size
-inline constexpr FrameClickResult ZoomClick = 9;    // second click on the move region in time
-inline constexpr FrameClickResult CloseBox = 10;    // top left: close as cancelled
+// The place on a box's frame that a click landed on, and so what it does
+// (MoveRegion, SizeCorner, ZoomClick and CloseBox are the box's own).
+using FrameClickResult = tui::HitCode;
 
 // Where a box's frame may lie on a screen of the given size: the first and
 // the last screen row stay free; it may grow to the screen's size.

@@ -65,7 +65,7 @@ class FrameClickTest : public BoxTest {
 TEST_F(FrameClickTest, DraggingTheTitleLineMovesTheBoxInWholeCells) {
   Script({Press(40, 10), MoveTo(43, 11), MoveTo(45, 13), Release(45, 13)});
   EXPECT_EQ(RunBox(), kHome.Moved(5, 3));
-  EXPECT_TRUE(PromptShown(MouseMovePrompt));
+  EXPECT_TRUE(PromptShown(kMouseMovePrompt));
   const std::string last = Shots().back().Text;
   EXPECT_EQ(Region(last, 1, 25, 80, 25), std::string(80, '.') + "\n");
   EXPECT_EQ(Region(last, 28, 13, 30, 13), "╒═[\n");
@@ -118,7 +118,7 @@ TEST_F(FrameClickTest, TheSizeCornerStopsAtTheMinimumWidth) {
   Script({Press(58, 16), MoveTo(50, 16), MoveTo(45, 16), MoveTo(40, 16), MoveTo(40, 18),
           Release(40, 18)});
   EXPECT_EQ(RunBox(), (tui::Rect{23, 10, 49, 18}));
-  EXPECT_TRUE(PromptShown(MouseSizePrompt));
+  EXPECT_TRUE(PromptShown(kMouseSizePrompt));
 }
 
 TEST_F(FrameClickTest, ADoubleClickOnTheTitleZoomsAndASecondOneUnzooms) {
@@ -172,13 +172,13 @@ TEST_F(FrameClickTest, F5ZoomsAndUnzooms) {
 TEST_F(FrameClickTest, GivesNothingWithoutAClickOrWithoutMouse) {
   FrameTarget target{box->GetWindow(), box->Commands(), tui::Command::Accept};
   LastClickTime = 77;
-  EXPECT_EQ(HandleFrameClick(target), 0);
+  EXPECT_EQ(HandleFrameClick(target), FrameClickResult::Outside);
   EXPECT_EQ(LastClickTime, 0u);
 
   box->Commands().EnableMouse(false);
   target.LastCommand = tui::Command::MouseClick;
   LastClickTime = 77;
-  EXPECT_EQ(HandleFrameClick(target), 0);
+  EXPECT_EQ(HandleFrameClick(target), FrameClickResult::Outside);
   EXPECT_EQ(LastClickTime, 0u);
 }
 

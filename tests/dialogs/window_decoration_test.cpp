@@ -34,12 +34,14 @@ TEST_F(WindowDecorationTest, PlacesHotSpotsAndKeepsTheOuterRowsFree) {
   DecorateWindow(window, "Titel", BoxColors);
   struct Case {
     int column, row;
-    std::uint8_t code;
+    FrameClickResult code;
   };
   const Case cases[] = {
-      {21, 8, tui::kHitFrame}, {22, 8, CloseBox},   {24, 8, CloseBox},   {25, 8, MoveRegion},
-      {55, 8, MoveRegion},     {56, 8, tui::kHitFrame}, {60, 15, SizeCorner}, {61, 15, SizeCorner},
-      {40, 12, tui::kHitInner},
+      {21, 8, FrameClickResult::Frame},      {22, 8, FrameClickResult::CloseBox},
+      {24, 8, FrameClickResult::CloseBox},   {25, 8, FrameClickResult::MoveRegion},
+      {55, 8, FrameClickResult::MoveRegion}, {56, 8, FrameClickResult::Frame},
+      {60, 15, FrameClickResult::SizeCorner}, {61, 15, FrameClickResult::SizeCorner},
+      {40, 12, FrameClickResult::Inner},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(window.HitTest(c.column, c.row), c.code) << c.column << "," << c.row;
@@ -64,7 +66,7 @@ TEST_F(WindowDecorationTest, AWindowThatCannotBeSizedGetsNoSizeCornerOrScrollBar
   ASSERT_TRUE(window.Open());
   EXPECT_EQ(Row(8, 20, 61), "╒═[■]════════════ Titel ═════════════════╕");
   EXPECT_EQ(Row(15, 20, 61), "╘════════════════════════════════════════╛");
-  EXPECT_EQ(window.HitTest(60, 15), tui::kHitFrame);
+  EXPECT_EQ(window.HitTest(60, 15), FrameClickResult::Frame);
   EXPECT_EQ(window.Limits().MinWidth, 3);
 }
 
@@ -75,8 +77,8 @@ TEST_F(WindowDecorationTest, TheInactiveLookMovesTheCloseBoxAndDropsTheTitle) {
   window.SetActive(false);
   EXPECT_EQ(Row(8, 20, 25), "╒[■]══");
   EXPECT_EQ(Row(8, 36, 45), "══════════");
-  EXPECT_EQ(window.HitTest(22, 8), MoveRegion);
-  EXPECT_EQ(window.HitTest(61, 15), SizeCorner);
+  EXPECT_EQ(window.HitTest(22, 8), FrameClickResult::MoveRegion);
+  EXPECT_EQ(window.HitTest(61, 15), FrameClickResult::SizeCorner);
   EXPECT_EQ(toolkit.GetScreen().At(62, 12).Attr, 0x08);
 }
 
