@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+#include "dialogs/frame_target.h"
 #include "dialogs/window_decoration.h"
 #include "tui/screen/cell.h"
 #include "tui/screen/event.h"
@@ -20,21 +20,6 @@ inline constexpr std::uint32_t DoubleClickCounts = 250000;
 // Timer count of the last click on a box's move region that may start a
 // double click; 0 for none. Every frame click rearms or clears it.
 inline std::uint32_t LastClickTime = 0;
-
-// What the frame handling works on: a box's window, the command processor
-// that reads its keys and mouse, the command its processing ended on, and
-// what a call leaves for the box's event loop to feed (a drag, a keyboard
-// move, the wait for the mouse buttons' release); none when the call did all.
-struct FrameTarget {
-  FrameTarget(tui::Window& window, const tui::CommandProcessor& commands,
-              tui::Command lastCommand = tui::Command::None)
-      : Window(window), Commands(commands), LastCommand(lastCommand) {}
-
-  tui::Window& Window;
-  const tui::CommandProcessor& Commands;
-  tui::Command LastCommand;
-  std::unique_ptr<tui::Gesture> Follow;
-};
 
 // A screen cell.
 struct CellPos {
