@@ -21,14 +21,12 @@ bool IsCancelCommand(tui::Command command) {
 
 }  // namespace
 
-bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelled,
-                  std::uint16_t helpIndex, NumberKind kind, std::int32_t lo, std::int32_t hi,
-                  std::int32_t& value) {
-  cancelled = true;
+PromptAnswer PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, std::uint16_t helpIndex,
+                          NumberKind kind, std::int32_t lo, std::int32_t hi, std::int32_t& value) {
   if (helpIndex == 0) helpIndex = kPromptHelpIndex;
   const int fieldWidth = PromptFieldWidth(lo, hi);
   const std::string text = BuildPromptText(prompt, lo, hi);
-  if (!IsKnownKind(kind)) return false;
+  if (!IsKnownKind(kind)) return PromptAnswer::Cancelled;
   std::string editText = std::to_string(NarrowToKind(kind, value));
 
   BoxRequest request;
@@ -40,7 +38,7 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
   request.ExtraRows = kFieldRows;
   request.HelpIndex = helpIndex;
   std::unique_ptr<tui::DialogBox> box = BuildDialogBox(toolkit, request);
-  if (!box) return false;
+  if (!box) return PromptAnswer::Cancelled;
 
   const tui::Rect inner = box->GetWindow().Inner();
   const int row = inner.Height() - 3;
@@ -48,10 +46,11 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
   if (!box->AddEditField(row, column, static_cast<std::size_t>(fieldWidth),
                          tui::Picture(PromptPicture(kind, fieldWidth)),
                          tui::TextBinding::To(editText), helpIndex, tui::kFieldReplaceFirst)) {
-    return false;
+    return PromptAnswer::Cancelled;
   }
   box->FocusField();
 
+  bool cancelled = true;
   for (;;) {
     tui::Command command = tui::Command::None;
     RunDialogBox(box.get(), command);
@@ -63,7 +62,7 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
     // A refused answer is edited further in the field.
     box->FocusField();
   }
-  return !cancelled;
+  return cancelled ? PromptAnswer::Cancelled : PromptAnswer::Confirmed;
 }
 
 }  // namespace morvak::dialogs

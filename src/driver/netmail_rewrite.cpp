@@ -13,7 +13,7 @@ bool OpenIfTaken(msgbase::MsgBase& base, std::int32_t number, const TakenNetmail
   }
   base.SeekNumber(number);
   base.OpenMessage();
-  return base.Work()->OpenError == msgbase::outcome::kOk && IsTakenNetmail(base, taken);
+  return base.Work()->OpenError == msgbase::MsgOutcome::Ok && IsTakenNetmail(base, taken);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ RewriteResult RewriteNetmailAgain(support::Clock& clock, support::FileSystem& fi
     return {};
   }
   base->SetFolder(folder);
-  bool found = base->OpenFolder() == msgbase::outcome::kOk && OpenIfTaken(*base, taken.Number, taken);
+  bool found = base->OpenFolder() == msgbase::MsgOutcome::Ok && OpenIfTaken(*base, taken.Number, taken);
   // Renumbered: the serial finds it elsewhere. Without a serial nothing does.
   if (!found && taken.Serial != 0) {
     found = TakeNetmail(*base, taken.Serial, 0);

@@ -19,9 +19,6 @@ namespace morvak::tic {
 
 namespace {
 
-constexpr auto kFileNameField = static_cast<std::int16_t>(HatchField::FileName);
-constexpr auto kDescriptionField = static_cast<std::int16_t>(HatchField::Description);
-
 std::string CannotOpen(std::string_view name) {
   return std::string("Kann ").append(name).append(" nicht öffnen"_cp437);
 }
@@ -70,26 +67,26 @@ std::string CrcCancelledText(std::string_view fileName) {
   return std::string("Lesen von ").append(fileName).append(" abgebrochen");
 }
 
-std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descriptions, support::Clock& clock,
-                      support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait,
-                      const CrcProgress& progress) {
+TicResult WriteTic(const HatchForm& entered, const DescriptionList& descriptions, support::Clock& clock,
+                   support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait,
+                   const CrcProgress& progress) {
   if (!IsSendableFileName(entered)) {
     showError(kFileNameHoldsControls);
-    return kFileNameField;
+    return HatchField::FileName;
   }
   const HatchForm form = SendableForm(entered);
   FileCrcResult crc = ComputeFileCrc(files, form.FileName.Str().c_str(), {}, progress);
   if (crc.Status == FileCrcStatus::CannotOpen) {
     showError(CannotOpen(form.FileName));
-    return kFileNameField;
+    return HatchField::FileName;
   }
   if (crc.Status == FileCrcStatus::Cancelled) {
     showError(CrcCancelledText(form.FileName));
-    return kFileNameField;
+    return HatchField::FileName;
   }
   if (crc.Status == FileCrcStatus::ReadError) {
     showError(std::string("Fehler beim Lesen von ").append(form.FileName.View()));
-    return kFileNameField;
+    return HatchField::FileName;
   }
 
   // Read before anything is made: a description file that cannot be read
@@ -97,16 +94,16 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
   std::optional<std::string> description = DescriptionText(files, form, descriptions);
   if (!description) {
     showError(CannotOpen(form.Description));
-    return kDescriptionField;
+    return HatchField::Description;
   }
   const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(clock.Now()),
                                      TicHeadLines(form) + *description + TicTailLines(form, crc.Crc));
   if (!tic.Placed) {
     showError(CannotCreate(tic.Path));
-    return kFileNameField;
+    return HatchField::FileName;
   }
   if (!EnterInFlowFile(files, form, tic.Path, showError, busyWait)) {
-    return kFileNameField;
+    return HatchField::FileName;
   }
   return kTicWritten;
 }

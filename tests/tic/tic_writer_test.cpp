@@ -91,7 +91,7 @@ class WriteTicTest : public ::testing::Test {
     progress = {};
   }
 
-  std::int16_t Hatch() {
+  TicResult Hatch() {
     BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}, {}};
     return WriteTic(form, descriptions, clock, files, [this](std::string_view text) { errors.emplace_back(text); },
                     wait, progress);
@@ -352,7 +352,7 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
     const char* what;
     std::function<void(WriteTicTest&)> arrange;
     std::function<std::string(const WriteTicTest&)> message;
-    std::int16_t result;
+    TicResult result;
     Names left;
     std::string ticContent;  // of MO71CC95.TIC when left
   };
@@ -362,41 +362,41 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
        [](const WriteTicTest& t) {
          return "Kann " + t.dir.Join("files/missing.zip") + std::string(" nicht öffnen"_cp437);
        },
-       0, {}, ""},
+       HatchField::FileName, {}, ""},
       {"file to send is a directory",
        [](WriteTicTest& t) { t.form.FileName = t.dir.Join("files"); },
        [](const WriteTicTest& t) { return "Kann " + t.dir.Join("files") + std::string(" nicht öffnen"_cp437); },
-       0, {}, ""},
+       HatchField::FileName, {}, ""},
       {"file to send cannot be read",
        [](WriteTicTest& t) { t.form.FileName = "/proc/self/mem"; },
        [](const WriteTicTest&) { return std::string("Fehler beim Lesen von /proc/self/mem"); },
-       0, {}, ""},
+       HatchField::FileName, {}, ""},
       {"CRC pass cancelled by the operator",
        [](WriteTicTest& t) { t.progress = [](std::uint64_t, std::uint64_t) { return false; }; },
        [](const WriteTicTest& t) { return "Lesen von " + t.dir.Join("files/hatch.zip") + " abgebrochen"; },
-       0, {}, ""},
+       HatchField::FileName, {}, ""},
       {"TIC file cannot be created",
        [](WriteTicTest& t) { t.form.OutboundDir = t.dir.Join("nowhere"); },
        [](const WriteTicTest& t) { return "Kann " + t.dir.Join("nowhere") + "/MO71CC95.TIC nicht erstellen"; },
-       0, {}, ""},
+       HatchField::FileName, {}, ""},
       // The description file exists but cannot be read: it is read before
       // the TIC file is made, so none is.
       {"description file cannot be read",
        [](WriteTicTest& t) { t.form.Description = "/proc/self/mem"; },
        [](const WriteTicTest&) { return "Kann /proc/self/mem" + std::string(" nicht öffnen"_cp437); },
-       2, {}, ""},
+       HatchField::Description, {}, ""},
       {"recipient address without a node",
        [](WriteTicTest& t) { t.form.RecipientAddress = "240/100"; },
        [](const WriteTicTest&) { return std::string("Fehler in der Adresse des Emfängers"_cp437); },
-       0, {"MO71CC95.TIC"}, wholeTicToNet},
+       HatchField::FileName, {"MO71CC95.TIC"}, wholeTicToNet},
       {"flow file cannot be written",
        [](WriteTicTest& t) { std::filesystem::create_directory(t.outbound + "/00F00064.CLO"); },
        [](const WriteTicTest& t) { return "Kann " + t.outbound + "/00F00064.CLO nicht erstellen"; },
-       0, {"00F00064.CLO", "MO71CC95.TIC"}, wholeTic},
+       HatchField::FileName, {"00F00064.CLO", "MO71CC95.TIC"}, wholeTic},
       {"node busy with another program",
        [](WriteTicTest& t) { test::WriteFile(t.outbound + "/00f00064.bsy", std::to_string(::getpid())); },
        [](const WriteTicTest& t) { return "Node 2:240/100 ist belegt (" + t.outbound + "/00f00064.bsy)"; },
-       0, {"00f00064.bsy", "MO71CC95.TIC"}, wholeTic},
+       HatchField::FileName, {"00f00064.bsy", "MO71CC95.TIC"}, wholeTic},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -476,7 +476,7 @@ TEST_F(WriteTicTest, AFileNameWithATextBreakIsRefused) {
     }
     errors.clear();
     form.FileName = name;
-    EXPECT_EQ(Hatch(), static_cast<std::int16_t>(HatchField::FileName));
+    EXPECT_EQ(Hatch(), HatchField::FileName);
     EXPECT_EQ(errors, std::vector<std::string>{std::string("Der Dateiname enthält Steuerzeichen"_cp437)});
     EXPECT_TRUE(Outbound().empty());
   }
@@ -511,9 +511,9 @@ TEST(WriteTicOnFilesThatCannotGrow, ATicFileThatCannotBeWrittenWholeIsRemovedAnd
   files.SetFileSizeLimit(40);
   support::FixedClock clock{kHatchTime};
   std::vector<std::string> errors;
-  const std::int16_t field = WriteTic(FormIn("/hatch"), {}, clock, files,
+  const TicResult field = WriteTic(FormIn("/hatch"), {}, clock, files,
                                       [&](std::string_view text) { errors.emplace_back(text); });
-  EXPECT_EQ(field, 0);
+  EXPECT_EQ(field, HatchField::FileName);
   EXPECT_EQ(errors, std::vector<std::string>{"Kann /hatch/out/MO71CC95.TIC nicht erstellen"});
   EXPECT_TRUE(files.NamesIn("/hatch/out").empty());
 }
@@ -559,7 +559,7 @@ TEST(WriteTicOnFilesInMemory, TwoHatchesRacingForAStaleBusyFileEnterEachTicFileO
   HatchForm second = FormIn("/hatch");
   second.Description = "Zweiter";
   const BusyWait wait{milliseconds(1000), milliseconds(100), [](milliseconds) {}, {}};
-  std::int16_t secondResult = 0;
+  TicResult secondResult = HatchField::FileName;
   files.BeforeCall(support::FileOperation::Exchange, 1,
                    [&] { secondResult = WriteTic(second, {}, clock, files, show, wait); });
   EXPECT_EQ(WriteTic(first, {}, clock, files, show, wait), kTicWritten);
