@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "dialogs/frame_target.h"
-#include "dialogs/window_decoration.h"
 #include "tui/screen/cell.h"
 #include "tui/screen/event.h"
 #include "tui/views/command_processor.h"
 #include "tui/views/gesture.h"
+#include "tui/views/hit_code.h"
 #include "tui/views/mouse.h"
 #include "tui/views/window.h"
 
@@ -20,6 +20,10 @@ inline constexpr std::uint32_t DoubleClickCounts = 250000;
 // Timer count of the last click on a box's move region that may start a
 // double click; 0 for none. Every frame click rearms or clears it.
 inline std::uint32_t LastClickTime = 0;
+
+// The place on a box's frame that a click landed on, and so what it does
+// (MoveRegion, SizeCorner, ZoomClick and CloseBox are the box's own).
+using FrameClickResult = tui::HitCode;
 
 // A screen cell.
 struct CellPos {

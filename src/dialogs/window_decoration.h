@@ -4,14 +4,9 @@
 #include <string_view>
 
 #include "tui/screen/color_set.h"
-#include "tui/views/hit_code.h"
 #include "tui/views/window.h"
 
 namespace morvak::dialogs {
-
-// The place on a box's frame that a click landed on, and so what it does
-// (MoveRegion, SizeCorner, ZoomClick and CloseBox are the box's own).
-using FrameClickResult = tui::HitCode;
 
 // Where a box's frame may lie on a screen of the given size: the first and
 // the last screen row stay free; it may grow to the screen's size.

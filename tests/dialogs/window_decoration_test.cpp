@@ -7,6 +7,7 @@
 #include "box_fixture.h"
 #include "support/cp437.h"
 #include "dialogs/box_colors.h"
+#include "dialogs/frame_click.h"
 #include "tui/views/frame.h"
 #include "tui/views/window.h"
 
