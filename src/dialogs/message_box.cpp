@@ -34,12 +34,17 @@ void BindWindowKeys(tui::CommandProcessor& commands) {
 class BoxRun {
  public:
   explicit BoxRun(tui::DialogBox& box)
-      : box_(box), window_(box.GetWindow()), toolkit_(window_.GetToolkit()), target_{window_, box.Commands()} {}
+      : box_(box),
+        window_(box.GetWindow()),
+        toolkit_(window_.GetToolkit()),
+        target_{window_, box.Commands()} {}
 
   tui::Command Run() {
     BeginPass();
     while (phase_ != Phase::Over) Feed(toolkit_.NextEvent());
-    toolkit_.GetMouse().MoveTo(mouseColumn_, mouseRow_);
+    // A drag or a zoom may have put the mouse cursor where the pointer is
+    // not; the screen after the box shows it where the pointer is.
+    toolkit_.GetMouse().FollowPointer();
     return command_;
   }
 
@@ -53,9 +58,6 @@ class BoxRun {
   };
 
   void BeginPass() {
-    const tui::Mouse& mouse = toolkit_.GetMouse();
-    mouseColumn_ = mouse.Column();
-    mouseRow_ = mouse.Row();
     if (box_.BeginPass()) {
       phase_ = Phase::Processing;
       return;
@@ -127,8 +129,6 @@ class BoxRun {
   FrameTarget target_;
   Phase phase_ = Phase::Processing;
   tui::Command command_ = tui::Command::None;
-  int mouseColumn_ = 0;
-  int mouseRow_ = 0;
 };
 
 }  // namespace

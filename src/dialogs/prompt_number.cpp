@@ -45,7 +45,8 @@ PromptAnswer PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, std::u
   const int column = inner.Width() / 2 - fieldWidth / 2 + 1;
   if (!box->AddEditField(row, column, static_cast<std::size_t>(fieldWidth),
                          tui::Picture(PromptPicture(kind, fieldWidth)),
-                         tui::TextBinding::To(editText), helpIndex, tui::kFieldReplaceFirst)) {
+                         tui::TextBinding::To(editText), helpIndex,
+                         tui::kFieldReplaceFirst | tui::kFieldEndBehindText)) {
     return PromptAnswer::Cancelled;
   }
   box->FocusField();

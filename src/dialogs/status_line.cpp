@@ -37,19 +37,28 @@ void WithWindowLifted(tui::Window& window, Change change) {
   window.SetOptions(options);
 }
 
+// Shows the prompt and keeps its row above the windows and their shadows,
+// which a box on the second-to-last row or a zoomed one casts on it.
+bool ShowStatusLineOnTop(tui::Toolkit& toolkit, std::string_view text, SavedStatusLine& saved) {
+  tui::Screen& screen = toolkit.GetScreen();
+  toolkit.ClearTopRow();
+  if (!ShowStatusLine(screen, text, saved)) return false;
+  toolkit.SetTopRow(StatusRow(screen), screen.GetRow(StatusRow(screen)));
+  return true;
+}
+
 }  // namespace
 
 bool ShowStatusLineUnder(tui::Window& window, std::string_view text, SavedStatusLine& saved) {
   tui::Toolkit& toolkit = window.GetToolkit();
-  tui::Screen& screen = toolkit.GetScreen();
   bool shown = false;
-  WithWindowLifted(window, [&] { shown = ShowStatusLine(screen, text, saved); });
+  WithWindowLifted(window, [&] { shown = ShowStatusLineOnTop(toolkit, text, saved); });
   if (shown) {
     // The toolkit calls this with the windows off the screen: the former
     // row comes back where it still lies, the prompt goes to the last row.
-    toolkit.SetResizeHook(&saved, [&screen, &saved, prompt = std::string(text)](int) {
-      RestoreStatusLine(screen, saved);
-      ShowStatusLine(screen, prompt, saved);
+    toolkit.SetResizeHook(&saved, [&toolkit, &saved, prompt = std::string(text)](int) {
+      RestoreStatusLine(toolkit.GetScreen(), saved);
+      ShowStatusLineOnTop(toolkit, prompt, saved);
     });
   }
   return shown;
@@ -57,6 +66,7 @@ bool ShowStatusLineUnder(tui::Window& window, std::string_view text, SavedStatus
 
 void RestoreStatusLineUnder(tui::Window& window, SavedStatusLine& saved) {
   window.GetToolkit().ClearResizeHook(&saved);
+  window.GetToolkit().ClearTopRow();
   WithWindowLifted(window, [&] { RestoreStatusLine(window.GetToolkit().GetScreen(), saved); });
 }
 

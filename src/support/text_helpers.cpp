@@ -42,10 +42,10 @@ std::string PadTo(std::string_view text, char fill, std::uint8_t length) {
   return result;
 }
 
-std::string CenterVisible(std::string_view text, std::uint8_t width) {
+std::string CenterVisible(std::string_view text, std::size_t width) {
   std::size_t codes = 0;
   for (const char ch : text) codes += IsColorCode(ch) ? 1 : 0;
-  const auto widened = static_cast<std::uint8_t>(width + codes);
+  const std::size_t widened = width + codes;
   if (text.size() >= widened) return std::string(text);
   const std::size_t left = (widened - text.size()) / 2;
   std::string result(widened, ' ');

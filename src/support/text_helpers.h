@@ -34,9 +34,9 @@ inline constexpr bool IsColorCode(char ch) { return ch >= 1 && ch <= 3; }
 // `text` centred in `width` visible columns: the color codes 1, 2 and 3 are
 // not counted, so the result is longer than `width` by their number. A text
 // that does not fit is returned unchanged; an odd margin puts the extra blank
-// on the right. The widened width is taken modulo 256, as texts have at most
-// 255 characters.
-std::string CenterVisible(std::string_view text, std::uint8_t width);
+// on the right. Any width is taken whole, so a row of a screen wider than
+// 255 columns is centred too.
+std::string CenterVisible(std::string_view text, std::size_t width);
 
 // The DOS packed form of a local date and time: date word (year - 1980,
 // month, day) high, time word (hour, minute, second / 2) low; hundredths

@@ -42,7 +42,8 @@ std::string Region(const std::string& screenText, int x1, int y1, int x2, int y2
 }
 
 std::uint8_t AttrAt(const Snapshot& snapshot, int column, int row) {
-  const std::size_t rowLength = 80 * 2 + 1;
+  // Two hex digits a cell and the '\n', on a screen of any width.
+  const std::size_t rowLength = snapshot.Attributes.find('\n') + 1;
   const std::size_t at = static_cast<std::size_t>(row - 1) * rowLength + (column - 1) * 2;
   return static_cast<std::uint8_t>(std::stoi(snapshot.Attributes.substr(at, 2), nullptr, 16));
 }

@@ -138,6 +138,33 @@ TEST(BoxesOnEverySize, TheStatusRowIsTheLastRowAndTheLimitsReachTheEdges) {
   }
 }
 
+TEST(BoxesOnEverySize, TheKeyboardPromptIsCentredInTheWholeWidthAboveAZoomedBoxsShadow) {
+  const Size sizes[] = {{80, 24}, {80, 25}, {132, 43}, {255, 25}, {256, 25}, {300, 25}};
+  for (const Size size : sizes) {
+    SizedBoxes f(size);
+    auto box = BuildDialogBox(f.toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
+    ASSERT_NE(box, nullptr);
+    f.Script({kZoomKey, kMoveKey, Key(tui::kKeyEsc), kEnter});
+    tui::Command command = tui::Command::None;
+    RunDialogBox(box.get(), command);
+    // Shot 2 waits for the Esc that ends the move: the zoomed box's shadow
+    // falls on the last row, from column 3 on, and the prompt covers it.
+    const Snapshot& moving = f.Shot(2);
+    const std::string row = Region(moving.Text, 1, size.Rows, size.Columns, size.Rows);
+    // 65 visible columns, the odd blank on the right.
+    const int left = (size.Columns - 65) / 2;
+    EXPECT_EQ(row.find_first_not_of(' '), static_cast<std::size_t>(left)) << Name(size) << "\n" << row;
+    EXPECT_EQ(row.substr(static_cast<std::size_t>(left), 5), "Shift") << Name(size);
+    for (int column = 1; column <= size.Columns; ++column) {
+      const std::uint8_t attr = testing::AttrAt(moving, column, size.Rows);
+      EXPECT_TRUE(attr == 0x70 || attr == 0x74) << Name(size) << " column " << column;
+    }
+    EXPECT_EQ(testing::AttrAt(moving, left + 1, size.Rows), 0x74) << Name(size);
+    // Afterwards the shadow is back on the row.
+    EXPECT_EQ(testing::AttrAt(f.LastShot(), 3, size.Rows), 0x08) << Name(size);
+  }
+}
+
 TEST(BoxResize, AnOpenBoxIsMovedInsideTheSmallerScreenAndStaysWhenItGrows) {
   SizedBoxes f({132, 43});
   auto box = BuildDialogBox(f.toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));

@@ -93,14 +93,15 @@ TEST_F(FrameClickTest, AFastDragPastALimitTakesTheBoxUpToTheLimit) {
     CellPos to;
     tui::Rect frame;
     CellPos mouse;  // the mouse cursor stays on the place of the frame pressed
+    CellPos after;  // ... until the box closes: then it is where the pointer is
   };
   const Case cases[] = {
-      {"up past the first free row", {40, 10}, {40, 1}, {23, 2, 58, 8}, {40, 2}},
-      {"left past the screen edge", {40, 10}, {1, 10}, {1, 10, 36, 16}, {18, 10}},
-      {"right and down past both edges", {40, 10}, {80, 25}, {45, 18, 80, 24}, {62, 18}},
-      {"right within, up past the limit", {40, 10}, {45, 1}, {28, 2, 63, 8}, {45, 2}},
-      {"narrower than the minimum width", {58, 16}, {30, 16}, {23, 10, 49, 16}, {49, 16}},
-      {"larger than the screen", {58, 16}, {80, 25}, {23, 10, 80, 24}, {80, 24}},
+      {"up past the first free row", {40, 10}, {40, 1}, {23, 2, 58, 8}, {40, 2}, {40, 1}},
+      {"left past the screen edge", {40, 10}, {1, 10}, {1, 10, 36, 16}, {18, 10}, {1, 10}},
+      {"right and down past both edges", {40, 10}, {80, 25}, {45, 18, 80, 24}, {62, 18}, {80, 25}},
+      {"right within, up past the limit", {40, 10}, {45, 1}, {28, 2, 63, 8}, {45, 2}, {45, 1}},
+      {"narrower than the minimum width", {58, 16}, {30, 16}, {23, 10, 49, 16}, {49, 16}, {30, 16}},
+      {"larger than the screen", {58, 16}, {80, 25}, {23, 10, 80, 24}, {80, 24}, {80, 25}},
   };
   for (const Case& c : cases) {
     box = BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
@@ -108,8 +109,10 @@ TEST_F(FrameClickTest, AFastDragPastALimitTakesTheBoxUpToTheLimit) {
     Script({Press(c.press.Column, c.press.Row), MoveTo(c.to.Column, c.to.Row),
             Release(c.to.Column, c.to.Row)});
     EXPECT_EQ(RunBox(), c.frame) << c.what;
-    EXPECT_EQ(toolkit.GetMouse().Column(), c.mouse.Column) << c.what;
-    EXPECT_EQ(toolkit.GetMouse().Row(), c.mouse.Row) << c.what;
+    // The last wait of the box, for the Esc that closes it.
+    EXPECT_EQ(GlyphAt(Shots().back(), c.mouse.Column, c.mouse.Row), "♦") << c.what;
+    EXPECT_EQ(toolkit.GetMouse().Column(), c.after.Column) << c.what;
+    EXPECT_EQ(toolkit.GetMouse().Row(), c.after.Row) << c.what;
   }
 }
 
@@ -135,8 +138,11 @@ TEST_F(FrameClickTest, ADoubleClickOnTheTitleZoomsAndASecondOneUnzooms) {
     }
   }
   EXPECT_TRUE(zoomedWithMouseOnTop);
+  // Unzoomed, the mouse cursor is put on the middle of the top frame line
+  // again; once the box has closed it is where the pointer was last seen.
+  EXPECT_EQ(GlyphAt(Shots().back(), 40, 10), "♦");
   EXPECT_EQ(toolkit.GetMouse().Column(), 40);
-  EXPECT_EQ(toolkit.GetMouse().Row(), 10);
+  EXPECT_EQ(toolkit.GetMouse().Row(), 2);
 }
 
 TEST_F(FrameClickTest, ASlowSecondClickOnlyRearmsTheDoubleClick) {

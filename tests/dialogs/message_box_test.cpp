@@ -169,6 +169,34 @@ TEST_F(MessageBoxTest, EndsOnEnterEscAndClicks) {
   }
 }
 
+TEST_F(MessageBoxTest, AfterTheBoxTheMouseCursorIsWhereThePointerWasLastReported) {
+  toolkit.GetMouse().Show();
+  const auto pointerAt = [](int column, int row) {
+    return tui::MouseEvent{tui::MouseAction::Move, 0, column, row, false};
+  };
+  struct Case {
+    std::vector<tui::Event> events;  // the pointer is at 5, 5 when the box opens
+    int column, row;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {{pointerAt(70, 20), Key(tui::kKeyEnter)}, 70, 20, "moved, then Enter"},
+      {{pointerAt(70, 20), pointerAt(12, 3), Key(tui::kKeyEsc)}, 12, 3, "moved twice, then Esc"},
+      {{Key(tui::kKeyEnter)}, 5, 5, "not moved"},
+  };
+  for (const Case& c : cases) {
+    backend.Push(pointerAt(5, 5));
+    toolkit.NextEvent();
+    for (const tui::Event& event : c.events) backend.Push(event);
+    RunMessage("Fehlermeldung", "Datei fehlt !");
+    EXPECT_TRUE(backend.IsScriptDone()) << c.what;
+    EXPECT_EQ(toolkit.GetMouse().Column(), c.column) << c.what;
+    EXPECT_EQ(toolkit.GetMouse().Row(), c.row) << c.what;
+    toolkit.Flush();
+    EXPECT_EQ(backend.At(c.column, c.row), tui::Mouse::kDefaultCursor) << c.what;
+  }
+}
+
 TEST_F(MessageBoxTest, HelpKeyShowsNoHelpAndTheBoxHasNoHelpButton) {
   Script({Key(tui::kKeyF1), Key(tui::kKeyEnter)});
   EXPECT_EQ(RunMessage("Fehlermeldung", "Datei fehlt !"), tui::Command::Accept);

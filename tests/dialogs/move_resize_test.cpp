@@ -86,6 +86,8 @@ TEST_F(MoveResizeTest, StatusRowShowsTheKeysAndComesBackAfterwards) {
   EXPECT_EQ(StatusRow(Shots()[2]), prompt + "\n");
   EXPECT_EQ(testing::AttrAt(Shots()[2], 8, 25), 0x74);
   EXPECT_EQ(testing::AttrAt(Shots()[2], 17, 25), 0x70);
+  // The prompt stands above the shadow of the box moved down onto row 24.
+  for (int column : {25, 30, 58, 59, 60}) EXPECT_EQ(testing::AttrAt(Shots()[2], column, 25), 0x70) << column;
   EXPECT_EQ(StatusRow(Shots().back()), dots);
   // The shadow reaches the last row while the box stands there...
   EXPECT_EQ(testing::AttrAt(Shots().back(), 30, 25), 0x08);

@@ -113,8 +113,78 @@ TEST_F(PromptNumberTest, ARefusedAnswerCanBeCorrected) {
   Push(Key(tui::kKeyBackspace));
   Push(Key(tui::kKeyEnter));
   std::int32_t value = 0;
-  EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Unsigned16, 1, 250, value), PromptAnswer::Confirmed);
+  EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Unsigned16, 1, 250, value),
+            PromptAnswer::Confirmed);
   EXPECT_EQ(value, 9);
+}
+
+TEST_F(PromptNumberTest, TheKeysAnOperatorTriesGiveTheNumberMeant) {
+  // The variable starts at 0, so the field shows "0" until it is replaced.
+  const tui::KeyEvent enter = Key(tui::kKeyEnter);
+  const tui::KeyEvent backspace = Key(tui::kKeyBackspace);
+  const tui::KeyEvent digit3 = Key(tui::CharKey('3'));
+  struct Case {
+    std::int32_t hi;
+    std::vector<tui::Event> events;
+    std::int32_t answer;
+  };
+  const Case cases[] = {
+      {4, {digit3, enter}, 3},
+      {4, {backspace, digit3, enter}, 3},
+      {4, {Key(tui::kKeyDel), digit3, enter}, 3},
+      {4, {Key(tui::CtrlKey('Y')), digit3, enter}, 3},
+      {4, {Key(tui::kKeyEnd), backspace, digit3, enter}, 3},
+      {4, {Key(tui::CharKey('9')), enter, backspace, digit3, enter}, 3},
+      {250, {Key(tui::CharKey('1')), Key(tui::CharKey('2')), digit3, backspace, enter}, 12},
+      {250, {Key(tui::CharKey('2')), Key(tui::CharKey('5')), Key(tui::CharKey('1')), enter, backspace,
+             enter}, 25},
+  };
+  for (const Case& c : cases) {
+    for (const tui::Event& event : c.events) Push(event);
+    std::int32_t value = 0;
+    EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Signed32, 1, c.hi, value),
+              PromptAnswer::Confirmed)
+        << c.answer << " of " << c.hi;
+    EXPECT_EQ(value, c.answer) << c.hi;
+    EXPECT_TRUE(backend.IsScriptDone()) << c.answer << " of " << c.hi;
+    backend.DiscardInput();
+  }
+}
+
+TEST_F(PromptNumberTest, TheCursorFollowsTheMovedBoxAndHidesWhereTheBoxCutsTheFieldOff) {
+  // "Nummer (1..250) :": the inner area is columns 24 to 57, rows 10 to 16;
+  // the field's first cell is column 40 of row 13, its cursor on the "0" there.
+  const tui::KeyEvent move = Key(tui::CtrlFunctionKey(5));
+  const tui::KeyEvent enter = Key(tui::kKeyEnter);
+  struct Case {
+    std::vector<tui::Event> events;
+    bool shown;
+    int column, row;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {{}, true, 40, 13, "as opened"},
+      {{move, Key(tui::kKeyLeft), Key(tui::kKeyUp), enter}, true, 39, 12, "moved"},
+      {{move, Key(tui::kKeyLeft, true), enter}, true, 40, 13, "narrowed by one"},
+      {{move, Key(tui::kKeyHome, true), Key(tui::kKeyPgUp, true), enter}, false, 0, 0, "smallest"},
+      {{move, Key(tui::kKeyHome, true), enter}, false, 0, 0, "narrowest"},
+      {{move, Key(tui::kKeyPgUp, true), enter}, false, 0, 0, "lowest"},
+  };
+  for (const Case& c : cases) {
+    for (const tui::Event& event : c.events) Push(event);
+    tui::CursorState cursor;
+    backend.Do([&] { cursor = backend.Cursor(); });
+    Push(Key(tui::kKeyEsc));
+    std::int32_t value = 0;
+    EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Signed32, 1, 250, value),
+              PromptAnswer::Cancelled)
+        << c.what;
+    EXPECT_EQ(cursor.Shape != tui::CursorShape::Hidden, c.shown) << c.what;
+    if (c.shown) {
+      EXPECT_EQ(cursor.Column, c.column) << c.what;
+      EXPECT_EQ(cursor.Row, c.row) << c.what;
+    }
+  }
 }
 
 TEST_F(PromptNumberTest, AbbruchEscCloseBoxAndRightButtonCancel) {
@@ -135,7 +205,8 @@ TEST_F(PromptNumberTest, AbbruchEscCloseBoxAndRightButtonCancel) {
     for (const tui::Event& event : c.events) Push(event);
     Push(Key(tui::kKeyEnter));  // would accept 17 if the box stayed open
     std::int32_t value = 17;
-    EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Signed32, 1, 250, value), PromptAnswer::Cancelled)
+    EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Signed32, 1, 250, value),
+              PromptAnswer::Cancelled)
         << c.what;
     EXPECT_FALSE(backend.IsScriptDone()) << c.what;
     backend.DiscardInput();
@@ -145,13 +216,15 @@ TEST_F(PromptNumberTest, AbbruchEscCloseBoxAndRightButtonCancel) {
 TEST_F(PromptNumberTest, ShowsNothingForAnUnknownKindOrWithoutATerminal) {
   Script({Key(tui::kKeyEnter)});
   std::int32_t value = 1;
-  EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, static_cast<NumberKind>(5), 1, 9, value), PromptAnswer::Cancelled);
+  EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, static_cast<NumberKind>(5), 1, 9, value),
+            PromptAnswer::Cancelled);
   EXPECT_TRUE(Shots().empty());
 
   test::ScriptedBackend none(test::ScriptedBackend::Options{0, 0, false, false});
   support::ManualTimer clock;
   tui::Toolkit noTerminal(none, clock);
-  EXPECT_EQ(PromptNumber(noTerminal, "Nummer", 0, NumberKind::Signed32, 1, 9, value), PromptAnswer::Cancelled);
+  EXPECT_EQ(PromptNumber(noTerminal, "Nummer", 0, NumberKind::Signed32, 1, 9, value),
+            PromptAnswer::Cancelled);
   EXPECT_EQ(none.PresentCount(), 0);
 }
 

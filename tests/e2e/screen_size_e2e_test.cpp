@@ -17,7 +17,9 @@
 namespace morvak::e2e {
 namespace {
 
+using test::FrameAt;
 using test::TmuxSession;
+using test::WaitForFrame;
 using test::WaitUntil;
 
 struct Size {
@@ -26,16 +28,6 @@ struct Size {
 };
 
 std::string Name(const Size& size) { return std::to_string(size.Columns) + "x" + std::to_string(size.Rows); }
-
-// The corners of a box frame from (x1, y1) to (x2, y2), 1-based.
-bool FrameAt(const TmuxSession& tmux, int x1, int y1, int x2, int y2) {
-  return tmux.TextAt(y1, x1, 1) == "╒" && tmux.TextAt(y1, x2, 1) == "╕" && tmux.TextAt(y2, x1, 1) == "╘" &&
-         tmux.TextAt(y2, x2, 1) == "╛";
-}
-
-bool WaitForFrame(const TmuxSession& tmux, int x1, int y1, int x2, int y2) {
-  return WaitUntil([&] { return FrameAt(tmux, x1, y1, x2, y2); });
-}
 
 std::string Repeat(const std::string& glyph, int n) {
   std::string text;

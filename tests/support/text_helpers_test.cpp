@@ -85,9 +85,18 @@ TEST(CenterVisible, ColorCodesTakeNoColumn) {
 TEST(CenterVisible, ReturnsATextThatDoesNotFitUnchanged) {
   EXPECT_EQ(CenterVisible("abcdefgh", 5), "abcdefgh");
   EXPECT_EQ(CenterVisible("abcde", 5), "abcde");
-  // Width and codes are added in 8 bits: 255 + 2 wraps to 1, so nothing fits.
+}
+
+TEST(CenterVisible, CentresInAWidthBeyond255) {
+  // Width and codes are added whole: 255 + 2 does not wrap to 1.
   const std::string wide = "\x01" + std::string(10, 'a') + "\x01";
-  EXPECT_EQ(CenterVisible(wide, 255), wide);
+  const std::string in255 = CenterVisible(wide, 255);
+  EXPECT_EQ(in255.size(), 257u);
+  EXPECT_EQ(in255.find('\x01'), 122u);
+  // A status row of a 300-column screen: 145 blanks left, 145 right.
+  const std::string in300 = CenterVisible(wide, 300);
+  EXPECT_EQ(in300, std::string(145, ' ') + wide + std::string(145, ' '));
+  EXPECT_EQ(CenterVisible("abc", 256), std::string(126, ' ') + "abc" + std::string(127, ' '));
 }
 
 TEST(PackedTime, PacksDateAndTimeWords) {

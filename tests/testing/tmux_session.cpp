@@ -89,9 +89,13 @@ void ApplySgr(std::string_view parameters, int& fg, int& bg) {
 }  // namespace
 
 std::vector<ScreenCell> ParseStyledRow(std::string_view line, int columns) {
-  std::vector<ScreenCell> cells;
   int fg = 7;
   int bg = 0;
+  return ParseStyledRow(line, columns, fg, bg);
+}
+
+std::vector<ScreenCell> ParseStyledRow(std::string_view line, int columns, int& fg, int& bg) {
+  std::vector<ScreenCell> cells;
   for (std::size_t i = 0; i < line.size();) {
     if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
       const std::size_t end = line.find_first_of("ABCDEFGHJKSTfmnsulh", i + 2);
@@ -124,6 +128,15 @@ bool TmuxInstalled() { return Run("tmux -V >/dev/null 2>&1").second; }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   return Poll(timeout, done);
+}
+
+bool FrameAt(const TmuxSession& tmux, int x1, int y1, int x2, int y2) {
+  return tmux.TextAt(y1, x1, 1) == "╒" && tmux.TextAt(y1, x2, 1) == "╕" && tmux.TextAt(y2, x1, 1) == "╘" &&
+         tmux.TextAt(y2, x2, 1) == "╛";
+}
+
+bool WaitForFrame(const TmuxSession& tmux, int x1, int y1, int x2, int y2) {
+  return WaitUntil([&] { return FrameAt(tmux, x1, y1, x2, y2); });
 }
 
 TmuxSession::TmuxSession(const std::filesystem::path& directory, const std::string& command, int columns,
@@ -231,7 +244,10 @@ std::vector<std::string> TmuxSession::Rows() const {
 std::vector<std::vector<ScreenCell>> TmuxSession::Cells() const {
   std::vector<std::vector<ScreenCell>> rows;
   std::istringstream lines(ScreenWithAttributes());
-  for (std::string line; std::getline(lines, line);) rows.push_back(ParseStyledRow(line, columns_));
+  // tmux sets a color again only where it changes, even across rows.
+  int fg = 7;
+  int bg = 0;
+  for (std::string line; std::getline(lines, line);) rows.push_back(ParseStyledRow(line, columns_, fg, bg));
   rows.resize(static_cast<std::size_t>(rows_), ParseStyledRow("", columns_));
   return rows;
 }

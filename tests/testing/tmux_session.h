@@ -20,8 +20,11 @@ struct ScreenCell {
   std::uint8_t Attr = 0x07;
 };
 
-// The cells of one row of `capture-pane -e` output, `columns` of them.
+// The cells of one row of `capture-pane -e` output, `columns` of them; the
+// second form starts in the colors fg and bg (DOS color numbers) and
+// leaves there the colors the row ends in.
 std::vector<ScreenCell> ParseStyledRow(std::string_view line, int columns = 80);
+std::vector<ScreenCell> ParseStyledRow(std::string_view line, int columns, int& fg, int& bg);
 
 // A program running in a private tmux server (80x25 unless told), for tests
 // that drive it as an operator would. Each session has its own socket; the
@@ -93,6 +96,11 @@ class TmuxSession {
   int rows_;
   bool started_ = false;
 };
+
+// Whether the pane shows the corners of a box frame from (x1, y1) to
+// (x2, y2), 1-based; WaitForFrame polls (bounded) until it does.
+bool FrameAt(const TmuxSession& tmux, int x1, int y1, int x2, int y2);
+bool WaitForFrame(const TmuxSession& tmux, int x1, int y1, int x2, int y2);
 
 // Quotes a text for sh.
 std::string ShellQuote(std::string_view text);

@@ -40,8 +40,9 @@ TEST(FieldEditorReplace, AnyOtherEditingCallEndsIt) {
       {"right", [](FieldEditor& e) { e.MoveRight(); }, "172"},
       {"home", [](FieldEditor& e) { e.MoveHome(); }, "712"},
       {"end", [](FieldEditor& e) { e.MoveEnd(); }, "127"},
-      {"delete", [](FieldEditor& e) { e.DeleteAtCursor(); }, "72"},
-      {"backspace", [](FieldEditor& e) { e.DeleteBeforeCursor(); }, "712"},
+      // The text is taken as a whole: either deletion clears it.
+      {"delete", [](FieldEditor& e) { e.DeleteAtCursor(); }, "7"},
+      {"backspace", [](FieldEditor& e) { e.DeleteBeforeCursor(); }, "7"},
       {"clear", [](FieldEditor& e) { e.Clear(); }, "7"},
       {"insert", [](FieldEditor& e) { e.ToggleInsertMode(); }, "72"},
       {"click", [](FieldEditor& e) { e.MoveTo(2); }, "127"},
@@ -61,14 +62,15 @@ Event Key(KeyCode code) { return KeyEvent{code, false}; }
 Event Char(char c) { return KeyEvent{CharKey(static_cast<std::uint8_t>(c)), false}; }
 
 // A number prompt's box on the scripted backend: a "#" field, as wide as
-// the range's bounds, replacing its text on the first character, then
+// the range's bounds, replacing its text on the first character, End going
+// behind a text that fills it, then
 // "&Ok" (accept, default) and "&Abbruch". Inner area columns 24-57, rows
 // 9-16; the field starts at column 39 of row 12.
 struct PromptBox {
   PromptBox(std::size_t width, std::string initial) : number(std::move(initial)) {
     box.AddStaticText(2, 3, "Nummer :");
     box.AddEditField(4, 16, width, Picture(std::string(width, '#')), TextBinding::To(number), 115,
-                     kFieldReplaceFirst);
+                     kFieldReplaceFirst | kFieldEndBehindText);
     box.AddButton("&Ok", 8, 6, 8, Command::Accept, 115, true);
     box.AddButton("&Abbruch", 19, 6, 9, Command::Cancel, 115);
     box.Commands().EnableMouse(true);
@@ -103,14 +105,23 @@ TEST(ReplacingField, TheFirstDigitReplacesTheValueUntilTheOperatorMovesOrEdits) 
       {1, "0", {Key(CtrlKey('Y')), Char('7')}, "7", 0},  // clearing first still works
       {1, "0", {Char('x'), Char('7')}, "7", 1},           // a refused letter keeps the value
       {1, "0", {Char('7'), Char('8')}, "7", 1},           // full after one digit
-      {1, "0", {Key(kKeyBackspace), Char('7')}, "0", 1},  // nothing to delete, yet replace is over
+      {1, "0", {Key(kKeyBackspace), Char('7')}, "7", 0},  // Backspace and Del clear the value shown
       {1, "0", {Key(kKeyDel), Char('7')}, "7", 0},
+      {1, "0", {Key(kKeyEnd), Key(kKeyBackspace), Char('7')}, "7", 0},  // End stands behind the "0"
+      {1, "0", {Key(kKeyEnd), Char('7')}, "0", 1},                      // ... where the field is full
+      {1, "0", {Key(kKeyEnd), Key(kKeyLeft), Key(kKeyBackspace), Char('7')}, "0", 1},
+      {1, "0", {Key(kKeyEnd), Key(kKeyDel), Char('7')}, "7", 0},
       // The 1..250 prompt: three cells holding "12".
       {3, "12", {Char('7')}, "7", 0},
       {3, "12", {Char('2'), Char('0'), Char('0')}, "200", 0},
       {3, "12", {Key(kKeyRight), Char('7')}, "172", 0},
       {3, "12", {Key(kKeyEnd), Char('7')}, "127", 0},
       {3, "12", {Key(kKeyEnd), Key(kKeyBackspace), Char('7')}, "17", 0},
+      {3, "12", {Key(kKeyBackspace), Char('7')}, "7", 0},
+      {3, "0", {Char('1'), Char('2'), Char('3'), Key(kKeyBackspace)}, "12", 0},
+      {3, "123", {Key(kKeyEnd), Key(kKeyBackspace)}, "12", 0},
+      {3, "123", {Key(kKeyEnd), Key(kKeyLeft), Key(kKeyBackspace)}, "13", 0},
+      {3, "123", {Key(kKeyHome), Key(kKeyEnd), Key(kKeyBackspace), Key(kKeyBackspace)}, "1", 0},
       {3, "12", {Key(kKeyIns), Char('7')}, "72", 0},  // overtype
       {3, "12", {MouseEvent{MouseAction::Press, kLeftButton, 40, 12}, Char('7')}, "172", 0},
       // Coming back to the field: the initial text is replaced again, an
@@ -135,11 +146,25 @@ TEST(ReplacingField, AnAnswerTheCallerRefusedIsEditedNotReplaced) {
   EXPECT_EQ(unchanged.Answer({Char('5')}), Command::Accept);
   EXPECT_EQ(unchanged.number, "5");
 
+  // The cursor stays behind the digits typed: Backspace takes the last one.
   PromptBox typed(2, "0");
   EXPECT_EQ(typed.Answer({Char('9'), Char('9')}), Command::Accept);
   typed.box.FocusField();
   EXPECT_EQ(typed.Answer({Key(kKeyBackspace), Char('5')}), Command::Accept);
-  EXPECT_EQ(typed.number, "59");
+  EXPECT_EQ(typed.number, "95");
+
+  PromptBox one(1, "0");
+  EXPECT_EQ(one.Answer({Char('9')}), Command::Accept);
+  one.box.FocusField();
+  EXPECT_EQ(one.Answer({Key(kKeyBackspace), Char('3')}), Command::Accept);
+  EXPECT_EQ(one.number, "3");
+
+  // Moved back over the digits before the answer, the cursor stays there.
+  PromptBox moved(3, "0");
+  EXPECT_EQ(moved.Answer({Char('1'), Char('2'), Char('3'), Key(kKeyLeft)}), Command::Accept);
+  moved.box.FocusField();
+  EXPECT_EQ(moved.Answer({Key(kKeyBackspace)}), Command::Accept);
+  EXPECT_EQ(moved.number, "13");
 }
 
 TEST(ReplacingField, WithoutTheOptionTypingIsAddedToTheText) {
@@ -152,6 +177,11 @@ TEST(ReplacingField, WithoutTheOptionTypingIsAddedToTheText) {
   fixture.backend.Script({Char('7'), Key(kKeyEnter)});
   EXPECT_EQ(box.Run(), Command::Accept);
   EXPECT_EQ(number, "712");
+  // End stops on the last character of a full text, as in the entry screen.
+  box.FocusField();
+  fixture.backend.Script({Key(kKeyEnd), Key(kKeyBackspace), Key(kKeyEnter)});
+  EXPECT_EQ(box.Run(), Command::Accept);
+  EXPECT_EQ(number, "72");
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ class Screen {
 
   // Pre: (column, row) lies on the screen.
   Cell At(int column, int row) const { return rows_[row - 1][column - 1]; }
+  const Row& GetRow(int row) const { return rows_[row - 1]; }
   const std::vector<Row>& AllRows() const { return rows_; }
   bool IsOnScreen(int column, int row) const { return Full().Contains(column, row); }
 

@@ -21,6 +21,7 @@ EditField::EditField(int row, int column, std::size_t width, Picture picture,
       text_(binding_.Load ? binding_.Load() : std::string()),
       editor_(text_, std::move(picture), width) {
   initial_ = text_;
+  editor_.SetEndBehindFullText(options_.Has(kFieldEndBehindText));
 }
 
 void EditField::Load() {

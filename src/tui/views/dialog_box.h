@@ -38,6 +38,9 @@ using FieldOptions = OptionSet<struct FieldOptionKind>;
 // When the field gets the focus with its initial text, the first character
 // typed replaces that text instead of being added to it.
 inline constexpr FieldOptions kFieldReplaceFirst = FieldOptions::Bit(0x0001);
+// End puts the cursor behind a text that fills the field, so that Backspace
+// takes its last character (FieldEditor::SetEndBehindFullText).
+inline constexpr FieldOptions kFieldEndBehindText = FieldOptions::Bit(0x0002);
 
 // The edit field of a dialog box: a text edited in place under a picture, at
 // a box-relative row and column (1-based), Width cells wide. Owned by the
@@ -145,7 +148,7 @@ class DialogBox {
   int AddButton(std::string_view label, int column, int row, int width, Command command,
                 std::uint16_t helpIndex = 0, bool isDefault = false);
   // The box's one edit field; a second one records kErrTooManyFields. `options`
-  // are the field's (kFieldReplaceFirst).
+  // are the field's (kFieldReplaceFirst, kFieldEndBehindText).
   bool AddEditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
                     std::uint16_t helpIndex = 0, FieldOptions options = {});
 

@@ -11,7 +11,13 @@ FieldEditor::FieldEditor(std::string& text, Picture picture, std::size_t width)
 
 void FieldEditor::Reload() {
   if (text_->size() > MaxLength()) text_->resize(MaxLength());
+  const bool wasBehind = pastEnd_;
   Place(cursor_);
+  pastEnd_ = wasBehind && IsBehindFullText();
+}
+
+bool FieldEditor::IsBehindFullText() const {
+  return MaxLength() > 0 && text_->size() == MaxLength() && cursor_ + 1 == MaxLength();
 }
 
 std::size_t FieldEditor::LastCursor() const {
@@ -72,7 +78,10 @@ void FieldEditor::MoveRight() { Place(cursor_ + 1); }
 
 void FieldEditor::MoveHome() { Place(0); }
 
-void FieldEditor::MoveEnd() { Place(text_->size()); }
+void FieldEditor::MoveEnd() {
+  Place(text_->size());
+  pastEnd_ = endBehindFull_ && IsBehindFullText();
+}
 
 void FieldEditor::MoveWordLeft() {
   std::size_t p = cursor_;
@@ -90,12 +99,19 @@ void FieldEditor::MoveWordRight() {
 }
 
 void FieldEditor::DeleteAtCursor() {
+  if (replace_) {
+    Clear();
+    return;
+  }
   if (cursor_ < text_->size()) text_->erase(cursor_, 1);
   Place(cursor_);
 }
 
 void FieldEditor::DeleteBeforeCursor() {
-  replace_ = false;
+  if (replace_) {
+    Clear();
+    return;
+  }
   if (pastEnd_) {
     text_->erase(cursor_, 1);
     Place(cursor_);

@@ -41,10 +41,16 @@ class FieldEditor {
 
   // Replace mode, for a field that has just got the focus with its initial
   // text: the cursor goes to the start, and the next typed character that
-  // the picture admits there replaces the whole text. Any other editing or
-  // movement call ends it first; a refused character leaves it on.
+  // the picture admits there replaces the whole text; Backspace and Del
+  // clear it, as the text is taken as a whole. Any other editing or movement
+  // call ends it first; a refused character leaves it on.
   void StartReplace();
   bool IsReplacing() const { return replace_; }
+
+  // With it on, End puts the cursor behind a text that fills the picture:
+  // it stays on the last cell, and Backspace takes the last character.
+  // Without it, End stops on the last character.
+  void SetEndBehindFullText(bool on) { endBehindFull_ = on; }
 
   TypeResult Type(char c);
   void MoveLeft();
@@ -62,7 +68,8 @@ class FieldEditor {
   void MoveTo(std::size_t position);
   // Puts the cursor on the text under the visible cell `column` (0-based).
   void MoveToColumn(std::size_t column) { MoveTo(offset_ + column); }
-  // Re-reads the text after the caller changed it: cut, cursor clamped.
+  // Re-reads the text after the caller changed it: cut, cursor clamped; a
+  // cursor behind a text that still fills the picture stays behind it.
   void Reload();
 
   // Whether every character of the text is admitted by the picture.
@@ -70,6 +77,8 @@ class FieldEditor {
 
  private:
   std::size_t LastCursor() const;
+  // The text fills the picture and the cursor is on its last cell.
+  bool IsBehindFullText() const;
   void Place(std::size_t position);
 
   std::string* text_;
@@ -82,6 +91,7 @@ class FieldEditor {
   bool pastEnd_ = false;
   bool insert_ = true;
   bool replace_ = false;
+  bool endBehindFull_ = false;
 };
 
 }  // namespace morvak::tui

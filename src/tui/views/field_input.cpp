@@ -44,6 +44,7 @@ void PlaceFieldCursor(Toolkit& toolkit, const Window& window, int column, int ro
   cursor.Column = window.ScreenColumn(column + static_cast<int>(editor.CursorColumn()));
   cursor.Row = window.ScreenRow(row);
   cursor.Shape = editor.IsInsertMode() ? CursorShape::Underline : CursorShape::Block;
+  if (!window.Inner().Contains(cursor.Column, cursor.Row)) cursor.Shape = CursorShape::Hidden;
   toolkit.SetCursor(cursor);
 }
 

@@ -38,7 +38,8 @@ std::optional<TypeResult> ApplyEditCommand(FieldEditor& editor, Command command,
 
 // Shows the cursor on the editor's cursor cell of a field whose first cell
 // is at the window-relative `column` and `row`: an underline in insert
-// mode, a block in overtype.
+// mode, a block in overtype. A cell that the window's inner area cuts off
+// (a box sized smaller than its field) hides the cursor.
 void PlaceFieldCursor(Toolkit& toolkit, const Window& window, int column, int row,
                       const FieldEditor& editor);
 

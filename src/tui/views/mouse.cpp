@@ -33,6 +33,10 @@ void Mouse::SetScreen(const Rect& screen) {
 
 void Mouse::MoveTo(int column, int row) { Place(column, row); }
 
+void Mouse::FollowPointer() {
+  if (pointerKnown_) Place(pointerColumn_, pointerRow_);
+}
+
 void Mouse::Place(int column, int row) {
   column_ = std::clamp(column, area_.X1, area_.X2);
   row_ = std::clamp(row, area_.Y1, area_.Y2);

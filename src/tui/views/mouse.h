@@ -55,6 +55,10 @@ class Mouse {
   // Puts the mouse (and its cursor) on a cell, kept inside the area. The
   // next report of the pointer moves it on from where the pointer is.
   void MoveTo(int column, int row);
+  // Puts the mouse back on the cell where the terminal last reported the
+  // pointer (kept inside the area), after a MoveTo took it elsewhere;
+  // nothing while the pointer is not known.
+  void FollowPointer();
 
   // The mouse cursor replaces character and attribute of the cell under the
   // mouse while it is shown.

@@ -53,6 +53,10 @@ void Toolkit::WriteConsoleLine(std::string_view text) {
 
 const std::vector<ScreenRow>& Toolkit::ShownRows() {
   frame_ = screen_.AllRows();
+  if (topRow_ && topRow_->first >= 1 && topRow_->first <= screen_.Rows() &&
+      topRow_->second.size() == static_cast<std::size_t>(screen_.Columns())) {
+    frame_[static_cast<std::size_t>(topRow_->first - 1)] = topRow_->second;
+  }
   if (mouse_.IsPresent() && mouse_.IsShown() && mouse_.IsPointerKnown() &&
       screen_.IsOnScreen(mouse_.Column(), mouse_.Row())) {
     frame_[static_cast<std::size_t>(mouse_.Row() - 1)][static_cast<std::size_t>(mouse_.Column() - 1)] =

@@ -120,6 +120,12 @@ class Toolkit {
   using ResizeHook = std::function<void(int formerRows)>;
   void SetResizeHook(const void* owner, ResizeHook hook);
   void ClearResizeHook(const void* owner);
+  // A row of cells shown above every window and shadow while it is set (the
+  // status row while it holds a prompt); the screen's own cells under it
+  // stay as the windows leave them. One at a time; cells that do not span
+  // the screen's width, or a row off the screen, are not shown.
+  void SetTopRow(int row, ScreenRow cells) { topRow_.emplace(row, std::move(cells)); }
+  void ClearTopRow() { topRow_.reset(); }
 
  private:
   const std::vector<ScreenRow>& ShownRows();
@@ -151,6 +157,7 @@ class Toolkit {
   bool quitting_ = false;
   std::vector<OpenWindow*> openWindows_;
   std::vector<std::pair<const void*, ResizeHook>> resizeHooks_;
+  std::optional<std::pair<int, ScreenRow>> topRow_;
   // The rows last given to the backend, kept to reuse their memory.
   std::vector<ScreenRow> frame_;
 };
