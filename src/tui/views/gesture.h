@@ -12,7 +12,7 @@ enum class GestureState : std::uint8_t { Going, Done };
 // Something the operator does over several events (a drag, a keyboard move,
 // the wait for the mouse buttons' release): a state that the one event loop
 // of its owner feeds, an event at a time, until it is done. A gesture never
-// reads events itself.
+// waits for an event itself.
 class Gesture {
  public:
   virtual ~Gesture() = default;
