@@ -51,26 +51,34 @@ std::optional<std::int32_t> ParseHexSerial(std::string_view word) {
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t ReadExportedSerialLines(support::TextLineReader& lines) {
+NetmailMsgId ReadExportedMsgIdLines(support::TextLineReader& lines) {
   std::string line;
   while (lines.Next(line)) {
     if (support::UpperStr(line).starts_with(kMsgIdStart)) {
-      return ParseHexSerial(WordAt(line, 3)).value_or(0);
+      NetmailMsgId msgId{ParseHexSerial(WordAt(line, 3)).value_or(0), std::nullopt};
+      if (msgId.Serial != 0) msgId.Address = support::ParseFullAddress(WordAt(line, 2));
+      return msgId;
     }
   }
-  return 0;
+  return {};
 }
 
-std::int32_t ReadExportedSerial(support::FileSystem& files, const std::string& path) {
+NetmailMsgId ReadExportedMsgId(support::FileSystem& files, const std::string& path) {
   if (path.empty()) {
-    return 0;
+    return {};
   }
   support::RawFile file(files);
   if (support::OpenTextFile(path, file) != support::kIoOk) {
-    return 0;
+    return {};
   }
   support::TextLineReader lines(file);
-  return ReadExportedSerialLines(lines);
+  return ReadExportedMsgIdLines(lines);
+}
+
+std::int32_t ReadExportedSerialLines(support::TextLineReader& lines) { return ReadExportedMsgIdLines(lines).Serial; }
+
+std::int32_t ReadExportedSerial(support::FileSystem& files, const std::string& path) {
+  return ReadExportedMsgId(files, path).Serial;
 }
 
 }  // namespace morvak::driver

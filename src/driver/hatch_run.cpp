@@ -93,10 +93,14 @@ HatchRun::~HatchRun() = default;
 int HatchRun::Run() {
   if (auto end = StartUp()) return *end;
   if (auto end = OpenNetmailFolder()) return *end;
-  if (wantedSerial_ == 0) {
+  bool taken = wanted_.Serial != 0 && TakeNetmail(*base_, wanted_, 0);
+  // An export that names its address takes only the netmail with that very
+  // MSGID; without one the operator picks the netmail by number.
+  if (!taken && (wanted_.Serial == 0 || wanted_.Address)) {
     if (auto end = ChooseByNumber()) return *end;
+    taken = TakeNetmail(*base_, wanted_, chosenNumber_);
   }
-  if (auto end = ImportChosenNetmail()) return *end;
+  if (auto end = ImportTakenNetmail(taken)) return *end;
   return EditAndCommit();
 }
 
@@ -119,7 +123,7 @@ std::optional<int> HatchRun::StartUp() {
 }
 
 std::optional<int> HatchRun::OpenNetmailFolder() {
-  wantedSerial_ = ReadExportedSerial(files_, arguments_.ExportedNetmail.value_or(std::string{}));
+  wanted_ = ReadExportedMsgId(files_, arguments_.ExportedNetmail.value_or(std::string{}));
   chosenNumber_ = 0;
   base_ = msgbase::MsgBase::Init(clock_, files_);
   if (!base_) return FatalMessage(kNoMemory);
@@ -130,11 +134,11 @@ std::optional<int> HatchRun::OpenNetmailFolder() {
   return std::nullopt;
 }
 
-std::optional<int> HatchRun::ImportChosenNetmail() {
-  if (TakeNetmail(*base_, wantedSerial_, chosenNumber_)) {
+std::optional<int> HatchRun::ImportTakenNetmail(bool taken) {
+  if (taken) {
+    if (!ImportNetmail(*base_, form_, descriptions_)) return FatalMessage(kNoMemory);
     // A message that did not open gives an empty form and no netmail to rewrite.
     if (base_->Work()->MsgOpen) taken_ = DescribeTaken(*base_);
-    if (!ImportNetmail(*base_, form_, descriptions_)) return FatalMessage(kNoMemory);
   }
   CompleteFromBoss(config_.BossList, form_);
   return std::nullopt;
@@ -177,7 +181,7 @@ int HatchRun::EditAndCommit() {
     mouse.Hide();
     if (command != kConfirmCommand) break;
     auto refusal = FindMissingField(form_);
-    if (!refusal) refusal = FindUnsendableFileName(form_);
+    if (!refusal) refusal = FindUnsendableValue(form_);
     if (!refusal) refusal = FindFileNameTooLong(form_);
     if (refusal) {
       ShowError(refusal->Message);
@@ -207,15 +211,11 @@ bool HatchRun::CommitNetmail() {
     base_.reset();
     return true;
   }
-  RewriteResult result;
-  if (base_) {
-    result = RewriteNetmail(*base_, form_);
-    base_.reset();
-  } else {
-    // The base is gone after the first rewrite: a confirmation after a
-    // failed hatch opens the folder and the same netmail once more.
-    result = RewriteNetmailAgain(clock_, files_, config_.NetmailDir, taken_, form_);
-  }
+  // Another program may have saved, deleted or cut the netmail while the
+  // form was shown: each confirmation opens the folder anew and rewrites
+  // the netmail only where it still is the one imported, or found again by
+  // its MSGID. base_ keeps the file last read open to compare with.
+  const RewriteResult result = RewriteTakenNetmail(clock_, files_, config_.NetmailDir, taken_, base_, form_);
   switch (result.Status) {
     case RewriteStatus::Written:
       NoteRewritten(taken_, form_);

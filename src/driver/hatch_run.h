@@ -55,7 +55,8 @@ class HatchRun {
   std::optional<int> StartUp();
   std::optional<int> OpenNetmailFolder();
   std::optional<int> ChooseByNumber();
-  std::optional<int> ImportChosenNetmail();
+  // `taken`: the open current message is the netmail to import.
+  std::optional<int> ImportTakenNetmail(bool taken);
   int EditAndCommit();
 
   // Console text, an empty line and "Beliebige Taste drücken..."; waits
@@ -81,8 +82,9 @@ class HatchRun {
   Configuration config_;
   tic::HatchForm form_;
   tic::DescriptionList descriptions_;
+  // Open on the netmail imported, then on the one last rewritten.
   std::unique_ptr<msgbase::MsgBase> base_;
-  std::int32_t wantedSerial_ = 0;
+  NetmailMsgId wanted_;
   std::int32_t chosenNumber_ = 0;
   // The netmail taken (number 0: none), to rewrite it once more.
   TakenNetmail taken_;

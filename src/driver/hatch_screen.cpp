@@ -187,11 +187,11 @@ std::optional<MissingField> FindFileNameTooLong(const HatchForm& form) {
   return std::nullopt;
 }
 
-std::optional<MissingField> FindUnsendableFileName(const HatchForm& form) {
-  if (tic::IsSendableFileName(form)) {
-    return std::nullopt;
+std::optional<MissingField> FindUnsendableValue(const HatchForm& form) {
+  if (const auto refusal = tic::FindUnsendableValue(form)) {
+    return MissingField{refusal->Message, refusal->Field};
   }
-  return MissingField{tic::kFileNameHoldsControls, HatchField::FileName};
+  return std::nullopt;
 }
 
 }  // namespace morvak::driver

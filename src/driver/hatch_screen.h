@@ -154,9 +154,10 @@ std::optional<MissingField> FindMissingField(const tic::HatchForm& form);
 // field, or nothing when the name fits.
 std::optional<MissingField> FindFileNameTooLong(const tic::HatchForm& form);
 
-// A file name holding CR, LF, NUL or 1Ah cannot be hatched: its "File" line
-// would name another file than the one whose CRC is taken. The refusal and
-// its field, or nothing for a name that can be sent.
-std::optional<MissingField> FindUnsendableFileName(const tic::HatchForm& form);
+// A value the TIC file cannot carry (tic::FindUnsendableValue): a file name
+// holding a text break, or a control byte a terminal acts on in a file
+// name, replaced name, address, file area or password. The refusal and its
+// field, or nothing when every value can be sent.
+std::optional<MissingField> FindUnsendableValue(const tic::HatchForm& form);
 
 }  // namespace morvak::driver

@@ -8,16 +8,24 @@
 
 namespace morvak::driver {
 
-bool TakeNetmail(msgbase::MsgBase& base, std::int32_t wantedSerial, std::int32_t chosenNumber) {
+bool CarriesMsgId(msgbase::MsgBase& base, const NetmailMsgId& wanted) {
+  return base.GetMsgIdSerial() == wanted.Serial && (!wanted.Address || base.GetMsgIdAddress() == wanted.Address);
+}
+
+bool TakeNetmail(msgbase::MsgBase& base, const NetmailMsgId& wanted, std::int32_t chosenNumber) {
   base.SeekNumber(chosenNumber > 0 ? chosenNumber : 1);
   while (base.HasCurrent()) {
     base.OpenMessage();
-    if (chosenNumber > 0 || base.GetMsgIdSerial() == wantedSerial) {
+    if (chosenNumber > 0 || CarriesMsgId(base, wanted)) {
       return true;
     }
     base.NextMessage();
   }
   return false;
+}
+
+bool TakeNetmail(msgbase::MsgBase& base, std::int32_t wantedSerial, std::int32_t chosenNumber) {
+  return TakeNetmail(base, NetmailMsgId{wantedSerial, std::nullopt}, chosenNumber);
 }
 
 void ReadTextToTearLine(msgbase::MsgBase& base,

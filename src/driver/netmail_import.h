@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "driver/configuration.h"
+#include "driver/exported_serial.h"
 #include "msgbase/msg_base.h"
 #include "tic/hatch_form.h"
 
@@ -13,11 +14,21 @@ namespace morvak::driver {
 // Width at which the netmail text is read into description lines.
 inline constexpr std::uint16_t kDescriptionWidth = 79;
 
+// Whether the open message of `base` carries the MSGID `wanted`: the same
+// serial bit for bit and, when `wanted` names an address, that address
+// (zone, net, node and point alike). A serial alone decides only where
+// `wanted` names no address: another system's netmail may carry the same
+// serial.
+bool CarriesMsgId(msgbase::MsgBase& base, const NetmailMsgId& wanted);
+
 // Steps through the scanned folder from `chosenNumber` (or from 1 when it is
 // 0) upward, opening each message, and stops on the first one taken: with a
-// number chosen the first message visited, otherwise the first whose MSGID
-// serial equals `wantedSerial` bit for bit. True when a message was taken;
-// it is then the open current message. False leaves no current message.
+// number chosen the first message visited, otherwise the first that
+// CarriesMsgId `wanted`. True when a message was taken; it is then the open
+// current message. False leaves no current message.
+bool TakeNetmail(msgbase::MsgBase& base, const NetmailMsgId& wanted, std::int32_t chosenNumber);
+
+// The same for a serial alone.
 bool TakeNetmail(msgbase::MsgBase& base, std::int32_t wantedSerial, std::int32_t chosenNumber);
 
 // Reads the open message's text from its start with lines of at most 79

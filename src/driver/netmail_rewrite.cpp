@@ -6,52 +6,74 @@
 namespace morvak::driver {
 namespace {
 
-// Opens message `number` of `base` and keeps it open when it is `taken`.
-bool OpenIfTaken(msgbase::MsgBase& base, std::int32_t number, const TakenNetmail& taken) {
+// Whether the open message of `base` is in the very file `held` has open.
+// Without such a file there is nothing to compare with.
+bool IsHeldFile(msgbase::MsgBase& base, const msgbase::MsgBase* held) {
+  if (held == nullptr || held->Work() == nullptr || !held->Work()->MsgOpen) {
+    return true;
+  }
+  return base.Work()->File->GetIdentity() == held->Work()->File->GetIdentity();
+}
+
+// Opens message `number` of `base` and keeps it open when it is `taken`,
+// in the file `held` has open.
+bool OpenIfTaken(msgbase::MsgBase& base, std::int32_t number, const TakenNetmail& taken,
+                 const msgbase::MsgBase* held) {
   if (!base.MessageExists(number)) {
     return false;
   }
   base.SeekNumber(number);
   base.OpenMessage();
-  return base.Work()->OpenError == msgbase::MsgOutcome::Ok && IsTakenNetmail(base, taken);
+  return base.Work()->OpenError == msgbase::MsgOutcome::Ok && IsHeldFile(base, held) &&
+         IsTakenNetmail(base, taken);
 }
 
-}  // namespace
-
-RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form) {
+// Writes the form's names and subject into the open message and saves it,
+// as one short step: a run ended from outside meanwhile ends after it, with
+// the netmail rewritten whole. The message stays open.
+RewriteResult SaveRewritten(msgbase::MsgBase& base, const tic::HatchForm& form) {
   RewriteResult result;
-  if (base.Work() == nullptr || !base.Work()->MsgOpen) {
-    base.Destroy();
-    return result;
-  }
   result.Path = base.Work()->File->GetFileName();
-  // One short step: a run ended from outside meanwhile ends after it, with
-  // the netmail rewritten whole.
   support::EndSignalHold hold;
   base.SetToName(form.RecipientName);
   base.SetFromName(form.SenderName);
   base.SetSubject(form.FileName);
   const std::uint16_t saved = base.SaveMessage();
-  base.Destroy();
   hold.Release();
   result.Status = saved == support::kIoOk ? RewriteStatus::Written : RewriteStatus::Failed;
   return result;
 }
 
-RewriteResult RewriteNetmailAgain(support::Clock& clock, support::FileSystem& files, std::string_view folder,
-                                  TakenNetmail& taken, const tic::HatchForm& form) {
+}  // namespace
+
+RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form) {
+  if (base.Work() == nullptr || !base.Work()->MsgOpen) {
+    base.Destroy();
+    return {};
+  }
+  support::EndSignalHold hold;  // the close belongs to the step
+  const RewriteResult result = SaveRewritten(base, form);
+  base.Destroy();
+  hold.Release();
+  return result;
+}
+
+RewriteResult RewriteTakenNetmail(support::Clock& clock, support::FileSystem& files, std::string_view folder,
+                                  TakenNetmail& taken, std::unique_ptr<msgbase::MsgBase>& held,
+                                  const tic::HatchForm& form) {
   if (taken.Number <= 0) {
     return {};
   }
-  const auto base = msgbase::MsgBase::Init(clock, files);
+  auto base = msgbase::MsgBase::Init(clock, files);
   if (!base) {
     return {};
   }
   base->SetFolder(folder);
-  bool found = base->OpenFolder() == msgbase::MsgOutcome::Ok && OpenIfTaken(*base, taken.Number, taken);
-  // Renumbered: the serial finds it elsewhere. Without a serial nothing does.
+  bool found =
+      base->OpenFolder() == msgbase::MsgOutcome::Ok && OpenIfTaken(*base, taken.Number, taken, held.get());
+  // Renumbered or saved anew: its MSGID finds it. Without a serial nothing does.
   if (!found && taken.Serial != 0) {
-    found = TakeNetmail(*base, taken.Serial, 0);
+    found = TakeNetmail(*base, taken.MsgId(), 0);
   }
   if (!found) {
     base->Destroy();
@@ -59,7 +81,16 @@ RewriteResult RewriteNetmailAgain(support::Clock& clock, support::FileSystem& fi
   }
   taken.Number = base->GetCurrentNumber();
   ReadTextToTearLine(*base, [](std::string_view) {});
-  return RewriteNetmail(*base, form);
+  taken.TextEnd = base->GetTextPosition();
+  const RewriteResult result = SaveRewritten(*base, form);
+  held = std::move(base);
+  return result;
+}
+
+RewriteResult RewriteNetmailAgain(support::Clock& clock, support::FileSystem& files, std::string_view folder,
+                                  TakenNetmail& taken, const tic::HatchForm& form) {
+  std::unique_ptr<msgbase::MsgBase> none;
+  return RewriteTakenNetmail(clock, files, folder, taken, none, form);
 }
 
 }  // namespace morvak::driver

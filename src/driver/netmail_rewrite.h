@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,13 +34,23 @@ struct RewriteResult {
 // destroyed.
 RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form);
 
-// Rewrites the netmail `taken` in `folder` once more after a failed hatch,
-// so that its subject names the file the next TIC file describes: opens a
-// new message base on the folder, takes message `taken.Number` when it is
-// still the netmail taken (IsTakenNetmail), otherwise the message with its
-// serial (`taken.Number` follows it), reads its text to the tear line as
-// the import did, and rewrites it as above. NotFound, with nothing written,
-// when neither is there or memory runs out.
+// Rewrites the netmail `taken` in `folder`, at every confirmation, so that
+// its subject names the file the next TIC file describes, and only when it
+// is still the netmail taken: opens a new message base on the folder and
+// takes message `taken.Number` when its file is the very file `held` has
+// open (same identity; so it is still linked there) and IsTakenNetmail
+// holds (not shorter than its text as read, the same MSGID or texts);
+// otherwise the message that carries its MSGID (`taken.Number` follows it).
+// It reads that text to the tear line as the import did, and rewrites it as
+// above, but keeps the new base open in `held` (the file compared with at
+// the next rewrite; `taken.TextEnd` follows it). NotFound, with nothing
+// written and `held` as it was, when neither is there or memory runs out.
+// Pre: `held` is empty, or open on the netmail last imported or rewritten.
+RewriteResult RewriteTakenNetmail(support::Clock& clock, support::FileSystem& files, std::string_view folder,
+                                  TakenNetmail& taken, std::unique_ptr<msgbase::MsgBase>& held,
+                                  const tic::HatchForm& form);
+
+// The same without a file to compare with: the MSGID or texts decide.
 RewriteResult RewriteNetmailAgain(support::Clock& clock, support::FileSystem& files, std::string_view folder,
                                   TakenNetmail& taken, const tic::HatchForm& form);
 

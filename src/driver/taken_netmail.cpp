@@ -1,5 +1,6 @@
 #include "driver/taken_netmail.h"
 
+#include "driver/netmail_import.h"
 #include "msgbase/msg_header.h"
 
 namespace morvak::driver {
@@ -22,14 +23,19 @@ TakenNetmail DescribeTaken(msgbase::MsgBase& base) {
   TakenNetmail taken;
   taken.Number = base.GetCurrentNumber();
   taken.Serial = base.GetMsgIdSerial();
+  taken.MsgIdAddress = base.GetMsgIdAddress();
+  taken.TextEnd = base.GetTextPosition();
   taken.Imported = TextsOf(base);
   taken.Rewritten = taken.Imported;
   return taken;
 }
 
 bool IsTakenNetmail(msgbase::MsgBase& base, const TakenNetmail& taken) {
+  if (base.Work() == nullptr || !base.Work()->MsgOpen || base.Work()->File->Size() < taken.TextEnd) {
+    return false;
+  }
   if (taken.Serial != 0) {
-    return base.GetMsgIdSerial() == taken.Serial;
+    return CarriesMsgId(base, taken.MsgId());
   }
   const NetmailTexts now = TextsOf(base);
   return now == taken.Imported || now == taken.Rewritten;

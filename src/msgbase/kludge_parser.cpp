@@ -84,6 +84,7 @@ void ParseAddressKludge(std::string_view line, KludgeFields& fields) {
   } else if (BeginsWith(line, "MSGID")) {
     ParseAddressWord(KludgeWord(line, 2), fields.OrigAddress);
     fields.MsgIdSerial = HexSerial(KludgeWord(line, 3));
+    fields.MsgIdAddress = support::ParseFullAddress(KludgeWord(line, 2));
   } else if (BeginsWith(line, "REPLY")) {
     ParseAddressWord(KludgeWord(line, 2), fields.DestAddress);
   }

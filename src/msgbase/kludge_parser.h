@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "support/net_address.h"
@@ -9,11 +10,12 @@ namespace morvak::msgbase {
 
 // What the kludge lines of a message text set: both addresses (completed
 // from the header's nets and nodes and the default zone before the first
-// line) and the MSGID serial.
+// line), the MSGID serial and the address the MSGID line names.
 struct KludgeFields {
   support::NetAddress DestAddress{};
   support::NetAddress OrigAddress{};
   std::int32_t MsgIdSerial = 0;
+  std::optional<support::NetAddress> MsgIdAddress;  // none: no MSGID, or no full address in it
 };
 
 // Word `number` (counting from 1) of `text`, words being the runs of
@@ -26,7 +28,8 @@ std::string_view KludgeWord(std::string_view text, int number);
 // "2:240/100" keeps the point, "2:240/100@fidonet" sets only zone and net.
 void ParseAddressWord(std::string_view word, support::NetAddress& address);
 
-// INTL (word 2 destination, word 3 origin), MSGID (word 2 origin, word 3
+// INTL (word 2 destination, word 3 origin), MSGID (word 2 origin, and as
+// MsgIdAddress when it is a full address, support::ParseFullAddress; word 3
 // serial in hexadecimal, 0 unless it is 1 to 8 significant hexadecimal
 // digits) and REPLY (word 2 destination). The keyword is matched at the
 // start of the line without regard to a-z case, so "MSGID:" matches too.

@@ -51,6 +51,7 @@ struct MsgBaseWork {
   std::uint8_t KludgeMode = 0;
   NumberMap Numbers;
   std::int32_t MsgIdSerial = 0;
+  std::optional<support::NetAddress> MsgIdAddress;  // the full address of the MSGID line
 };
 
 // The message base of one netmail folder of stored messages (N.msg): one
@@ -162,6 +163,9 @@ class MsgBase final : public MsgAreaBase {
   void GetOrigAddress(support::NetAddress& address) override;
   void GetDestAddress(support::NetAddress& address) override;
   std::int32_t GetMsgIdSerial() override;
+  // The full address (support::ParseFullAddress) the MSGID line names;
+  // nothing without a MSGID line or when its origin is no full address.
+  std::optional<support::NetAddress> GetMsgIdAddress() const { return work_->MsgIdAddress; }
   bool IsLocal() override;
   bool IsCrash() override;
   bool IsKillSent() override;

@@ -56,6 +56,7 @@ void MsgBase::OpenMessage() {
   work.OrigAddress = {work.DefaultZone, ReadHeaderWord(offset::kOrigNet), ReadHeaderWord(offset::kOrigNode), 0};
   work.TextPosition = kTextStart;
   work.MsgIdSerial = 0;
+  work.MsgIdAddress.reset();
   if (work.OpenError != MsgOutcome::Ok) {
     return;
   }
@@ -345,15 +346,16 @@ void MsgBase::SkipLineStart() {
 void MsgBase::SetDefaultZone(std::uint16_t zone) { work_->DefaultZone = zone; }
 
 void MsgBase::ParseAddressKludge(std::string_view line) {
-  KludgeFields fields{work_->DestAddress, work_->OrigAddress, work_->MsgIdSerial};
+  KludgeFields fields{work_->DestAddress, work_->OrigAddress, work_->MsgIdSerial, work_->MsgIdAddress};
   msgbase::ParseAddressKludge(line, fields);
   work_->DestAddress = fields.DestAddress;
   work_->OrigAddress = fields.OrigAddress;
   work_->MsgIdSerial = fields.MsgIdSerial;
+  work_->MsgIdAddress = fields.MsgIdAddress;
 }
 
 void MsgBase::ParsePointKludge(std::string_view line) {
-  KludgeFields fields{work_->DestAddress, work_->OrigAddress, work_->MsgIdSerial};
+  KludgeFields fields{work_->DestAddress, work_->OrigAddress, work_->MsgIdSerial, work_->MsgIdAddress};
   msgbase::ParsePointKludge(line, fields);
   work_->DestAddress = fields.DestAddress;
   work_->OrigAddress = fields.OrigAddress;

@@ -118,6 +118,8 @@ class BufferedFile {
   std::uint16_t GetBufCount() const { return bufCount_; }
   std::int32_t GetFileEnd() const { return fileEnd_; }
   const std::string& GetFileName() const { return file_.Name(); }
+  // Which file is open (meaningful only while it is).
+  const FileIdentity& GetIdentity() const { return file_.Identity(); }
 
   // Not a slot: the valid bytes of the window from `pos` on, at most
   // `count`, to be read in place; empty when `pos` is outside them or no file

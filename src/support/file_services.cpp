@@ -15,8 +15,9 @@ struct FileVarAccess {
   static FileHandle Handle(const FileVar& file) { return file.handle_; }
   static std::uint8_t Access(const FileVar& file) { return file.access_; }
   static void Attach(FileVar& file, FileHandle handle, std::uint16_t recordSize, std::uint8_t access,
-                     std::int64_t size) {
+                     std::int64_t size, FileIdentity identity) {
     file.handle_ = handle;
+    file.identity_ = identity;
     file.recordSize_ = recordSize;
     file.access_ = access;
     file.position_ = 0;
@@ -60,7 +61,7 @@ std::uint16_t OpenRegular(FileVar& file, FileCreation creation, std::uint16_t re
   options.FollowLastLink = false;
   OpenedFile opened;
   if (const std::uint16_t code = file.Files().Open(file.Name(), options, opened); code != kIoOk) return code;
-  FileVarAccess::Attach(file, opened.Handle, recordSize, access, SignedSize(opened.Size));
+  FileVarAccess::Attach(file, opened.Handle, recordSize, access, SignedSize(opened.Size), opened.Identity);
   return kIoOk;
 }
 
@@ -165,7 +166,8 @@ FileVar::FileVar(FileVar&& other) noexcept
       recordSize_(other.recordSize_),
       access_(other.access_),
       position_(other.position_),
-      knownSize_(other.knownSize_) {}
+      knownSize_(other.knownSize_),
+      identity_(other.identity_) {}
 
 FileVar& FileVar::operator=(FileVar&& other) noexcept {
   if (this != &other) {
@@ -177,6 +179,7 @@ FileVar& FileVar::operator=(FileVar&& other) noexcept {
     access_ = other.access_;
     position_ = other.position_;
     knownSize_ = other.knownSize_;
+    identity_ = other.identity_;
   }
   return *this;
 }

@@ -68,6 +68,8 @@ class FileVar {
   const std::string& Name() const { return name_; }
   bool IsOpen() const { return handle_ != kNoFile; }
   std::uint16_t RecordSize() const { return recordSize_; }
+  // The identity of the file open now, as its open found it.
+  const FileIdentity& Identity() const { return identity_; }
 
  private:
   friend bool AssignFile(FileVar& file, std::string_view name);
@@ -79,6 +81,7 @@ class FileVar {
   std::uint8_t access_ = 0;
   std::int64_t position_ = 0;  // reads and writes go to this byte, not to the handle's offset
   std::int64_t knownSize_ = 0;  // the length as last seen by an open, a read or a write
+  FileIdentity identity_;
 };
 
 // The retrying primitive: performs `operation` while it returns 5, at most

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace morvak::support {
 
@@ -23,6 +25,12 @@ std::string AddressToText(NetAddress address);
 
 // zone:net/node, whatever the point holds (the form of the INTL kludge).
 std::string AddressToText3D(NetAddress address);
+
+// The address of a full address text as a MSGID kludge carries it:
+// zone:net/node, optionally ".point" (point 0 without), optionally "@domain",
+// which is not part of the value. Each number is decimal, 0 to 65535.
+// Nothing for any other text, such as one without a zone.
+std::optional<NetAddress> ParseFullAddress(std::string_view text);
 
 std::ostream& operator<<(std::ostream& out, const NetAddress& address);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace morvak::support {
@@ -16,6 +17,30 @@ constexpr bool HoldsTextBreak(std::string_view text) {
 // `text` up to its first text break; all of it when it holds none.
 constexpr std::string_view CutAtTextBreak(std::string_view text) {
   return text.substr(0, text.find_first_of(kTextBreaks));
+}
+
+// The other bytes a terminal acts on rather than shows: those below 20h
+// besides the text breaks (ESC, BEL, BS and the like), and DEL. A value
+// shown on a terminal of the receiving side must hold none.
+constexpr bool IsTerminalControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 || byte == 0x7F) && kTextBreaks.find(c) == std::string_view::npos;
+}
+
+constexpr bool HoldsTerminalControl(std::string_view text) {
+  for (const char c : text) {
+    if (IsTerminalControl(c)) return true;
+  }
+  return false;
+}
+
+// `text` with each terminal control byte replaced by a blank.
+inline std::string BlankTerminalControls(std::string_view text) {
+  std::string blanked(text);
+  for (char& c : blanked) {
+    if (IsTerminalControl(c)) c = ' ';
+  }
+  return blanked;
 }
 
 }  // namespace morvak::support

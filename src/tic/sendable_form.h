@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "support/cp437.h"
@@ -14,6 +15,22 @@ inline constexpr std::string_view kFileNameHoldsControls =
 
 // Whether the form's file name can be sent as it stands.
 bool IsSendableFileName(const HatchForm& form);
+
+// A value of the form that cannot be sent: the refusal and its field.
+struct UnsendableValue {
+  std::string_view Message;  // code page 437
+  HatchField Field;
+
+  friend bool operator==(const UnsendableValue&, const UnsendableValue&) = default;
+};
+
+// The first value, in field order, that a TIC file cannot carry: a file
+// name holding a text break, or a file name, replaced name, recipient
+// address, file area, sender address or TIC password holding any other
+// byte below 20h or 7Fh (a receiving terminal would act on it; a blank in
+// its place would name another file or send another password). Nothing
+// when every value can be sent.
+std::optional<UnsendableValue> FindUnsendableValue(const HatchForm& form);
 
 // The form as the TIC and flow files take it: every value cut at its first
 // text break, so that none splits or ends a line there and every path made

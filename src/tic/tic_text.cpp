@@ -19,6 +19,12 @@ void AppendLine(std::string& text, std::string_view keyword, std::string_view va
   text += "\r\n";
 }
 
+// A description line goes to file lists and announcements that a terminal
+// shows: a byte the terminal would act on goes as a blank.
+void AppendDescriptionLine(std::string& text, std::string_view keyword, std::string_view value) {
+  AppendLine(text, keyword, support::BlankTerminalControls(support::CutAtTextBreak(value)));
+}
+
 }  // namespace
 
 std::string TicNamePart(std::string_view path) {
@@ -46,12 +52,12 @@ void AppendDescriptionLines(std::string& text, std::span<const std::string_view>
   }
   AppendDescriptionText(text, lines.front());
   for (std::string_view line : lines) {
-    AppendLine(text, "LDesc", line);
+    AppendDescriptionLine(text, "LDesc", line);
   }
 }
 
 void AppendDescriptionText(std::string& text, std::string_view description) {
-  AppendLine(text, "Desc", description.substr(0, kMaxDescLine));
+  AppendDescriptionLine(text, "Desc", description.substr(0, kMaxDescLine));
 }
 
 std::string TicTailLines(const HatchForm& form, std::uint32_t crc) {

@@ -21,7 +21,8 @@ namespace morvak::tic {
 //                                     Path <SenderAddress>
 //
 // Values are written as the form holds them, nothing trimmed or added, up
-// to a first CR, LF, NUL or 1Ah: a value is cut there.
+// to a first CR, LF, NUL or 1Ah: a value is cut there. In Desc and LDesc
+// every other byte below 20h, and 7Fh, is written as a blank.
 
 // The name part of a path (after its last "/"), at most 64 characters, in
 // upper case, as the "File" and "Replaces" lines carry it.

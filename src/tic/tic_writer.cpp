@@ -70,9 +70,9 @@ std::string CrcCancelledText(std::string_view fileName) {
 TicResult WriteTic(const HatchForm& entered, const DescriptionList& descriptions, support::Clock& clock,
                    support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait,
                    const CrcProgress& progress) {
-  if (!IsSendableFileName(entered)) {
-    showError(kFileNameHoldsControls);
-    return HatchField::FileName;
+  if (const auto refusal = FindUnsendableValue(entered)) {
+    showError(refusal->Message);
+    return refusal->Field;
   }
   const HatchForm form = SendableForm(entered);
   FileCrcResult crc = ComputeFileCrc(files, form.FileName.Str().c_str(), {}, progress);

@@ -101,6 +101,35 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"EndOfFileCharacterBeforeTheMsgIdLine", "Subj : test\r\n\x1A\x01MSGID: 2:240/5 1234\r\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The address that, with the serial, picks the netmail: word 2 of the first
+// MSGID line when it is a full address, the domain left out; none where
+// the line names none or gives no serial.
+TEST(ReadExportedMsgId, NamesTheAddressOfTheFirstMsgIdLine) {
+  using support::NetAddress;
+  const struct {
+    std::string text;
+    NetmailMsgId msgId;
+  } cases[] = {
+      {"\x01MSGID: 2:240/5.7 1a2b3c02\r\n", {0x1A2B3C02, NetAddress{2, 240, 5, 7}}},
+      {"\x01MSGID: 2:240/5 1a2b3c02\r\n", {0x1A2B3C02, NetAddress{2, 240, 5, 0}}},
+      {"\x01MSGID: 2:240/5.7@fidonet 1a2b3c02\r\n", {0x1A2B3C02, NetAddress{2, 240, 5, 7}}},
+      {"\x01MSGID: 2:240/5@fidonet 1a2b3c02\r\n", {0x1A2B3C02, NetAddress{2, 240, 5, 0}}},
+      {"\x01MSGID: Termail 1a2b3c02\r\n", {0x1A2B3C02, std::nullopt}},
+      {"\x01MSGID: 240/5.7 1a2b3c02\r\n", {0x1A2B3C02, std::nullopt}},
+      {"\x01MSGID: 2:240/5.7 12xy\r\n\x01MSGID: 2:240/5.7 1a2b\r\n", {0, std::nullopt}},
+      {"\x01MSGID: 2:240/5.7\r\n", {0, std::nullopt}},
+      {"\x01MSGID: 2:999/1.7 00000001\r\n\x01MSGID: 2:240/5.7 1a2b\r\n", {1, NetAddress{2, 999, 1, 7}}},
+      {"Hallo\r\n", {0, std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    support::MemoryFileSystem files;
+    files.AddFile("/tmp/export.txt", c.text);
+    const NetmailMsgId read = ReadExportedMsgId(files, "/tmp/export.txt");
+    EXPECT_EQ(read.Serial, c.msgId.Serial) << c.text;
+    EXPECT_EQ(read.Address, c.msgId.Address) << c.text;
+  }
+}
+
 TEST(ReadExportedSerial, ReadsTheFileAtThePath) {
   test::TempDir dir;
   support::PosixFileSystem files;

@@ -64,8 +64,10 @@ class HatchRunTest : public ::testing::Test {
     }
   }
 
-  std::string Exported(const std::string& serial) {
-    return dir_.Write("exported.txt", "Von: Klaus\r\n\x01MSGID: 2:240/5.7 " + serial + "\r\nText\r\n");
+  // An exported text whose MSGID line names `origin` and `serial`; an
+  // origin that is no address leaves the serial alone to pick the netmail.
+  std::string Exported(const std::string& serial, const std::string& origin = "2:240/5.7") {
+    return dir_.Write("exported.txt", "Von: Klaus\r\n\x01MSGID: " + origin + " " + serial + "\r\nText\r\n");
   }
 
   int Run(std::optional<std::string> exported) {
@@ -157,7 +159,7 @@ TEST_F(LinkedMessageTest, IsNoMessageToChooseByNumber) {
 
 TEST_F(LinkedMessageTest, IsNoMessageTheSerialFinds) {
   backend_.Key(kKeyEnter).Key(kKeyEnter).Key(kKeyEsc);
-  EXPECT_EQ(Run(Exported("1a2b3c07")), kExitDone);
+  EXPECT_EQ(Run(Exported("1a2b3c07", "-")), kExitDone);
   EXPECT_TRUE(backend_.EverShown("Kann  nicht finden !"));  // the empty file name field
   EXPECT_EQ(form_.FileName, "");
   EXPECT_EQ(form_.SenderName, "");
@@ -224,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HatchRunTest, MissingConfigurationIsReportedAndTheRunGoesOn) {
   fs::remove(ConfigPath());
   backend_.Key(kKeyEsc);
-  EXPECT_EQ(Run(Exported("1a2b3c02")), kExitDone);
+  EXPECT_EQ(Run(Exported("1a2b3c02", "-")), kExitDone);
   EXPECT_EQ(Console(), BannerText() + "Kann " + ConfigPath() + " nicht öffnen\n");
   EXPECT_TRUE(backend_.EverShown("┌ MORVAK v1.0 "));
 }
@@ -298,7 +300,7 @@ TEST_F(HatchRunTest, WithoutAMatchingNetmailOnlyEscapeLeaves) {
   backend_.Key(kKeyEnter).Key(kKeyEnter);
   NoteCursorRow();
   backend_.Key(kKeyEsc);
-  EXPECT_EQ(Run(Exported("00000999")), kExitDone);
+  EXPECT_EQ(Run(Exported("00000999", "-")), kExitDone);
   const std::vector<std::string> boxes = {
       "Kann  nicht finden !", "Es muss eine Empfängername angegeben werden !",
       "Es muss eine Zieladresse angegeben werden !"};

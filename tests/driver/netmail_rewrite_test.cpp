@@ -201,5 +201,42 @@ TEST_F(NetmailRewrite, RepeatedRewriteFindsTheNetmailTakenOrWritesNothing) {
   }
 }
 
+// The base held open between rewrites tells whether 3.MSG is still the very
+// file read: a copy renamed over it, byte for byte the same, is another
+// file, which only its MSGID can take; each rewrite then holds the file it
+// wrote, the one compared with next.
+TEST_F(NetmailRewrite, EachRewriteComparesTheFileWithTheOneHeldOpen) {
+  for (const char* serial : {"1a2b3c03", ""}) {
+    SCOPED_TRACE(*serial == '\0' ? "without serial" : "with serial");
+    Netmail mail;
+    mail.Serial = serial;
+    test::WriteNetmail(dir_.Path(), 3, mail);
+    std::unique_ptr<msgbase::MsgBase> held = Imported();
+    TakenNetmail taken = DescribeTaken(*held);
+    const auto renamedOver = [this] {
+      test::WriteFile(dir_.Path() / ".3.tmp", test::ReadFile(path_));
+      std::filesystem::rename(dir_.Path() / ".3.tmp", path_);
+    };
+    const std::string dir = dir_.Path().string();
+    EXPECT_EQ(RewriteTakenNetmail(clock_, files_, dir, taken, held, form_).Status, RewriteStatus::Written);
+    NoteRewritten(taken, form_);
+    EXPECT_EQ(RewriteTakenNetmail(clock_, files_, dir, taken, held, form_).Status, RewriteStatus::Written);
+    renamedOver();
+    const std::string before = test::ReadFile(path_);
+    form_.FileName = "/srv/files/NODEDIFF.A13";
+    const RewriteStatus status = RewriteTakenNetmail(clock_, files_, dir, taken, held, form_).Status;
+    if (*serial == '\0') {
+      EXPECT_EQ(status, RewriteStatus::NotFound);
+      EXPECT_EQ(test::ReadFile(path_), before);
+    } else {
+      EXPECT_EQ(status, RewriteStatus::Written);
+      EXPECT_EQ(test::HeaderField(test::ReadFile(path_), msgbase::offset::kSubject, 72), form_.FileName.View());
+      NoteRewritten(taken, form_);
+      EXPECT_EQ(RewriteTakenNetmail(clock_, files_, dir, taken, held, form_).Status, RewriteStatus::Written);
+    }
+    form_.FileName = "/srv/files/NODEDIFF.A12";
+  }
+}
+
 }  // namespace
 }  // namespace morvak::driver

@@ -161,7 +161,7 @@ TEST(BoxCursorsInTmux, ThePromptShrunkBelowItsFieldHidesTheTextCursor) {
 TEST(BoxCursorsInTmux, AfterAnErrorBoxTheMouseCursorIsWhereThePointerMovedMeanwhile) {
   HatchSetup setup;
   setup.WriteNetmails(3, 2);
-  setup.WriteExported("00000999");  // no stored netmail has it: the file name is empty
+  setup.WriteExported("00000999", "-");  // no stored netmail has it, no address named: the file name is empty
   TmuxSession tmux(setup.Dir(), setup.Command("exported.txt"));
   ASSERT_TRUE(tmux.WaitFor(kEntryFrame)) << tmux.Screen();
   tmux.Bytes("\x1b[<35;30;23M");  // the pointer on column 30, row 23

@@ -177,7 +177,7 @@ int CloseErrorBox(TmuxSession& tmux, const std::string& text) {
 TEST(HatchInTmux, RefusalsKeepTheCursorOnTheirField) {
   HatchSetup setup;
   setup.WriteNetmails(3, 2);
-  setup.WriteExported("00000999");  // no stored netmail has it
+  setup.WriteExported("00000999", "-");  // no stored netmail has it, and no address is named
   const std::string missing = (setup.Dir() / "fehlt").string();
   TmuxSession tmux(setup.Dir(), setup.Command("exported.txt"));
   ASSERT_TRUE(tmux.WaitFor("┌ MORVAK v1.0 ")) << tmux.Screen();

@@ -60,10 +60,10 @@ void HatchSetup::WriteNetmail(int number, const Netmail& mail) {
   test::WriteNetmail(NetmailDir(), number, mail);
 }
 
-void HatchSetup::WriteExported(const std::string& serial) {
+void HatchSetup::WriteExported(const std::string& serial, const std::string& origin) {
   dir_.Write("exported.txt",
              "From: Klaus Beispiel 2:240/5.7\r\nTo:   Hans 2:240/100\r\n\r\n"
-             "\x01MSGID: 2:240/5.7 " + serial + "\r\nHallo Hans,\r\n");
+             "\x01MSGID: " + origin + " " + serial + "\r\nHallo Hans,\r\n");
 }
 
 std::string HatchSetup::ReadNetmail(int number) const {

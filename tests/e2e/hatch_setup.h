@@ -31,7 +31,8 @@ class HatchSetup {
   void WriteNetmails(int count, int hatchNumber);
   void WriteNetmail(int number, const test::Netmail& mail);
   // exported.txt with the MSGID serial `serial` (hexadecimal digits).
-  void WriteExported(const std::string& serial);
+  // The exported text's MSGID line: `origin` (word 2), then `serial`.
+  void WriteExported(const std::string& serial, const std::string& origin = "2:240/5.7");
 
   std::string ReadNetmail(int number) const;
   std::vector<std::filesystem::path> OutboundFiles() const;

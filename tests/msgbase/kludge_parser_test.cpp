@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -96,6 +97,27 @@ TEST(HandleKludgeLine, AppliesEveryKludgeInLineOrder) {
   };
   for (const LineCase& c : cases) {
     ExpectLines(c);
+  }
+}
+
+// The MSGID line's origin is kept as given, apart from the INTL and FMPT
+// lines that complete the origin address; a later MSGID line replaces it.
+TEST(HandleKludgeLine, KeepsTheFullAddressOfTheMsgIdLine) {
+  const struct {
+    std::vector<std::string> lines;
+    std::optional<support::NetAddress> address;
+  } cases[] = {
+      {{"\x01MSGID: 2:999/1.7 1a2b3c02"}, support::NetAddress{2, 999, 1, 7}},
+      {{"\x01MSGID: 2:240/5@fidonet 1a2b3c02", "\x01" "FMPT 7"}, support::NetAddress{2, 240, 5, 0}},
+      {{"\x01INTL 2:240/100 2:240/5", "\x01MSGID: 2:240/5.7@fidonet 1"}, support::NetAddress{2, 240, 5, 7}},
+      {{"\x01MSGID: 240/5 1a2b"}, std::nullopt},
+      {{"\x01MSGID: 2:240/5.7 1a2b", "\x01MSGID: x 1a2b"}, std::nullopt},
+      {{"\x01INTL 2:240/100 2:240/5"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    KludgeFields fields;
+    for (const std::string& line : c.lines) HandleKludgeLine(line, fields);
+    EXPECT_EQ(fields.MsgIdAddress, c.address) << c.lines.back();
   }
 }
 

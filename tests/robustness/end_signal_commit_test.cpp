@@ -228,6 +228,7 @@ TEST(EndSignalDuringTheCommit, EveryStepEndsWholeAndTheNextRunHatches) {
   const int signals[] = {SIGTERM, SIGHUP, SIGINT};
   Stage reached = Stage::Untouched;
   std::vector<Stage> seen;
+  bool netmailWriting = false;
   std::uint64_t nth = 1;
   for (;; ++nth) {
     ASSERT_LT(nth, 500u) << "the commit never ended";
@@ -250,7 +251,10 @@ TEST(EndSignalDuringTheCommit, EveryStepEndsWholeAndTheNextRunHatches) {
     if (end.Call.starts_with("ReadAt ") && Names(end, folders.FileToHatch())) {
       EXPECT_EQ(stage, Stage::NetmailRewritten);
     }
-    if (Names(end, folders.MessagePath(2))) {
+    // The commit reads the netmail again before it writes; from its first
+    // write on, a signal waits for the rewrite to end.
+    netmailWriting = netmailWriting || (end.Call.starts_with("WriteAt ") && Names(end, folders.MessagePath(2)));
+    if (netmailWriting && Names(end, folders.MessagePath(2))) {
       EXPECT_GE(stage, Stage::NetmailRewritten);
     }
     if (end.Call.find("/.morvak-tic-") != std::string::npos) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 namespace morvak::support {
@@ -36,6 +37,41 @@ TEST(NetAddress, IsAPlainComparableValue) {
   std::ostringstream out;
   out << a;
   EXPECT_EQ(out.str(), "2:240/100.5");
+}
+
+// The origin of a MSGID line as a value: a domain is no part of it, a
+// missing point is point 0, and anything short of zone, net and node is
+// no full address.
+TEST(ParseFullAddress, TakesZoneNetNodeAndPointAndIgnoresTheDomain) {
+  const struct {
+    std::string_view text;
+    std::optional<NetAddress> address;
+  } cases[] = {
+      {"2:240/5.7", NetAddress{2, 240, 5, 7}},
+      {"2:240/5", NetAddress{2, 240, 5, 0}},
+      {"2:240/5.0", NetAddress{2, 240, 5, 0}},
+      {"2:240/5.7@fidonet", NetAddress{2, 240, 5, 7}},
+      {"2:240/5@fidonet", NetAddress{2, 240, 5, 0}},
+      {"0:0/0", NetAddress{0, 0, 0, 0}},
+      {"65535:65535/65535.65535", NetAddress{65535, 65535, 65535, 65535}},
+      {"65536:1/1", std::nullopt},
+      {"2:240/5.65536", std::nullopt},
+      {"240/5.7", std::nullopt},
+      {"2:240", std::nullopt},
+      {"2:240/", std::nullopt},
+      {"2:240/5.", std::nullopt},
+      {"2:240/5.7.1", std::nullopt},
+      {":240/5", std::nullopt},
+      {"2:240/5x", std::nullopt},
+      {"2:-240/5", std::nullopt},
+      {"2:240/5 ", std::nullopt},
+      {"-", std::nullopt},
+      {"", std::nullopt},
+      {"@fidonet", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseFullAddress(c.text), c.address) << '"' << c.text << '"';
+  }
 }
 
 }  // namespace

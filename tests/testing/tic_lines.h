@@ -30,6 +30,29 @@ inline std::string Printable(std::string_view text) {
   return shown;
 }
 
+// Every byte below 20h and 7Fh: the text breaks and the bytes a terminal
+// acts on rather than shows.
+inline std::vector<char> ControlBytes() {
+  std::vector<char> bytes;
+  for (int byte = 0; byte < 0x20; ++byte) bytes.push_back(static_cast<char>(byte));
+  bytes.push_back('\x7F');
+  return bytes;
+}
+
+// Whether a byte below 20h or 7Fh stands anywhere in a TIC file but in the
+// CR LF that ends each line.
+inline bool HoldsControlBytes(std::string_view tic) {
+  for (std::size_t at = 0; at < tic.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(tic[at]);
+    if (tic.substr(at, 2) == "\r\n") {
+      ++at;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The first word of every line of a TIC file; each line is checked to end
 // in CR LF and to hold no CR, LF, NUL or 1Ah before that.
 inline std::vector<std::string> LineKeywords(const std::string& tic) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "support/clock.h"
 #include "support/cp437.h"
+#include "support/text_breaks.h"
 #include "testing/line_appender.h"
 #include "testing/temp_dir.h"
 #include "testing/tic_lines.h"
@@ -504,6 +506,86 @@ TEST_F(WriteTicTest, ADescriptionFileAddsNoKeywordLine) {
 }
 
 // Files may not grow beyond 40 bytes: the TIC file cannot be written whole.
+// ESC, BEL, BS, DEL and the other bytes a terminal acts on never reach a TIC
+// file, whichever value holds them: in a description they go as blanks; a
+// file name, replaced name, address, file area or password holding one is
+// refused on its field, since a blank there would name another file or send
+// another password. Names go into no TIC line; an outbound holding one is
+// no directory that exists.
+TEST_F(WriteTicTest, NoControlByteReachesATicValue) {
+  using Set = void (*)(WriteTicTest&, const std::string&);
+  struct Case {
+    const char* field;
+    Set set;
+    std::optional<HatchField> refused;  // the field refused on a terminal control byte
+    std::string blanked;                // the line that shows it as a blank
+  };
+  const auto refusedOn = [](HatchField field) { return std::optional<HatchField>(field); };
+  const Case cases[] = {
+      {"FileName", [](WriteTicTest& t, const std::string& v) { t.form.FileName = t.dir.Join("files/hatch.zip") + v; },
+       refusedOn(HatchField::FileName), ""},
+      {"Replaces", [](WriteTicTest& t, const std::string& v) { t.form.Replaces = "OLD" + v + ".ZIP"; },
+       refusedOn(HatchField::Replaces), ""},
+      {"RecipientAddress", [](WriteTicTest& t, const std::string& v) { t.form.RecipientAddress = "2:240/100" + v; },
+       refusedOn(HatchField::RecipientAddress), ""},
+      {"FileArea", [](WriteTicTest& t, const std::string& v) { t.form.FileArea = "MY" + v + "FILES"; },
+       refusedOn(HatchField::FileArea), ""},
+      {"SenderAddress", [](WriteTicTest& t, const std::string& v) { t.form.SenderAddress = "2:240/5" + v; },
+       refusedOn(HatchField::SenderAddress), ""},
+      {"TicPassword", [](WriteTicTest& t, const std::string& v) { t.form.TicPassword = "GEH" + v + "EIM"; },
+       refusedOn(HatchField::TicPassword), ""},
+      {"Description", [](WriteTicTest& t, const std::string& v) { t.form.Description = "Ein" + v + "Testfile"; },
+       std::nullopt, "\r\nDesc Ein Testfile\r\n"},
+      {"imported description line",
+       [](WriteTicTest& t, const std::string& v) { t.descriptions = {DescriptionLine("Erste" + v + "Zeile")}; },
+       std::nullopt, "\r\nLDesc Erste Zeile\r\n"},
+      {"description file line",
+       [](WriteTicTest& t, const std::string& v) {
+         t.form.Description = t.dir.Write("desc.txt", "Zeile" + v + "eins\r\nZeile zwei\r\n");
+       },
+       std::nullopt, "\r\nLDesc Zeile eins\r\n"},
+      {"RecipientName", [](WriteTicTest& t, const std::string& v) { t.form.RecipientName = "Boss" + v; },
+       std::nullopt, ""},
+      {"SenderName", [](WriteTicTest& t, const std::string& v) { t.form.SenderName = "Point" + v; }, std::nullopt,
+       ""},
+      {"OutboundDir", [](WriteTicTest& t, const std::string& v) { t.form.OutboundDir = t.outbound + v; },
+       std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    for (const char byte : test::ControlBytes()) {
+      const std::string value(1, byte);
+      SCOPED_TRACE(std::string(c.field) + " with " + test::Printable(value));
+      form = FormIn(dir.Path().string());
+      descriptions.clear();
+      std::filesystem::remove_all(outbound);
+      std::filesystem::create_directory(outbound);
+      errors.clear();
+      c.set(*this, value);
+      const bool actedOn = support::IsTerminalControl(byte);
+      const TicResult result = Hatch();
+      const bool breaksTheFileName = c.refused == HatchField::FileName;
+      if (c.refused && (actedOn || breaksTheFileName)) {
+        EXPECT_EQ(result, *c.refused);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors.front().ends_with(" enthält Steuerzeichen"_cp437)) << errors.front();
+        EXPECT_TRUE(Outbound().empty());
+        continue;
+      }
+      for (const std::string& name : Outbound()) {
+        EXPECT_FALSE(test::HoldsControlBytes(test::ReadFile(outbound + "/" + name)))
+            << name << ": " << test::Printable(test::ReadFile(outbound + "/" + name));
+      }
+      if (actedOn && c.field != std::string_view("OutboundDir")) {
+        EXPECT_EQ(result, kTicWritten) << (errors.empty() ? "" : errors.front());
+      }
+      if (actedOn && !c.blanked.empty()) {
+        EXPECT_NE(test::ReadFile(TicPath()).find(c.blanked), std::string::npos)
+            << test::Printable(test::ReadFile(TicPath()));
+      }
+    }
+  }
+}
+
 TEST(WriteTicOnFilesThatCannotGrow, ATicFileThatCannotBeWrittenWholeIsRemovedAndReported) {
   support::MemoryFileSystem files;
   files.AddFile("/hatch/files/hatch.zip", "123456789");
