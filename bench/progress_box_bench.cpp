@@ -1,8 +1,9 @@
 // Bytes the terminal backend sends for the progress box of a long CRC pass
 // on a pseudo-terminal of 80x25 with TERM=xterm-256color: opening it over
 // the light shade of the entry screen's background, one update of the share
-// (one percent more), and a resize from 80x25 to 132x43 and back while it
-// is shown. The figures are the "bytes" counters.
+// (one percent more), and a resize while it is shown: from 80x25 to 132x43
+// and back (argument 0), or to the same size, a full redraw (argument 1).
+// The figures are the "bytes" counters.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -159,13 +160,17 @@ void BM_ResizeRedrawWithTheBoxShown(benchmark::State& state) {
   session.Open();
   std::uint64_t redraws = 0;
   const std::uint64_t before = session.backend->BytesWritten();
+  const bool sameSize = state.range(0) != 0;
+  const std::pair<int, int> larger = sameSize ? std::pair{80, 25} : std::pair{132, 43};
   for (auto _ : state) {
-    for (const auto& [columns, rows] : {std::pair{132, 43}, std::pair{80, 25}}) {
+    for (const auto& [columns, rows] : {larger, std::pair{80, 25}}) {
       session.pty.SetSize(columns, rows);
       // The pseudo-terminal is not this process's terminal: its SIGWINCH is
       // sent here by hand. The box's next look at the keys reads the resize.
       ::raise(SIGWINCH);
-      for (int tries = 0; tries < 100 && session.toolkit->GetScreen().Columns() != columns; ++tries) {
+      const std::uint64_t start = session.backend->BytesWritten();
+      for (int tries = 0; tries < 100 && (session.toolkit->GetScreen().Columns() != columns ||
+                                          session.backend->BytesWritten() == start); ++tries) {
         session.box->Report(0, kTotal);
       }
       session.pty.Drain();
@@ -175,7 +180,7 @@ void BM_ResizeRedrawWithTheBoxShown(benchmark::State& state) {
   state.counters["bytes"] = benchmark::Counter(
       static_cast<double>(session.backend->BytesWritten() - before) / static_cast<double>(redraws));
 }
-BENCHMARK(BM_ResizeRedrawWithTheBoxShown)->Iterations(20);
+BENCHMARK(BM_ResizeRedrawWithTheBoxShown)->Arg(0)->Arg(1)->ArgName("same_size")->Iterations(20);
 
 }  // namespace
 

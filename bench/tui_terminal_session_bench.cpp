@@ -4,6 +4,10 @@
 // character, opening and closing an error box (Enter with the recipient
 // name missing), and the redraw after a resize. The figures are the
 // counters, in bytes per step; the time is that of the whole run.
+//
+// BM_PasteOfOneMegabyteOnTerminal: the time from the start of a bracketed
+// paste of 1 MB into the entry screen's first field to the key typed after
+// it: the field takes its fill, and the rest of the paste is dropped.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +72,11 @@ class PseudoTerminal {
   int Slave() const { return slave_; }
   // Bytes as if typed on the terminal.
   void Type(std::string_view bytes) const {
-    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+      if (n <= 0) std::abort();
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
   }
   // The terminal is given a size; the program hears of it as from its terminal.
   void Resize(int columns, int rows) const {
@@ -106,12 +115,11 @@ const std::vector<Step>& Steps() {
   return steps;
 }
 
-// The terminal backend with the operator in front of it: each time the
-// program waits for an event, the bytes sent so far are noted and the next
-// step is typed.
-class OperatorAtTerminal final : public tui::Backend {
+// The terminal backend of a run with an operator in front of it: every
+// call goes to the terminal; an operator acts when the program waits.
+class AtTerminal : public tui::Backend {
  public:
-  OperatorAtTerminal(tui::TerminalBackend& terminal, const PseudoTerminal& pty) : terminal_(terminal), pty_(pty) {}
+  AtTerminal(tui::TerminalBackend& terminal, const PseudoTerminal& pty) : terminal_(terminal), pty_(pty) {}
 
   int Columns() const override { return terminal_.Columns(); }
   int Rows() const override { return terminal_.Rows(); }
@@ -123,6 +131,24 @@ class OperatorAtTerminal final : public tui::Backend {
   void PresentStep(std::span<const tui::ScreenRow> rows, const tui::CursorState& cursor, unsigned stepMs) override {
     terminal_.PresentStep(rows, cursor, stepMs);
   }
+  std::optional<tui::Event> ReadEvent(int timeoutMs) override { return terminal_.ReadEvent(timeoutMs); }
+  void DiscardInput() override { terminal_.DiscardInput(); }
+  void DropRestOfPaste() override { terminal_.DropRestOfPaste(); }
+  bool IsInputEnded() const override { return terminal_.IsInputEnded(); }
+  void Bell() override { terminal_.Bell(); }
+  void EchoConsoleText(std::string_view text) override { terminal_.EchoConsoleText(text); }
+
+ protected:
+  tui::TerminalBackend& terminal_;
+  const PseudoTerminal& pty_;
+};
+
+// Each time the program waits for an event, the bytes sent so far are noted
+// and the next step is typed.
+class OperatorAtTerminal final : public AtTerminal {
+ public:
+  using AtTerminal::AtTerminal;
+
   std::optional<tui::Event> ReadEvent(int timeoutMs) override {
     if (timeoutMs < 0 && step_ < Steps().size()) {
       const Step& step = Steps()[step_++];
@@ -135,17 +161,11 @@ class OperatorAtTerminal final : public tui::Backend {
     }
     return terminal_.ReadEvent(timeoutMs);
   }
-  void DiscardInput() override { terminal_.DiscardInput(); }
-  bool IsInputEnded() const override { return terminal_.IsInputEnded(); }
-  void Bell() override { terminal_.Bell(); }
-  void EchoConsoleText(std::string_view text) override { terminal_.EchoConsoleText(text); }
 
   // Bytes at each wait, from the start.
   const std::vector<std::uint64_t>& Marks() const { return marks_; }
 
  private:
-  tui::TerminalBackend& terminal_;
-  const PseudoTerminal& pty_;
   std::size_t step_ = 0;
   std::vector<std::uint64_t> marks_;
 };
@@ -181,6 +201,31 @@ struct Sample {
   }
 };
 
+// Runs a hatch of `sample` on a fresh pseudo-terminal with an `Operator` in
+// front of it, and hands that operator to `ended` once the run is over.
+// False when no pseudo-terminal opens.
+template <typename Operator, typename Ended>
+bool RunOnTerminal(const Sample& sample, Ended&& ended) {
+  PseudoTerminal pty;
+  support::MonotonicTimer timer;
+  support::FixedClock clock;
+  auto terminal = pty.IsOpen() ? tui::TerminalBackend::Open(timer, pty.Slave(), pty.Slave()) : nullptr;
+  if (!terminal) {
+    return false;
+  }
+  Operator backend(*terminal, pty);
+  {
+    tui::Toolkit toolkit(backend, timer);
+    toolkit.SetDelay([](unsigned) {});
+    support::PosixFileSystem files;
+    driver::HatchRun run(toolkit, clock, files, {sample.config, sample.exported});
+    run.Run();
+  }
+  terminal->Close();
+  ended(backend);
+  return true;
+}
+
 void BM_HatchRunOnTerminal(benchmark::State& state) {
   ::setenv("TERM", "xterm-256color", 1);
   ::setenv("LANG", "C.UTF-8", 1);
@@ -188,29 +233,18 @@ void BM_HatchRunOnTerminal(benchmark::State& state) {
   std::vector<double> totals(Steps().size(), 0);
   std::uint64_t runs = 0;
   for (auto _ : state) {
-    PseudoTerminal pty;
-    support::MonotonicTimer timer;
-    support::FixedClock clock;
-    auto terminal = pty.IsOpen() ? tui::TerminalBackend::Open(timer, pty.Slave(), pty.Slave()) : nullptr;
-    if (!terminal) {
-      state.SkipWithError("no pseudo-terminal");
+    bool whole = true;
+    const bool ran = RunOnTerminal<OperatorAtTerminal>(sample, [&](const OperatorAtTerminal& backend) {
+      const auto& marks = backend.Marks();
+      whole = marks.size() == Steps().size();
+      for (std::size_t i = 0; whole && i < marks.size(); ++i) {
+        totals[i] += static_cast<double>(marks[i] - (i ? marks[i - 1] : 0));
+      }
+    });
+    if (!ran || !whole) {
+      state.SkipWithError(ran ? "the run ended early" : "no pseudo-terminal");
       return;
     }
-    OperatorAtTerminal backend(*terminal, pty);
-    {
-      tui::Toolkit toolkit(backend, timer);
-      toolkit.SetDelay([](unsigned) {});
-      support::PosixFileSystem files;
-      driver::HatchRun run(toolkit, clock, files, {sample.config, sample.exported});
-      run.Run();
-    }
-    terminal->Close();
-    const auto& marks = backend.Marks();
-    if (marks.size() != Steps().size()) {
-      state.SkipWithError("the run ended early");
-      return;
-    }
-    for (std::size_t i = 0; i < marks.size(); ++i) totals[i] += static_cast<double>(marks[i] - (i ? marks[i - 1] : 0));
     ++runs;
   }
   for (std::size_t i = 0; i < Steps().size(); ++i) {
@@ -218,6 +252,75 @@ void BM_HatchRunOnTerminal(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HatchRunOnTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The operator pastes 1 MB into the first field and types Tab after it,
+// then Esc until the run ends.
+class PasterAtTerminal final : public AtTerminal {
+ public:
+  static constexpr std::size_t kPasteBytes = 1 << 20;
+  static constexpr int kMostEscapes = 20;
+
+  using AtTerminal::AtTerminal;
+  ~PasterAtTerminal() override {
+    if (writer_.joinable()) writer_.join();
+  }
+  PasterAtTerminal(const PasterAtTerminal&) = delete;
+  PasterAtTerminal& operator=(const PasterAtTerminal&) = delete;
+
+  std::optional<tui::Event> ReadEvent(int timeoutMs) override {
+    if (timeoutMs < 0 && !started_) {
+      started_ = true;
+      start_ = std::chrono::steady_clock::now();
+      // The pseudo-terminal takes only a few kilobytes ahead of the
+      // program: the paste is typed while the program reads it.
+      writer_ = std::thread([this] { pty_.Type("\x1b[200~" + std::string(kPasteBytes, 'x') + "\x1b[201~\t"); });
+    } else if (timeoutMs < 0 && tookTab_ && ++escapes_ <= kMostEscapes) {
+      if (writer_.joinable()) writer_.join();
+      pty_.Type("\x1b");
+    }
+    std::optional<tui::Event> event = terminal_.ReadEvent(timeoutMs);
+    const auto* key = event ? std::get_if<tui::KeyEvent>(&*event) : nullptr;
+    if (key != nullptr && key->Code == tui::kKeyTab && !key->Pasted && !tookTab_) {
+      tookTab_ = true;
+      seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+    return event;
+  }
+
+  // Seconds from the paste's start to the Tab after it; none when the Tab
+  // never came.
+  std::optional<double> PasteSeconds() const { return tookTab_ ? std::optional<double>(seconds_) : std::nullopt; }
+
+ private:
+  bool started_ = false;
+  bool tookTab_ = false;
+  int escapes_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  double seconds_ = 0;
+  std::thread writer_;
+};
+
+void BM_PasteOfOneMegabyteOnTerminal(benchmark::State& state) {
+  ::setenv("TERM", "xterm-256color", 1);
+  ::setenv("LANG", "C.UTF-8", 1);
+  Sample sample;
+  for (auto _ : state) {
+    std::optional<double> seconds;
+    if (!RunOnTerminal<PasterAtTerminal>(sample, [&](const PasterAtTerminal& backend) {
+          seconds = backend.PasteSeconds();
+        })) {
+      state.SkipWithError("no pseudo-terminal");
+      return;
+    }
+    if (!seconds) {
+      state.SkipWithError("the key after the paste never came");
+      return;
+    }
+    state.SetIterationTime(*seconds);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * PasterAtTerminal::kPasteBytes));
+}
+BENCHMARK(BM_PasteOfOneMegabyteOnTerminal)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

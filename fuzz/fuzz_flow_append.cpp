@@ -1,12 +1,13 @@
 // Appending a line to an existing flow file of arbitrary content. The old
-// content stays up to its end-of-file character (the first 1Ah in the last
-// 128 bytes), a last line without its break gets one, and the new line
-// follows with nothing after it. When the write of the line comes out short,
-// the file is put back as it was (a new one is removed).
+// content stays, each end-of-file character (1Ah) in its last 128 bytes
+// made a line feed in place, a last line without its break gets one, and
+// the new line follows with nothing after it. When the write of the line
+// comes out short, the file is put back as it was (a new one is removed).
 //
 // Input: the old content of the flow file; an empty input means no file.
 // The flow file lies in a file system in memory.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,11 +28,13 @@ using morvak::test::Check;
 constexpr std::string_view kLine = "^/var/spool/ftn/outbound/MO71CC95.TIC\r\n";
 constexpr std::string_view kPath = "/out/00F00064.CLO";
 
-// `now` is `old` up to its end-of-file character, a line break when the
-// kept text's last line has none, and then exactly the new line.
+// `now` is `old` with its end-of-file characters near the end made line
+// feeds, a line break when its last line has none, and then exactly the
+// new line.
 bool IsAppended(std::string_view now, std::string_view old) {
-  const std::size_t window = old.size() - std::min<std::size_t>(old.size(), 128);
-  const std::string_view kept = old.substr(0, old.find('\x1A', window));
+  std::string kept(old);
+  std::replace(kept.begin() + static_cast<std::ptrdiff_t>(kept.size() - std::min<std::size_t>(kept.size(), 128)),
+               kept.end(), '\x1A', '\n');
   const std::string_view lineBreak = !kept.empty() && kept.back() != '\n' ? "\r\n" : "";
   return now.size() == kept.size() + lineBreak.size() + kLine.size() && now.starts_with(kept) &&
          now.substr(kept.size()).starts_with(lineBreak) && now.ends_with(kLine);

@@ -1,8 +1,10 @@
 #include "driver/configuration.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "driver/line_words.h"
 #include "support/cp437.h"
@@ -74,10 +76,28 @@ void SetSectionField(BossEntry& entry, SectionKey key, std::string_view value) {
   }
 }
 
+// Whether a Linux editor wrote the file: valid UTF-8 and at least one
+// character beyond ASCII. A code page 437 file with umlauts is almost never
+// valid UTF-8 (an umlaut byte followed by a letter starts no sequence).
+bool WrittenInUtf8(const std::vector<std::string>& lines) {
+  bool beyondAscii = false;
+  for (const std::string& line : lines) {
+    if (!support::IsValidUtf8(line)) {
+      return false;
+    }
+    beyondAscii = beyondAscii || std::any_of(line.begin(), line.end(), [](char ch) {
+                    return static_cast<unsigned char>(ch) >= 0x80;
+                  });
+  }
+  return beyondAscii;
+}
+
 // Applies one line. `inSection` tells whether a "[BOSS]" line came before;
 // the current section is always the last entry of the list. A line ends at
-// its first CR, LF, NUL or 1Ah, so that no value holds one.
-void ApplyLine(std::string_view rawLine, Configuration& config, bool& inSection) {
+// its first CR, LF, NUL or 1Ah, so that no value holds one. In a UTF-8 file
+// the section's texts become code page 437, as every text of the program
+// is; the paths stay the bytes the file system knows.
+void ApplyLine(std::string_view rawLine, bool utf8, Configuration& config, bool& inSection) {
   const std::string_view line = Significant(support::CutAtTextBreak(rawLine));
   if (line.empty()) {
     return;
@@ -102,7 +122,8 @@ void ApplyLine(std::string_view rawLine, Configuration& config, bool& inSection)
     return;
   }
   if (const auto key = MatchKey(kSectionKeys, upper)) {
-    SetSectionField(config.BossList.back(), *key, RestFromWord(line, 2));
+    const std::string_view value = RestFromWord(line, 2);
+    SetSectionField(config.BossList.back(), *key, utf8 ? support::Utf8ToCp437Or(value, '?') : std::string(value));
   }
 }
 
@@ -111,10 +132,15 @@ void ApplyLine(std::string_view rawLine, Configuration& config, bool& inSection)
 ConfigurationStatus ReadConfigurationLines(support::TextLineReader& lines, Configuration& config) {
   try {
     config.BossList.clear();
+    // The whole file decides how its values are read, so all of it comes first.
+    std::vector<std::string> read;
+    for (std::string line; lines.Next(line);) {
+      read.push_back(std::move(line));
+    }
+    const bool utf8 = WrittenInUtf8(read);
     bool inSection = false;
-    std::string line;
-    while (lines.Next(line)) {
-      ApplyLine(line, config, inSection);
+    for (const std::string& line : read) {
+      ApplyLine(line, utf8, config, inSection);
     }
     return ConfigurationStatus::Read;
   } catch (const std::bad_alloc&) {

@@ -52,6 +52,19 @@ constexpr std::array<RequiredField, 7> kRequired{{
      {"Es muss ein TIC-Passwort angegeben werden"_cp437, HatchField::TicPassword}},
 }};
 
+// The file name is looked up by its bytes, as the tosser that sends the
+// file attach looks it up. A name typed or written in code page 437 whose
+// file a Linux tool stored under the UTF-8 name is found by neither, so the
+// operator is told why.
+std::string FileNotFoundText(support::FileSystem& files, const std::string& name) {
+  std::string text = "Kann " + name + std::string(" nicht finden"_cp437);
+  const std::string utf8Name = support::Cp437ToUtf8(name);
+  if (utf8Name != name && support::FileExists(files, utf8Name)) {
+    text += "\nDer Dateiname ist dort in UTF-8 gespeichert"_cp437;
+  }
+  return text;
+}
+
 constexpr MissingField kFileNameTooLong{"Der Dateiname darf höchstens 71 Zeichen lang sein"_cp437,
                                         HatchField::FileName};
 
@@ -147,8 +160,7 @@ void HatchScreenHooks::PostEdit(tui::EntryScreen& screen) {
   switch (static_cast<HatchField>(screen.CurrentField())) {
     case HatchField::FileName:
       if (!support::FileExists(files_, form_.FileName)) {
-        Refuse(screen, HatchField::FileName,
-               "Kann " + form_.FileName.Str() + std::string(" nicht finden"_cp437));
+        Refuse(screen, HatchField::FileName, FileNotFoundText(files_, form_.FileName.Str()));
       }
       break;
     case HatchField::OutboundDir:

@@ -115,7 +115,8 @@ class HatchScreenHooks {
   void PreEdit(tui::EntryScreen& screen);
   // Unless the edit ended with Esc: a FileName that names no regular file,
   // or an OutboundDir that names no directory, is refused with an error
-  // box, and the cursor stays on that field (the ending command is taken
+  // box (which says so when the file exists under the name's UTF-8 form),
+  // and the cursor stays on that field (the ending command is taken
   // back, so the screen goes on).
   void PostEdit(tui::EntryScreen& screen);
   // An input error in a field only beeps.

@@ -23,6 +23,18 @@ LocalDateTime SystemClock::Now() {
   return result;
 }
 
+std::int64_t SecondsSinceEpoch(const LocalDateTime& time) {
+  tm local{};
+  local.tm_year = time.Year - 1900;
+  local.tm_mon = time.Month - 1;
+  local.tm_mday = time.Day;
+  local.tm_hour = time.Hour;
+  local.tm_min = time.Minute;
+  local.tm_sec = time.Second;
+  local.tm_isdst = -1;  // as the zone has it on that day
+  return static_cast<std::int64_t>(mktime(&local));
+}
+
 std::ostream& operator<<(std::ostream& out, const LocalDateTime& time) {
   const char fill = out.fill('0');
   out << std::setw(4) << time.Year << '-' << std::setw(2) << time.Month << '-' << std::setw(2) << time.Day

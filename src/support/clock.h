@@ -28,6 +28,11 @@ class Clock {
   virtual LocalDateTime Now() = 0;
 };
 
+// Seconds since 1970-01-01 UTC of a local date and time, in the local time
+// zone; hundredths are dropped. To compare a clock's time with the times
+// files carry.
+std::int64_t SecondsSinceEpoch(const LocalDateTime& time);
+
 // The operating system's clock in the local time zone.
 class SystemClock final : public Clock {
  public:

@@ -48,4 +48,30 @@ std::optional<std::string> Utf8ToCp437(std::string_view text) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const auto decoded = DecodeUtf8(text);
+    if (!decoded) return false;
+    text.remove_prefix(decoded->Length);
+  }
+  return true;
+}
+
+std::string Utf8ToCp437Or(std::string_view text, char missing) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const auto decoded = DecodeUtf8(text);
+    if (!decoded) {
+      out += missing;
+      text.remove_prefix(1);
+      continue;
+    }
+    const auto byte = UnicodeToCp437(decoded->CodePoint);
+    out += byte ? static_cast<char>(*byte) : missing;
+    text.remove_prefix(decoded->Length);
+  }
+  return out;
+}
+
 }  // namespace morvak::support

@@ -104,6 +104,13 @@ std::string Cp437ToUtf8(std::string_view text);
 // a character without a code page 437 form.
 std::optional<std::string> Utf8ToCp437(std::string_view text);
 
+// Whether every sequence of `text` decodes (DecodeUtf8); true for ASCII.
+bool IsValidUtf8(std::string_view text);
+
+// A UTF-8 text in code page 437 with `missing` for each character that has
+// no code page 437 form, and for each byte that starts no valid sequence.
+std::string Utf8ToCp437Or(std::string_view text, char missing);
+
 namespace detail {
 
 // A string literal as a template argument, for "..."_cp437.

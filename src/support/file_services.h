@@ -24,6 +24,7 @@ inline constexpr std::uint16_t kIoNoMemory = 8;
 inline constexpr std::uint16_t kIoNoZeroBlock = 10;        // ExtendFile: no memory for the zero block
 inline constexpr std::uint16_t kIoInvalidAccess = 12;      // an open-mode byte with bad access bits
 inline constexpr std::uint16_t kIoInvalidDrive = 15;
+inline constexpr std::uint16_t kIoLockViolation = 33;      // LockExclusive: another open file holds the lock
 inline constexpr std::uint16_t kIoFileExists = 80;         // an exclusive create or a rename: the name is taken
 inline constexpr std::uint16_t kIoDiskFull = 101;          // also a short write
 inline constexpr std::uint16_t kIoFileNotOpen = 103;

@@ -63,11 +63,13 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// A file just opened: its handle, its length at the open and its identity.
+// A file just opened: its handle, its length, identity and time of last
+// change (seconds since 1970-01-01 UTC) at the open.
 struct OpenedFile {
   FileHandle Handle = kNoFile;
   std::uint64_t Size = 0;
   FileIdentity Identity;
+  std::int64_t ModifiedSeconds = 0;
 };
 
 // The one way the program reaches files and directories. The driver owns
@@ -112,6 +114,16 @@ class FileSystem {
   virtual std::uint16_t Close(FileHandle file) = 0;
   // Tells that the file will be read from start to end; only a hint.
   virtual void AdviseSequentialRead(FileHandle file) = 0;
+  // Takes the advisory exclusive lock of the open file (flock) without
+  // waiting: kIoLockViolation while another open of the file, in this or
+  // another process, holds it. Held until the handle is closed, also when
+  // its process ends in any way.
+  virtual std::uint16_t LockExclusive(FileHandle file) = 0;
+
+  // Whether the byte at `offset` of the open file can be read from memory
+  // without waiting for the device; false also where the system cannot
+  // tell. May start reading that part ahead, as any read would.
+  virtual bool IsResidentAt(FileHandle file, std::uint64_t offset) = 0;
 
   // What `path` names, links followed; kIoFileNotFound (Kind None) when
   // nothing does.

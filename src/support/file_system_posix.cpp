@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -170,6 +172,7 @@ std::uint16_t PosixFileSystem::Open(std::string_view path, const OpenOptions& op
   opened.Handle = handle;
   opened.Size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
   opened.Identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  opened.ModifiedSeconds = static_cast<std::int64_t>(info.st_mtime);
   return kIoOk;
 }
 
@@ -242,6 +245,29 @@ std::uint16_t PosixFileSystem::Truncate(FileHandle file, std::uint64_t length) {
 std::uint16_t PosixFileSystem::Close(FileHandle file) { return close(file) == 0 ? kIoOk : LastErrnoCode(); }
 
 void PosixFileSystem::AdviseSequentialRead(FileHandle file) { posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL); }
+
+std::uint16_t PosixFileSystem::LockExclusive(FileHandle file) {
+  int locked;
+  do {
+    locked = flock(file, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) return kIoOk;
+  return errno == EWOULDBLOCK ? kIoLockViolation : LastErrnoCode();
+}
+
+// A one-byte read that the system refuses (EAGAIN) rather than wait for the
+// device. File systems without the flag refuse it with another error.
+bool PosixFileSystem::IsResidentAt(FileHandle file, std::uint64_t offset) {
+  const std::optional<off_t> at = SystemOffset(offset);
+  if (!at) return false;
+  char byte = 0;
+  iovec vector{&byte, 1};
+  ssize_t n;
+  do {
+    n = preadv2(file, &vector, 1, *at, RWF_NOWAIT);
+  } while (n < 0 && errno == EINTR);
+  return n >= 0;
+}
 
 std::uint16_t PosixFileSystem::Stat(std::string_view path, EntryStatus& status) {
   status = {};

@@ -26,6 +26,8 @@ class PosixFileSystem final : public FileSystem {
   std::uint16_t Truncate(FileHandle file, std::uint64_t length) override;
   std::uint16_t Close(FileHandle file) override;
   void AdviseSequentialRead(FileHandle file) override;
+  std::uint16_t LockExclusive(FileHandle file) override;
+  bool IsResidentAt(FileHandle file, std::uint64_t offset) override;
 
   std::uint16_t Stat(std::string_view path, EntryStatus& status) override;
   std::uint16_t LinkStatus(std::string_view path, EntryStatus& status) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 // A test double: coverage-guided fuzzing learns nothing from its own
@@ -100,6 +101,7 @@ struct MemoryFileSystem::Node {
   std::string Target;                                                // Link
   std::uint16_t Mode = 0777;
   std::uint64_t Number = 0;                                          // File: its identity
+  std::int64_t Modified = 0;                                         // File: when it was made
 };
 
 // Where a path leads: the directory that holds (or would hold) the entry,
@@ -119,6 +121,7 @@ struct MemoryFileSystem::Handle {
   bool IsDirectory = false;
   bool InUse = false;
   bool Append = false;
+  bool Locked = false;  // holds the file's exclusive lock
 };
 
 struct MemoryFileSystem::ActiveFault {
@@ -260,6 +263,7 @@ FileHandle MemoryFileSystem::AddHandleLocked(std::shared_ptr<std::string> bytes,
   handle.IsDirectory = isDirectory;
   handle.InUse = true;
   handle.Append = append;
+  handle.Locked = false;
   return static_cast<FileHandle>(number);
 }
 
@@ -269,6 +273,7 @@ std::unique_ptr<MemoryFileSystem::Node> MemoryFileSystem::NewFileLocked(std::str
   node->Bytes = std::make_shared<std::string>(bytes);
   node->Mode = mode;
   node->Number = ++lastFileNumber_;
+  node->Modified = static_cast<std::int64_t>(std::time(nullptr));
   return node;
 }
 
@@ -512,6 +517,7 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
     opened.Handle = AddHandleLocked(entry->Bytes, options.Access, place.Path, false, options.Append);
     opened.Size = entry->Bytes->size();
     opened.Identity = {kDevice, entry->Number};
+    opened.ModifiedSeconds = entry->Modified;
     return kIoOk;
   }
   if (options.Creation == FileCreation::OpenExisting) return kIoFileNotFound;
@@ -520,6 +526,7 @@ std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& o
   auto node = NewFileLocked({}, options.CreationMode);
   opened.Handle = AddHandleLocked(node->Bytes, options.Access, place.Path, false, options.Append);
   opened.Identity = {kDevice, node->Number};
+  opened.ModifiedSeconds = node->Modified;
   place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
   return kIoOk;
 }
@@ -630,10 +637,28 @@ std::uint16_t MemoryFileSystem::Close(FileHandle file) {
   handle->Bytes.reset();
   handle->Path.clear();
   handle->InUse = false;
+  handle->Locked = false;
   return verdict.Code;
 }
 
 void MemoryFileSystem::AdviseSequentialRead(FileHandle) {}
+
+std::uint16_t MemoryFileSystem::LockExclusive(FileHandle file) {
+  std::unique_lock lock(mutex_);
+  if (const Verdict verdict = Admit(lock, FileOperation::LockExclusive, {}, file); verdict.Code != kIoOk) {
+    return verdict.Code;
+  }
+  Handle* handle = HandleLocked(file);
+  if (handle == nullptr || handle->IsDirectory) return kIoInvalidHandle;
+  const bool held = std::any_of(handles_.begin(), handles_.end(), [&](const Handle& other) {
+    return &other != handle && other.InUse && other.Locked && other.Bytes == handle->Bytes;
+  });
+  if (held) return kIoLockViolation;
+  handle->Locked = true;
+  return kIoOk;
+}
+
+bool MemoryFileSystem::IsResidentAt(FileHandle, std::uint64_t) { return true; }
 
 std::uint16_t MemoryFileSystem::Stat(std::string_view path, EntryStatus& status) {
   return StatusOf(FileOperation::Stat, path, true, status);
@@ -778,6 +803,7 @@ std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::uint1
     auto node = NewFileLocked({}, mode);
     opened.Handle = AddHandleLocked(node->Bytes, FileAccess::ReadWrite, place.Path, false);
     opened.Identity = {kDevice, node->Number};
+    opened.ModifiedSeconds = node->Modified;
     place.Parent->Entries.emplace(std::string(place.Name), std::move(node));
     path = std::move(candidate);
     return kIoOk;

@@ -37,8 +37,9 @@ enum class FileOperation : std::uint8_t {
   CreateUnique,
   CurrentDirectory,
   ReadLink,
+  LockExclusive,
 };
-inline constexpr std::size_t kFileOperationCount = 18;
+inline constexpr std::size_t kFileOperationCount = 19;
 
 // A fault that a MemoryFileSystem makes on demand: from the FirstCall-th
 // call it matches on, CallCount calls in a row fail with Code, or, with
@@ -170,6 +171,9 @@ class MemoryFileSystem final : public FileSystem {
   std::uint16_t Truncate(FileHandle file, std::uint64_t length) override;
   std::uint16_t Close(FileHandle file) override;
   void AdviseSequentialRead(FileHandle file) override;
+  // Files take the time of their making as their time of change.
+  std::uint16_t LockExclusive(FileHandle file) override;
+  bool IsResidentAt(FileHandle file, std::uint64_t offset) override;
 
   std::uint16_t Stat(std::string_view path, EntryStatus& status) override;
   std::uint16_t LinkStatus(std::string_view path, EntryStatus& status) override;

@@ -29,7 +29,8 @@ RawFile::RawFile(RawFile&& other) noexcept
     : files_(other.files_),
       handle_(std::exchange(other.handle_, kNoFile)),
       position_(other.position_),
-      identity_(other.identity_) {}
+      identity_(other.identity_),
+      modifiedSeconds_(other.modifiedSeconds_) {}
 
 RawFile& RawFile::operator=(RawFile&& other) noexcept {
   if (this != &other) {
@@ -38,6 +39,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
     handle_ = std::exchange(other.handle_, kNoFile);
     position_ = other.position_;
     identity_ = other.identity_;
+    modifiedSeconds_ = other.modifiedSeconds_;
   }
   return *this;
 }
@@ -50,6 +52,7 @@ std::uint16_t RawFile::Open(std::string_view path, const OpenOptions& options) {
   handle_ = opened.Handle;
   position_ = 0;
   identity_ = opened.Identity;
+  modifiedSeconds_ = opened.ModifiedSeconds;
   return kIoOk;
 }
 
@@ -73,6 +76,7 @@ std::uint16_t RawFile::CreateUnique(std::string_view prefix, std::string& path) 
   handle_ = opened.Handle;
   position_ = 0;
   identity_ = opened.Identity;
+  modifiedSeconds_ = opened.ModifiedSeconds;
   return kIoOk;
 }
 
@@ -85,6 +89,8 @@ std::optional<std::uint64_t> RawFile::Size() const {
 void RawFile::AdviseSequentialRead() const {
   if (IsOpen()) files_->AdviseSequentialRead(handle_);
 }
+
+bool RawFile::IsResidentAt(std::uint64_t offset) const { return IsOpen() && files_->IsResidentAt(handle_, offset); }
 
 std::uint16_t RawFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& got) const {
   got = 0;
@@ -128,6 +134,11 @@ std::uint16_t RawFile::Append(std::string_view bytes, std::uint64_t& at, std::si
   const std::uint16_t code = files_->Append(handle_, bytes.data(), bytes.size(), written, at);
   if (code != kIoOk) return code;
   return written == bytes.size() ? kIoOk : kIoDiskFull;
+}
+
+std::uint16_t RawFile::LockExclusive() {
+  if (!IsOpen()) return kIoFileNotOpen;
+  return files_->LockExclusive(handle_);
 }
 
 std::uint16_t RawFile::TruncateTo(std::uint64_t length) {

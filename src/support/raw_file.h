@@ -50,6 +50,9 @@ class RawFile {
   FileSystem& Files() const { return *files_; }
   // The identity of the open file, as the open found it.
   const FileIdentity& Identity() const { return identity_; }
+  // When the open file was last changed, as the open found it: seconds
+  // since 1970-01-01 UTC.
+  std::int64_t ModifiedSeconds() const { return modifiedSeconds_; }
 
   // The file's length in bytes; nothing when it is not open or on failure.
   std::optional<std::uint64_t> Size() const;
@@ -57,6 +60,10 @@ class RawFile {
   // Tells the system that the file will be read from start to end, so that
   // it reads further ahead. Only a hint: nothing is reported.
   void AdviseSequentialRead() const;
+
+  // Whether the byte at `offset` is in memory, so that reading it waits for
+  // no device; false when not open or where the system cannot tell.
+  bool IsResidentAt(std::uint64_t offset) const;
 
   // Reads up to `count` bytes at `offset` into `buffer`; fewer only at the
   // end of the file. `got` is the number read, also on failure. Leaves the
@@ -83,6 +90,10 @@ class RawFile {
   // Cuts the file to `length` bytes, or extends it with zero bytes.
   std::uint16_t TruncateTo(std::uint64_t length);
 
+  // Takes the file's advisory exclusive lock without waiting, until the
+  // file is closed (FileSystem::LockExclusive).
+  std::uint16_t LockExclusive();
+
   // Closes the file; returns the result code (kIoFileNotOpen when it was not
   // open). The descriptor is released in every case.
   std::uint16_t Close();
@@ -92,6 +103,7 @@ class RawFile {
   FileHandle handle_ = kNoFile;
   std::uint64_t position_ = 0;
   FileIdentity identity_;
+  std::int64_t modifiedSeconds_ = 0;
 };
 
 }  // namespace morvak::support

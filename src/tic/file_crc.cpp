@@ -14,6 +14,7 @@
 #include "support/file_services.h"
 #include "support/raw_file.h"
 #include "tic/crc32.h"
+#include "tic/file_residency.h"
 
 namespace morvak::tic {
 
@@ -131,6 +132,7 @@ FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
   }
 
   FileCrcResult result;
+  result.Parts = count;
   if (pass.stop.load()) {
     result.Status = FileCrcStatus::Cancelled;
     return result;
@@ -166,6 +168,7 @@ FileCrcResult ComputeFileCrc(support::FileSystem& files, const char* path, const
   FileCrcOptions sane = options;
   sane.BlockSize = std::max<std::size_t>(sane.BlockSize, 1);
   sane.MaxParts = std::max(sane.MaxParts, 1u);
+  if (PartCount(*size, sane) > 1 && !LooksResident(file, *size)) sane.MaxParts = 1;
   result = SumParts(file, *size, sane, progress);
   if (file.Close() != support::kIoOk) {
     result.Status = FileCrcStatus::ReadError;

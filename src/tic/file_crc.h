@@ -19,6 +19,7 @@ struct FileCrcResult {
   FileCrcStatus Status = FileCrcStatus::CannotOpen;
   std::uint32_t Crc = 0;
   std::uint64_t Length = 0;  // bytes summed
+  unsigned Parts = 0;        // parts read side by side; 1: one sequential stream
 };
 
 // How a file is read for its CRC. The figures change speed, never the CRC.
@@ -26,7 +27,9 @@ struct FileCrcOptions {
   std::size_t BlockSize = 64 * 1024;
   // Up to this many parts of a large file are read and summed side by side
   // and their CRCs combined; a single core cannot keep up with the page
-  // cache when it both copies and sums.
+  // cache when it both copies and sums. Only a file that looks wholly in
+  // memory is read so: on a device where a seek costs time, or a share,
+  // parts would make the head go to and fro, and one stream is faster.
   unsigned MaxParts = 4;
   std::uint64_t MinPartLength = 16 * 1024 * 1024;
 };

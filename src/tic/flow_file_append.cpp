@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/file_services.h"
 #include "support/raw_file.h"
@@ -15,65 +16,82 @@ namespace {
 constexpr char kEndOfFile = '\x1A';
 constexpr std::uint64_t kEndOfFileWindow = 128;
 
-// The file's last bytes, where an end-of-file character may stand, and the
-// byte before them, which tells whether the text kept before a character
-// there ends its line.
+// The file's last bytes, where an end-of-file character may stand.
 struct Tail {
   std::uint64_t Start = 0;
   std::string Bytes;
-  std::size_t WindowStart = 0;  // index in `Bytes` of the last 128 bytes
 };
 
 bool ReadTail(const support::RawFile& file, std::uint64_t size, Tail& tail) {
-  tail.Start = size - std::min(size, kEndOfFileWindow + 1);
-  tail.WindowStart = static_cast<std::size_t>(size - std::min(size, kEndOfFileWindow) - tail.Start);
+  tail.Start = size - std::min(size, kEndOfFileWindow);
   tail.Bytes.assign(static_cast<std::size_t>(size - tail.Start), '\0');
   std::size_t got = 0;
   return file.ReadAt(tail.Start, tail.Bytes.data(), tail.Bytes.size(), got) == support::kIoOk &&
          got == tail.Bytes.size();
 }
 
-// After a write that failed or came out short: takes back what of our text
-// got in and puts back what was cut at the end-of-file character, both only
-// while nothing another program appended follows, which must stay.
-void TakeBack(support::RawFile& file, const Tail& tail, std::uint64_t cut, std::uint64_t size, std::uint64_t at,
-              std::size_t written) {
-  std::optional<std::uint64_t> now = file.Size();
-  if (now && written > 0) {
-    if (*now != at + written || file.TruncateTo(at) != support::kIoOk) {
-      return;
-    }
-    now = at;
+// Writes `byte` in place at each of `offsets` through a second handle of
+// the very file `file` reaches: a handle opened for appending writes only
+// at the end. The size never changes, so no line another program appends
+// meanwhile is lost.
+bool OverwriteAt(support::FileSystem& files, const std::string& path, const support::RawFile& file,
+                 const std::vector<std::uint64_t>& offsets, char byte) {
+  if (offsets.empty()) {
+    return true;
   }
-  if (now && *now == cut && cut < size) {
-    std::uint64_t restoredAt = 0;
-    std::size_t restored = 0;
-    file.Append(std::string_view(tail.Bytes).substr(static_cast<std::size_t>(cut - tail.Start)), restoredAt,
-                restored);
+  support::RawFile inPlace(files);
+  support::OpenOptions options;
+  options.Access = support::FileAccess::ReadWrite;
+  options.FollowLastLink = false;
+  if (inPlace.Open(path, options) != support::kIoOk || inPlace.Identity() != file.Identity()) {
+    return false;
   }
+  bool written = true;
+  for (std::uint64_t offset : offsets) {
+    written = written && inPlace.WriteAt(offset, std::string_view(&byte, 1)) == support::kIoOk;
+  }
+  return inPlace.Close() == support::kIoOk && written;
 }
 
-// A last line without its line break gets one. Another program's append
-// may be seen half done, as a size that ends inside its line: a file that
-// has grown since its size was taken is left to that program's own line
-// break. Should such a half-done append still be mistaken for an unended
-// line, an empty line comes before ours, which a mailer skips.
-bool AppendTo(support::RawFile& file, std::string_view line) {
+// After a write that failed or came out short: takes back what of our text
+// got in, only while nothing another program appended follows it, and puts
+// back the end-of-file characters that were made line feeds.
+void TakeBack(support::FileSystem& files, const std::string& path, support::RawFile& file,
+              const std::vector<std::uint64_t>& marks, std::uint64_t at, std::size_t written) {
+  if (written > 0 && file.Size() == at + written) {
+    file.TruncateTo(at);
+  }
+  OverwriteAt(files, path, file, marks, kEndOfFile);
+}
+
+// Each end-of-file character in the last 128 bytes becomes a line feed, so
+// that a reader that stops at the first one sees every line, ours too; the
+// file is never cut there, since a line another program appended after the
+// character, or appends while we look, would be cut away with it. A last
+// line without its line break gets one. Another program's append may be
+// seen half done, as a size that ends inside its line: a file that has
+// grown since its size was taken is left to that program's own line break.
+// Should such a half-done append still be mistaken for an unended line, an
+// empty line comes before ours, which a mailer skips.
+bool AppendTo(support::FileSystem& files, const std::string& path, support::RawFile& file,
+              std::string_view line) {
   const std::optional<std::uint64_t> size = file.Size();
   Tail tail;
   if (!size || !ReadTail(file, *size, tail)) {
     return false;
   }
-  std::size_t eof = tail.Bytes.find(kEndOfFile, tail.WindowStart);
-  const std::uint64_t cut = eof == std::string::npos ? *size : tail.Start + eof;
-  // Cutting at the end-of-file character is the one change made anywhere
-  // but at the end as it is when written to.
-  if (cut < *size && file.TruncateTo(cut) != support::kIoOk) {
+  std::vector<std::uint64_t> marks;
+  for (std::size_t at = tail.Bytes.find(kEndOfFile); at != std::string::npos;
+       at = tail.Bytes.find(kEndOfFile, at + 1)) {
+    marks.push_back(tail.Start + at);
+    tail.Bytes[at] = '\n';
+  }
+  if (!OverwriteAt(files, path, file, marks, '\n')) {
+    TakeBack(files, path, file, marks, 0, 0);
     return false;
   }
   std::string text;
-  std::size_t kept = static_cast<std::size_t>(cut - tail.Start);
-  if (kept > 0 && tail.Bytes[kept - 1] != '\n' && file.Size() == cut) {
+  if (!tail.Bytes.empty() && tail.Bytes.back() != '\n' && file.Size() == *size) {
     text = "\r\n";
   }
   text += line;
@@ -82,7 +100,7 @@ bool AppendTo(support::RawFile& file, std::string_view line) {
   std::uint64_t at = 0;
   std::size_t written = 0;
   if (file.Append(text, at, written) != support::kIoOk) {
-    TakeBack(file, tail, cut, *size, at, written);
+    TakeBack(files, path, file, marks, at, written);
     return false;
   }
   return true;
@@ -125,7 +143,7 @@ bool AppendFlowLine(support::FileSystem& files, const std::string& path, std::st
   if (!OpenFlowFile(path, file, created)) {
     return false;
   }
-  bool appended = AppendTo(file, line);
+  bool appended = AppendTo(files, path, file, line);
   // An empty flow file left behind would still make the mailer call the
   // node at once; one that another program wrote to meanwhile stays.
   const bool leftEmpty = !appended && created && file.Size() == std::uint64_t{0};

@@ -1,20 +1,19 @@
 #include "tic/new_tic_file.h"
 
+#include <optional>
 #include <utility>
 
 #include "support/end_signals.h"
 #include "support/file_services.h"
 #include "support/raw_file.h"
 #include "tic/outbound_names.h"
+#include "tic/outbound_temporaries.h"
 
 namespace morvak::tic {
 
 namespace {
 
 constexpr int kTimeWordValues = 65536;
-
-// A temporary TIC file is "<outbound>/.morvak-tic-" and six characters.
-constexpr std::string_view kTemporaryPrefix = ".morvak-tic-";
 
 // Names the complete file at `temporary` with the first free name from
 // `first` on; empty when none could be given.
@@ -42,19 +41,19 @@ PlacedTic PlaceTicFile(support::FileSystem& files, std::string_view outboundDir,
   // the TIC file whole under its name or none at all.
   const support::EndSignalHold hold;
   PlacedTic placed{false, JoinPath(outboundDir, TicFileName(first))};
-  support::RawFile file(files);
-  std::string temporary;
-  if (file.CreateUnique(JoinPath(outboundDir, kTemporaryPrefix), temporary) != support::kIoOk) {
+  std::optional<LockedTemporary> temporary = LockedTemporary::Create(files, outboundDir, kTicTemporaryPrefix);
+  if (!temporary) {
     return placed;
   }
+  support::RawFile& file = temporary->File();
   const bool written = text.empty() || file.WriteAll(text) == support::kIoOk;
   if (file.Close() == support::kIoOk && written) {
-    if (std::string path = ClaimName(files, temporary, outboundDir, first); !path.empty()) {
+    if (std::string path = ClaimName(files, temporary->Path(), outboundDir, first); !path.empty()) {
       placed = {true, std::move(path)};
       return placed;
     }
   }
-  support::EraseFile(files, temporary);
+  support::EraseFile(files, temporary->Path());
   return placed;
 }
 

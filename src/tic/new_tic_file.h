@@ -17,7 +17,8 @@ struct PlacedTic {
 
 // Writes `text` as a new TIC file into `outboundDir` (the current directory
 // when empty). The file is written whole under a temporary name that no
-// mailer or tosser takes for a TIC file (hidden, not ending in ".TIC"), then
+// mailer or tosser takes for a TIC file (hidden, not ending in ".TIC"),
+// locked all the while (see outbound_temporaries.h), then
 // given "<outboundDir>/<name>" for the first stamp from `first` on whose
 // name is free, in one step that never replaces a file: a TIC file of that
 // name may still wait for the mailer. Either the whole file stands under its

@@ -9,6 +9,7 @@
 #include "support/file_services.h"
 #include "support/raw_file.h"
 #include "tic/outbound_names.h"
+#include "tic/outbound_temporaries.h"
 
 namespace morvak::tic {
 
@@ -48,9 +49,6 @@ namespace {
 
 // Immediate new tries when the busy files changed under a try.
 constexpr int kMaxChangedTries = 16;
-
-// Our busy file before it gets its name: "<outbound>/.morvak-bsy-XXXXXX".
-constexpr std::string_view kTemporaryPrefix = ".morvak-bsy-";
 
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
@@ -97,19 +95,20 @@ bool IsStale(const support::RawFile& file) {
 }
 
 // Our busy file, complete with our process id, under a temporary name in
-// `dir`; empty when it cannot be made.
-std::string MakeOwnLock(support::FileSystem& files, const std::string& dir) {
-  support::RawFile file(files);
-  std::string path;
-  if (file.CreateUnique(JoinPath(dir, kTemporaryPrefix), path) != support::kIoOk) {
-    return {};
+// `dir` ("<dir>/.morvak-bsy-XXXXXX"), locked while the caller keeps it;
+// nothing when it cannot be made.
+std::optional<LockedTemporary> MakeOwnLock(support::FileSystem& files, const std::string& dir) {
+  std::optional<LockedTemporary> temporary = LockedTemporary::Create(files, dir, kBusyTemporaryPrefix);
+  if (!temporary) {
+    return std::nullopt;
   }
+  support::RawFile& file = temporary->File();
   const bool written = file.WriteAll(std::to_string(support::CurrentProcessId()) + "\n") == support::kIoOk;
   if (file.Close() != support::kIoOk || !written) {
-    support::EraseFile(files, path);
-    return {};
+    support::EraseFile(files, temporary->Path());
+    return std::nullopt;
   }
-  return path;
+  return temporary;
 }
 
 enum class Attempt { Taken, Busy, Changed, Failed };
@@ -141,8 +140,14 @@ TryResult TakeOver(support::FileSystem& files, const std::string& temporary, con
     return {exchanged == support::kIoFileNotFound ? Attempt::Changed : Attempt::Busy, path};
   }
   support::RawFile displaced(files);
-  const bool same = displaced.Open(temporary, BusyFileOptions()) == support::kIoOk &&
-                    displaced.Identity() == stale.Identity();
+  const std::uint16_t opened = displaced.Open(temporary, BusyFileOptions());
+  // Gone from the temporary name: another run removed it as a temporary
+  // left behind, which only the old stale file can pass for, never a lock
+  // made a moment ago (outbound_temporaries.h).
+  if (opened == support::kIoFileNotFound) {
+    return {Attempt::Taken, path};
+  }
+  const bool same = opened == support::kIoOk && displaced.Identity() == stale.Identity();
   displaced.Close();
   if (same) {
     support::EraseFile(files, temporary);
@@ -172,10 +177,11 @@ TryResult TryOnce(support::FileSystem& files, const std::string& dir, const std:
       return {Attempt::Busy, target};
     }
   }
-  const std::string temporary = MakeOwnLock(files, dir);
-  if (temporary.empty()) {
+  const std::optional<LockedTemporary> own = MakeOwnLock(files, dir);
+  if (!own) {
     return {Attempt::Failed, {}};
   }
+  const std::string& temporary = own->Path();
   TryResult result = stale.IsOpen() ? TakeOver(files, temporary, target, stale)
                                     : TakeFreeName(files, temporary, target);
   if (result.What != Attempt::Taken) {

@@ -1,5 +1,7 @@
 #include "tic/tic_text.h"
 
+#include <string>
+
 #include "support/text_breaks.h"
 #include "support/text_helpers.h"
 
@@ -60,12 +62,15 @@ void AppendDescriptionText(std::string& text, std::string_view description) {
   AppendDescriptionLine(text, "Desc", description.substr(0, kMaxDescLine));
 }
 
-std::string TicTailLines(const HatchForm& form, std::uint32_t crc) {
+std::string TicTailLines(const HatchForm& form, std::uint32_t crc, std::uint64_t length) {
   std::string text;
   AppendLine(text, "CRC", support::HexLong(crc));
+  AppendLine(text, "Size", std::to_string(length));
   AppendLine(text, "Pw", form.TicPassword);
   text += "Created by MOrvak v1.0 by Tarvelin\r\n";
   AppendLine(text, "Path", form.SenderAddress);
+  AppendLine(text, "Seenby", form.SenderAddress);
+  AppendLine(text, "Seenby", form.RecipientAddress);
   return text;
 }
 

@@ -16,9 +16,16 @@ namespace morvak::tic {
 //   Origin <SenderAddress>            LDesc <line 1>
 //   From <SenderAddress>              LDesc <line 2> ...
 //   To <RecipientAddress>             CRC <eight upper-case hex digits>
-//   File <NAME PART OF FileName>      Pw <TicPassword>
-//   [Replaces <NAME PART>]            Created by MOrvak v1.0 by Tarvelin
+//   File <NAME PART OF FileName>      Size <length in bytes, decimal>
+//   [Replaces <NAME PART>]            Pw <TicPassword>
+//                                     Created by MOrvak v1.0 by Tarvelin
 //                                     Path <SenderAddress>
+//                                     Seenby <SenderAddress>
+//                                     Seenby <RecipientAddress>
+//
+// Receivers check Size before the CRC (FTS-5006), and a file-echo processor
+// that forwards the file keeps it from coming back by the Seenby lines; both
+// warn about a TIC file without them.
 //
 // Values are written as the form holds them, nothing trimmed or added, up
 // to a first CR, LF, NUL or 1Ah: a value is cut there. In Desc and LDesc
@@ -38,7 +45,7 @@ void AppendDescriptionLines(std::string& text, std::span<const std::string_view>
 // A one-line description: "Desc " + its first 80 characters, no "LDesc".
 void AppendDescriptionText(std::string& text, std::string_view description);
 
-// CRC, Pw, Created by and Path.
-std::string TicTailLines(const HatchForm& form, std::uint32_t crc);
+// CRC, Size, Pw, Created by, Path and the two Seenby lines.
+std::string TicTailLines(const HatchForm& form, std::uint32_t crc, std::uint64_t length);
 
 }  // namespace morvak::tic

@@ -11,9 +11,11 @@
 #include "tic/file_crc.h"
 #include "tic/flow_entry.h"
 #include "tic/new_tic_file.h"
+#include "tic/outbound_temporaries.h"
 #include "tic/sendable_form.h"
 #include "tic/tic_name.h"
 #include "tic/tic_text.h"
+#include "tic/zone_outbound.h"
 
 namespace morvak::tic {
 
@@ -61,6 +63,17 @@ std::optional<std::string> DescriptionText(support::FileSystem& files, const Hat
   return text;
 }
 
+// What runs that ended without removing them left of our temporaries in
+// the two places a hatch writes: the outbound and the directory of the
+// recipient's flow file.
+void RemoveDeadTemporariesOfHatch(support::FileSystem& files, const HatchForm& form, std::int64_t nowSeconds) {
+  const std::string outbound = form.OutboundDir.Str();
+  RemoveDeadTemporaries(files, outbound, nowSeconds);
+  if (const std::string flowDir = FlowDirectory(files, form); flowDir != outbound) {
+    RemoveDeadTemporaries(files, flowDir, nowSeconds);
+  }
+}
+
 }  // namespace
 
 std::string CrcCancelledText(std::string_view fileName) {
@@ -96,13 +109,17 @@ TicResult WriteTic(const HatchForm& entered, const DescriptionList& descriptions
     showError(CannotOpen(form.Description));
     return HatchField::Description;
   }
-  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(clock.Now()),
-                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc));
+  const support::LocalDateTime now = clock.Now();
+  RemoveDeadTemporariesOfHatch(files, form, support::SecondsSinceEpoch(now));
+  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(now),
+                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length));
   if (!tic.Placed) {
     showError(CannotCreate(tic.Path));
     return HatchField::FileName;
   }
   if (!EnterInFlowFile(files, form, tic.Path, showError, busyWait)) {
+    // No flow file names it: left, it would never be sent nor removed.
+    support::EraseFile(files, tic.Path);
     return HatchField::FileName;
   }
   return kTicWritten;

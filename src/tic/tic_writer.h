@@ -26,15 +26,20 @@ inline constexpr TicResult kTicWritten = std::nullopt;
 // else from the file Description names, else from the Description text.
 // Failures are shown through `showError` (code page 437 texts). A TIC file is
 // complete or absent: none is made when the description file cannot be
-// read, and a complete one stays behind, unentered, when the flow file step
-// fails. `progress` follows the CRC pass; when it stops the pass, the hatch
+// read, and the one placed is removed again when the flow file step fails
+// (a busy node that stayed busy, a flow file that could not be written),
+// since no flow file names it. Before anything is placed, the temporaries
+// that runs ended without removing them left in the outbound and the flow
+// file's directory are removed (outbound_temporaries.h), their age judged
+// by `clock`. `progress` follows the CRC pass; when it stops the pass, the hatch
 // fails as a read error does, before any file is written.
 // A signal that ends the run from outside (SIGTERM, SIGHUP, SIGINT) waits
 // for the end of each short step that writes (placing the TIC file; each
 // try for the busy file, and the flow line with the busy file held) and
 // takes effect at once in the CRC pass and the pauses of a wait for a busy
 // node, where no temporary file and no busy file of ours exists: a run so
-// ended leaves the outbound as after a failure of the step that came next.
+// ended in the CRC pass leaves the outbound untouched, one so ended in the
+// wait leaves its TIC file placed and entered in no flow file.
 // Reads the form and the list and changes neither. A file name holding CR,
 // LF, NUL or 1Ah is refused; every other value, and every description line,
 // is taken up to such a byte.

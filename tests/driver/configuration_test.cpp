@@ -198,6 +198,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {Boss("Hans", "2:240/100", "GEHEIM", "")}},
         ConfigCase{"CrOnlyLineEnds", "NETMAIL /n\rOUTBOUND /o\r[BOSS]\rNAME Hans\r", "/n", "/o",
                    {Boss("Hans", "", "", "")}},
+        // A Linux editor's file: texts become code page 437, paths stay
+        // the bytes the file system knows.
+        ConfigCase{"Utf8FileGivesCp437Texts",
+                   "NETMAIL /fido/Netzpost-ä\nOUTBOUND /fido/Ausgang-ö\n[BOSS]\nNAME Jörg Müller\n"
+                   "ADRESSE 2:240/100\nPASSWORT Schlüssel\nFILEAREA ÜBERSICHT\n",
+                   "/fido/Netzpost-ä",
+                   "/fido/Ausgang-ö",
+                   {Boss("Jörg Müller"_cp437, "2:240/100", "Schlüssel"_cp437, "ÜBERSICHT"_cp437)}},
+        ConfigCase{"Utf8FileCharactersWithoutCp437FormAreQuestionMarks",
+                   "[BOSS]\nNAME Łukasz Żak\nFILEAREA Preis€\n", "", "",
+                   {Boss("?ukasz ?ak", "", "", "Preis?")}},
+        // The cut counts code page 437 characters, not UTF-8 bytes.
+        ConfigCase{"Utf8ValuesAreCutAfterConversion",
+                   "[BOSS]\nNAME " + std::string("ü") + std::string(40, 'x') + "\n", "", "",
+                   {Boss("\x81"s + std::string(29, 'x'), "", "", "")}},
+        // One code page 437 umlaut anywhere makes the file code page 437.
+        ConfigCase{"Cp437FileWithUtf8LookingValueReadsAsBytes",
+                   "[BOSS]\nNAME J\x94rg\nFILEAREA Müller\n", "", "",
+                   {Boss("J\x94rg", "", "", "Müller")}},
         ConfigCase{"EndOfFileCharacterEndsTheFile", "NETMAIL /n\r\n\x1AOUTBOUND /o\r\n", "/n", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_bytes.h"
 #include "testing/scripted_backend.h"
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
@@ -122,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("Kann @ nicht finden"_cp437)},
         RefusalCase{"EmptyFileName", 0, [](tic::HatchForm& f, const std::filesystem::path&) { f.FileName.Clear(); },
                     std::string("Kann @ nicht finden"_cp437)},
+        // The subject names "Übersicht.txt" in code page 437; the file
+        // was stored under its UTF-8 name.
+        RefusalCase{"FileStoredUnderItsUtf8Name", 0,
+                    [](tic::HatchForm& f, const std::filesystem::path& d) {
+                      test::WriteFile((d / "Übersicht.txt").string(), "data");
+                      f.FileName = (d / "\x9A" "bersicht.txt").string();
+                    },
+                    std::string("Kann @ nicht finden\nDer Dateiname ist dort in UTF-8 gespeichert"_cp437)},
         RefusalCase{"MissingOutbound", 9,
                     [](tic::HatchForm& f, const std::filesystem::path& d) { f.OutboundDir = (d / "gone").string(); },
                     "@ existiert nicht"},
@@ -141,6 +150,12 @@ TEST_F(HatchScreenHooksTest, ValidFieldsAreLeftFreely) {
   EXPECT_EQ(Play(0, {tui::Command::NextField}), tui::Command::None);
   EXPECT_EQ(built_->CurrentField(), 1);
   EXPECT_EQ(Play(9, {kConfirm}), kConfirm);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(HatchScreenHooksTest, AFileNamedWithARawCp437ByteIsFoundByItsBytes) {
+  form_.FileName = dir_.Write("\x9A" "bersicht.txt", "data");
+  EXPECT_EQ(Play(0, {kConfirm}), kConfirm);
   EXPECT_TRUE(errors_.empty());
 }
 

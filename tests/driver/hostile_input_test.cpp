@@ -91,7 +91,9 @@ class HostileInput : public ::testing::Test {
     return "Area NODEDIFF\r\nOrigin 2:240/5.7\r\nFrom 2:240/5.7\r\nTo 2:240/100\r\nFile NODEDIFF.A12\r\n"
            "Desc Hallo Hans,\r\nLDesc Hallo Hans,\r\nLDesc die Datei ist neu.\r\nCRC " +
            std::string(crcText) +
-           "\r\nPw GEHEIM\r\nCreated by MOrvak v1.0 by Tarvelin\r\nPath 2:240/5.7\r\n";
+           "\r\nSize " + std::to_string(kFileContent.size()) +
+           "\r\nPw GEHEIM\r\nCreated by MOrvak v1.0 by Tarvelin\r\nPath 2:240/5.7\r\n"
+           "Seenby 2:240/5.7\r\nSeenby 2:240/100\r\n";
   }
 
   test::TempDir dir_;
@@ -155,8 +157,8 @@ TEST_F(HostileInput, TheNetmailTextAddsNoKeywordLine) {
     const std::string tic = test::ReadFile(TicPath());
     std::vector<std::string> keywords = test::LineKeywords(tic);
     std::erase(keywords, "LDesc");
-    EXPECT_EQ(keywords, (std::vector<std::string>{"Area", "Origin", "From", "To", "File", "Desc", "CRC", "Pw",
-                                                  "Created", "Path"}));
+    EXPECT_EQ(keywords, (std::vector<std::string>{"Area", "Origin", "From", "To", "File", "Desc", "CRC", "Size",
+                                                  "Pw", "Created", "Path", "Seenby", "Seenby"}));
     EXPECT_NE(tic.find("\r\nPw GEHEIM\r\n"), std::string::npos) << test::Printable(tic);
     EXPECT_TRUE(tic.starts_with("Area NODEDIFF\r\n")) << test::Printable(tic);
   }
@@ -228,7 +230,7 @@ TEST_F(HostileInput, ABusyNodeIsShownWhileWaitedForThenNamedWithItsBusyFile) {
         << "the waiting box is gone before the error box comes\n" << screen;
     EXPECT_EQ(screen.find("nicht erstellen"), std::string::npos) << screen;
   }
-  EXPECT_EQ(test::NamesIn(Outbound()), (std::vector<std::string>{"00F00064.BSY", "MO71CC95.TIC"}));
+  EXPECT_EQ(test::NamesIn(Outbound()), std::vector<std::string>{"00F00064.BSY"});
 }
 
 }  // namespace

@@ -91,12 +91,10 @@ TEST_F(BusyNodeInTmux, TheWaitCountsDownAndItsEndNamesTheNodeAndItsBusyFile) {
   EXPECT_EQ(tmux.Cursor().second, 6);
   tmux.Keys({"Escape"});
   EXPECT_EQ(tmux.WaitExit(), 0);
-  // The TIC file stays, entered in no flow file; the busy file is the holder's.
+  // No TIC file is left, since no flow file names it; the busy file is the holder's.
   std::vector<std::string> names;
   for (const fs::path& path : setup_.OutboundFiles()) names.push_back(path.filename().string());
-  ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0], "00F00064.BSY");
-  EXPECT_TRUE(names[1].starts_with("MO") && names[1].ends_with(".TIC")) << names[1];
+  EXPECT_EQ(names, std::vector<std::string>{"00F00064.BSY"});
   EXPECT_EQ(test::ReadFile(busy_), std::to_string(::getpid()) + "\r\n");
 }
 
@@ -139,7 +137,8 @@ TEST_F(BusyNodeInTmux, ASignalDuringTheWaitEndsTheRunAtOnceAndTheNextRunHatches)
   EXPECT_EQ(names[0], "00F00064.BSY");
   for (const std::string& tic : {names[1], names[2]}) {
     EXPECT_TRUE(tic.starts_with("MO") && tic.ends_with(".TIC")) << tic;
-    EXPECT_TRUE(test::ReadFile(setup_.Outbound() / tic).ends_with("Path 2:240/5.7\r\n")) << tic;
+    EXPECT_TRUE(test::ReadFile(setup_.Outbound() / tic).ends_with("Path 2:240/5.7\r\nSeenby 2:240/5.7\r\nSeenby 2:240/100\r\n"))
+        << tic;
   }
 
   fs::remove(busy_);

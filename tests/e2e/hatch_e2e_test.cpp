@@ -125,8 +125,10 @@ TEST(HatchInTmux, SerialOfMessage12Of20GoesStraightToTheScreenAndEnterHatches) {
             (std::vector<std::string>{"Area NODEDIFF", "Origin 2:240/5.7", "From 2:240/5.7", "To 2:240/100",
                                       "File NODEDIFF.A12", "Desc Hallo Hans,", "LDesc Hallo Hans,",
                                       "LDesc hier kommt der Nodediff der Woche 12.",
-                                      "CRC " + Crc(ReadFile(setup.FileToSend())), "Pw GEHEIM",
-                                      "Created by MOrvak v1.0 by Tarvelin", "Path 2:240/5.7"}));
+                                      "CRC " + Crc(ReadFile(setup.FileToSend())),
+                                      "Size " + std::to_string(ReadFile(setup.FileToSend()).size()), "Pw GEHEIM",
+                                      "Created by MOrvak v1.0 by Tarvelin", "Path 2:240/5.7", "Seenby 2:240/5.7",
+                                      "Seenby 2:240/100"}));
   EXPECT_EQ(ReadFile(files[0]), "^" + tic.string() + "\r\n");
 }
 
@@ -234,7 +236,7 @@ TEST(HatchInTmux, EmptyFieldsAreReportedInOrderUntilTheFormIsComplete) {
   const auto lines = Lines(ReadFile(files[1]));
   EXPECT_EQ(lines[0], "Area NODEDIFF");
   EXPECT_EQ(lines[5], "Desc Neuer Nodediff");
-  EXPECT_EQ(lines[7], "Pw geheim");
+  EXPECT_EQ(lines[8], "Pw geheim");
 }
 
 struct FatalCase {

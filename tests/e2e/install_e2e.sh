@@ -19,20 +19,23 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 program=$prefix/bin/morvak
 page=$prefix/share/man/man1/morvak.1
-example=$prefix/share/doc/morvak/MORVAK.CFG
+example=$prefix/share/doc/morvak/examples/MORVAK.CFG
 [[ -x $program ]] || fail "no program at bin/morvak"
 [[ -f $page ]] || fail "no manual page at share/man/man1/morvak.1"
-[[ -f $example ]] || fail "no example at share/doc/morvak/MORVAK.CFG"
+[[ -f $example ]] || fail "no example at share/doc/morvak/examples/MORVAK.CFG"
 
 if command -v man >/dev/null; then
   rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$prefix/man.err")
   [[ -s $prefix/man.err ]] && fail "man reports: $(cat "$prefix/man.err")"
-  for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONFIGURATION KEYS "EXIT STATUS" FILES; do
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONFIGURATION KEYS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES \
+      "SEE ALSO"; do
     grep -q "^$section\$" <<<"$rendered" || fail "manual page without the section $section"
   done
   grep -q 'morvak --help' <<<"$rendered" || fail "manual page without the command line"
   grep -q 'ADRESSE 2:240/100' <<<"$rendered" || fail "manual page without the example MORVAK.CFG"
   grep -q 'Ctrl-F5' <<<"$rendered" || fail "manual page without the keys"
+  grep -q 'crashmail(1), binkd(8)' <<<"$rendered" || fail "manual page without crashmail and binkd in SEE ALSO"
+  grep -q 'ROUTE "2:240/100"' <<<"$rendered" || fail "manual page without the worked example"
   awk 'length > 80' <<<"$rendered" | grep -q . && fail "manual page wider than 80 columns"
 else
   echo "man is not installed: the manual page is not rendered"

@@ -166,10 +166,10 @@ TEST_P(LineEndsInTmux, GiveTheSameRun) {
   const auto files = setup.OutboundFiles();
   ASSERT_EQ(files.size(), 2u);
   const std::vector<std::string> lines = CrLfLines(test::ReadFile(files[1]));
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_EQ(lines.size(), 15u);
   EXPECT_EQ(lines[0], "Area NODEDIFF");
   EXPECT_EQ(lines[3], "To 2:240/100");
-  EXPECT_EQ(lines[9], "Pw GEHEIM");
+  EXPECT_EQ(lines[10], "Pw GEHEIM");
   EXPECT_EQ(test::ReadFile(files[0]), "^" + files[1].string() + "\r\n");
 }
 

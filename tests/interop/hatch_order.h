@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct HatchOrder {
   std::string Password = std::string(kBossPassword);  // of the recipient's section
   std::string FileArea = "DEMOFILES";
   std::string OutboundDir;       // absolute, or relative to the operator's directory
+  // The netmail's attributes: Private and Local (0101h); a file attach for
+  // a tosser's scan adds FileAttached (0111h).
+  std::uint16_t NetmailAttributes = 0x0101;
 };
 
 }  // namespace morvak::interop

@@ -128,10 +128,12 @@ void ProgramHatcher::WriteNetmail(const HatchOrder& order, int number) const {
   if (from.Point != 0) {
     mail.Kludges += "\x01" "FMPT " + std::to_string(from.Point) + "\r";
   }
+  mail.Attributes = order.NetmailAttributes;
   mail.Serial = Serial(number);
   mail.Text = "Hallo,\r\r" + order.Description + "\r\rGruss\r--- Termail\r * Origin: Punkt (" +
               order.SenderAddress + ")\r";
-  test::WriteNetmail(operatorDir_ / "netmail", number, mail);
+  // In lower case, as tossers on Unix scan *.msg folders.
+  test::WriteFile(operatorDir_ / "netmail" / (std::to_string(number) + ".msg"), test::NetmailBytes(mail));
   test::WriteFile(operatorDir_ / "exported.txt",
                   "From : " + order.SenderName + " " + order.SenderAddress + "\r\n\x01MSGID: " +
                       order.SenderAddress + " " + Serial(number) + "\r\n" + order.Description + "\r\n");
@@ -142,7 +144,9 @@ std::string ProgramHatcher::Hatch(const HatchOrder& order) {
   if (order.OutboundDir.size() > kMaxDirText || (operatorDir_ / "netmail").string().size() > kMaxDirText) {
     return "the scratch directory's path is too long for MORVAK.CFG; use a shorter TMPDIR";
   }
-  const int number = ++hatches_;
+  // From 2 on: *.MSG tossers keep 1.msg as their high-water mark and never
+  // export it.
+  const int number = ++hatches_ + 1;
   WriteConfiguration(order);
   WriteNetmail(order, number);
 

@@ -12,10 +12,11 @@ using test::ProcessReaper;
 
 // Hatches as the operator does: the program, copied into the operator's
 // directory next to the MORVAK.CFG this writes, runs in a private tmux
-// server at 80x25 on a netmail naming the file, started with the exported
-// netmail as Termail starts it; the operator confirms the entry screen with
-// Enter. Every run is bounded in time, and its tmux server and pane are
-// watched by the reaper while they run.
+// server at 80x25 on a netmail naming the file (2.msg, 3.msg, ... of the
+// netmail folder), started with the exported netmail as Termail starts it;
+// the operator confirms the entry screen with Enter. Every run is bounded
+// in time, and its tmux server and pane are watched by the reaper while
+// they run.
 class ProgramHatcher {
  public:
   // Pre: `program` is the built program; `operatorDir` exists.

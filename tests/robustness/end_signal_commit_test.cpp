@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -73,10 +75,15 @@ struct ChildEnd {
   std::string Call;   // "<call> <path>", when the signal was raised
 };
 
+// The time the runs' clock shows unless a test gives another.
+constexpr support::LocalDateTime kRunTime{2024, 3, 17, 14, 25, 36, 42};
+
 // Runs the program on `folders` in a child, confirming the entry screen
-// with Enter; with `nth` above 0, `signal` comes right before the nth
-// file-system call after the Enter. A busy node is waited for in ten tries.
-ChildEnd RunInChild(const CommitFolders& folders, int signal, std::uint64_t nth) {
+// with Enter, its clock showing `now`; with `nth` above 0, `signal` comes
+// right before the nth file-system call after the Enter. A busy node is
+// waited for in ten tries.
+ChildEnd RunInChild(const CommitFolders& folders, int signal, std::uint64_t nth,
+                    const support::LocalDateTime& now = kRunTime) {
   int notice[2];
   EXPECT_EQ(::pipe(notice), 0);
   const pid_t child = ::fork();
@@ -94,7 +101,7 @@ ChildEnd RunInChild(const CommitFolders& folders, int signal, std::uint64_t nth)
       });
     });
     backend.Key(tui::kKeyEnter);
-    support::FixedClock clock({2024, 3, 17, 14, 25, 36, 42});
+    support::FixedClock clock(now);
     support::ManualTimer timer;
     int code = 2;
     {
@@ -300,6 +307,67 @@ TEST(EndSignalDuringTheCommit, TheWaitForABusyNodeEndsAtOnce) {
     }
   }
   EXPECT_GE(during, 10) << "the signal never came while the node was waited for";
+}
+
+// The local time `seconds` from now, as the system clock shows it.
+support::LocalDateTime LocalTimeIn(int seconds) {
+  const std::time_t then = std::time(nullptr) + seconds;
+  std::tm local{};
+  localtime_r(&then, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
+}
+
+bool IsTemporaryName(const std::string& name) { return name.starts_with(".morvak-"); }
+
+// SIGKILL, which no run can hold back, right before each file-system call
+// of the commit in turn, and then a run a few minutes later by its clock:
+// no temporary of the dead run is left, and that run hatches whole. What
+// the dead run completed stays: a TIC file it placed, a line it entered.
+TEST(KillDuringTheCommit, TheNextRunAFewMinutesLaterLeavesNoTemporaryAndHatches) {
+  const WholeCommit whole;
+  int leftTemporaries = 0;
+  std::uint64_t nth = 1;
+  for (;; ++nth) {
+    ASSERT_LT(nth, 500u) << "the commit never ended";
+    CommitFolders folders;
+    const ChildEnd end = RunInChild(folders, SIGKILL, nth);
+    if (end.Call.empty()) {
+      EXPECT_EQ(end.ExitCode, 0);
+      break;
+    }
+    SCOPED_TRACE("SIGKILL before call " + std::to_string(nth) + ": " + end.Call);
+    ASSERT_EQ(end.Signal, SIGKILL);
+    FolderFiles dead = FilesIn(folders.Outbound());
+    leftTemporaries += static_cast<int>(
+        std::count_if(dead.begin(), dead.end(), [](const auto& entry) { return IsTemporaryName(entry.first); }));
+    const std::string deadFlow = dead.count(std::string(kFlowName)) ? dead.at(std::string(kFlowName)) : "";
+
+    const ChildEnd next = RunInChild(folders, 0, 0, LocalTimeIn(10 * 60));
+    EXPECT_EQ(next.ExitCode, 0);
+    // Rewritten as by a whole run, but for the time stamps of its own clock
+    // in the fixed header.
+    constexpr std::size_t kHeaderSize = 190;
+    EXPECT_EQ(test::ReadFile(folders.MessagePath(2)).substr(kHeaderSize),
+              whole.NetmailAfter(folders).substr(kHeaderSize));
+    FolderFiles outbound = FilesIn(folders.Outbound());
+    ASSERT_EQ(outbound.count(std::string(kFlowName)), 1u);
+    const std::string flow = outbound.at(std::string(kFlowName));
+    // The dead run's line, if it got in, and the next run's line after it.
+    ASSERT_TRUE(flow.starts_with(deadFlow)) << flow;
+    const std::string line = flow.substr(deadFlow.size());
+    const std::string prefix = "^" + folders.Outbound() + "/";
+    ASSERT_TRUE(line.starts_with(prefix) && line.ends_with(".TIC\r\n")) << flow;
+    const std::string ours = line.substr(prefix.size(), line.size() - prefix.size() - 2);
+    EXPECT_EQ(outbound[ours], whole.Tic(folders));
+    for (const auto& [name, bytes] : outbound) {
+      EXPECT_FALSE(IsTemporaryName(name)) << "left in the outbound: " << name;
+      EXPECT_FALSE(name.ends_with(".bsy")) << "left in the outbound: " << name;
+      if (name != kFlowName) {
+        EXPECT_EQ(bytes, whole.Tic(folders)) << name;
+      }
+    }
+  }
+  EXPECT_GT(leftTemporaries, 0) << "no kill ever left a temporary";
 }
 
 }  // namespace

@@ -79,13 +79,6 @@ std::string SoundTicFile() {
 
 std::string CannotCreate(const std::string& path) { return "Kann " + path + " nicht erstellen"; }
 
-// What the outbound holds when only the flow-file step failed: everything
-// as it was, and the complete TIC file, entered nowhere.
-FolderFiles WithTicFile(FolderFiles files) {
-  files[std::string(kTicName)] = SoundTicFile();
-  return files;
-}
-
 FolderFiles WithFlowLine(FolderFiles files, const HatchScene& scene) {
   files[std::string(kFlowName)] += scene.FlowLine();
   files[std::string(kTicName)] = SoundTicFile();
@@ -139,7 +132,7 @@ TEST(ReadOnlyOutboundForReal, RefusesTheTicFileAndKeepsTheFlowFile) {
   }
 }
 
-TEST(ReadOnlyFlowFile, KeepsItsLinesAndLeavesTheTicFileUnentered) {
+TEST(ReadOnlyFlowFile, KeepsItsLinesAndLeavesNoTicFile) {
   const MemoryFaultWay ways[] = {
       {"mounted read-only",
        [](support::MemoryFileSystem& f, const HatchScene& s) { f.MakeReadOnly(s.InOutbound(kFlowName)); }},
@@ -157,11 +150,11 @@ TEST(ReadOnlyFlowFile, KeepsItsLinesAndLeavesTheTicFileUnentered) {
     const HatchOutcome outcome = scene.Hatch();
     EXPECT_EQ(outcome.Result, 0);
     EXPECT_EQ(outcome.Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kFlowName))});
-    EXPECT_EQ(outcome.After, WithTicFile(outcome.Before));
+    EXPECT_EQ(outcome.After, outcome.Before);
   }
 }
 
-TEST(ReadOnlyFlowFileForReal, KeepsItsLinesAndLeavesTheTicFileUnentered) {
+TEST(ReadOnlyFlowFileForReal, KeepsItsLinesAndLeavesNoTicFile) {
   const FaultWay ways[] = {
       {"mounted read-only",
        [](const HatchScene& s) { return EnterPrivateMounts() && BindReadOnly(s.InOutbound(kFlowName)); }},
@@ -180,7 +173,7 @@ TEST(ReadOnlyFlowFileForReal, KeepsItsLinesAndLeavesTheTicFileUnentered) {
     ++ran;
     EXPECT_EQ(outcome->Result, 0);
     EXPECT_EQ(outcome->Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kFlowName))});
-    EXPECT_EQ(outcome->After, WithTicFile(outcome->Before));
+    EXPECT_EQ(outcome->After, outcome->Before);
   }
   if (ran == 0) {
     GTEST_SKIP() << "no read-only mount and no other user on this machine";
@@ -203,7 +196,7 @@ void ExpectFullOutbound(const HatchOutcome& outcome, const HatchScene& scene, co
     case Expect::FlowRefused:
       EXPECT_EQ(outcome.Result, 0);
       EXPECT_EQ(outcome.Shown, std::vector<std::string>{CannotCreate(scene.InOutbound(kFlowName))});
-      EXPECT_EQ(outcome.After, WithTicFile(outcome.Before));
+      EXPECT_EQ(outcome.After, outcome.Before);
       break;
     case Expect::Written:
       EXPECT_EQ(outcome.Result, -1);
@@ -366,7 +359,8 @@ TEST(BusyFlowFile, IsHonouredWhileItsHolderLives) {
     } else {
       EXPECT_EQ(outcome.Result, 0);
       EXPECT_EQ(outcome.Shown, std::vector<std::string>{"Node 2:240/100 ist belegt (" + busyPath + ")"});
-      EXPECT_EQ(outcome.After, WithTicFile(expected));
+      // The TIC file placed before the wait is removed: no flow file names it.
+      EXPECT_EQ(outcome.After, expected);
     }
   }
 }

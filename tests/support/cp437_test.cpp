@@ -140,6 +140,27 @@ TEST(Cp437Text, ConvertsWholeTextsBothWays) {
   EXPECT_EQ(Utf8ToCp437("\xC3"), std::nullopt);
 }
 
+TEST(Cp437Text, UnmappableCharactersBecomeTheStandIn) {
+  struct Case {
+    std::string_view utf8;
+    bool valid;
+    std::string_view cp437;
+  };
+  const Case cases[] = {
+      {"Jörg Müller", true, "J\x94rg M\x81ller"},
+      {"ASCII only", true, "ASCII only"},
+      {"Preis 5€ ✓", true, "Preis 5? ?"},  // three and four bytes, one stand-in each
+      {"emoji 😀!", true, "emoji ?!"},
+      {"\x94rg", false, "?rg"},               // a code page 437 byte is no sequence
+      {"ab\xC3", false, "ab?"},                // cut at the end
+      {"", true, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.utf8), c.valid) << c.utf8;
+    EXPECT_EQ(Utf8ToCp437Or(c.utf8, '?'), c.cp437) << c.utf8;
+  }
+}
+
 TEST(Cp437Literal, ConvertsAtCompileTime) {
   constexpr std::string_view text = "Größe verändern"_cp437;
   static_assert(text.size() == 15);

@@ -18,10 +18,11 @@ namespace morvak::test {
 
 class LineAppender {
  public:
-  // Appends "<prefix><number><suffix>\r\n" for number 0, 1, 2, ... to
+  // Appends "<prefix><number><suffix><ending>" for number 0, 1, 2, ... to
   // `path`; returns once the first lines are in, so that whatever follows
   // runs while it appends.
-  LineAppender(const std::string& path, const std::string& prefix, const std::string& suffix) {
+  LineAppender(const std::string& path, const std::string& prefix, const std::string& suffix,
+               const std::string& ending = "\r\n") {
     int report[2];
     int stop[2];
     if (::pipe(report) != 0 || ::pipe(stop) != 0) {
@@ -34,7 +35,7 @@ class LineAppender {
       ::close(stop[1]);
       int count = 0;
       for (pollfd told{stop[0], POLLIN, 0}; ::poll(&told, 1, 0) == 0; ++count) {
-        const std::string line = prefix + std::to_string(count) + suffix + "\r\n";
+        const std::string line = prefix + std::to_string(count) + suffix + ending;
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
         if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(1);
         ::close(fd);

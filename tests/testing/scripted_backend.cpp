@@ -102,4 +102,13 @@ void ScriptedBackend::DiscardInput() {
   while (!script_.empty() && std::holds_alternative<tui::Event>(script_.front())) script_.pop_front();
 }
 
+void ScriptedBackend::DropRestOfPaste() {
+  const auto pasted = [](const std::variant<tui::Event, Action>& item) {
+    const auto* event = std::get_if<tui::Event>(&item);
+    const auto* key = event != nullptr ? std::get_if<tui::KeyEvent>(event) : nullptr;
+    return key != nullptr && key->Pasted;
+  };
+  while (!script_.empty() && pasted(script_.front())) script_.pop_front();
+}
+
 }  // namespace morvak::test

@@ -138,6 +138,8 @@ class ScriptedBackend final : public tui::Backend {
   void Present(std::span<const tui::ScreenRow> rows, const tui::CursorState& cursor) override;
   std::optional<tui::Event> ReadEvent(int timeoutMs) override;
   void DiscardInput() override;
+  // Drops the pasted keys that come next.
+  void DropRestOfPaste() override;
   bool IsInputEnded() const override { return script_.empty() && (source_ == nullptr || source_->IsEnded()); }
   void Bell() override { ++bells_; }
   void EchoConsoleText(std::string_view text) override { console_.append(text); }

@@ -71,6 +71,13 @@ class SignallingFileSystem final : public support::FileSystem {
     return inner_.Close(file);
   }
   void AdviseSequentialRead(support::FileHandle file) override { inner_.AdviseSequentialRead(file); }
+  std::uint16_t LockExclusive(support::FileHandle file) override {
+    Before("LockExclusive", PathOf(file));
+    return inner_.LockExclusive(file);
+  }
+  bool IsResidentAt(support::FileHandle file, std::uint64_t offset) override {
+    return inner_.IsResidentAt(file, offset);
+  }
   std::uint16_t Stat(std::string_view path, support::EntryStatus& status) override {
     Before("Stat", path);
     return inner_.Stat(path, status);

@@ -1,15 +1,20 @@
 #include "tic/file_crc.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "support/file_services.h"
+#include "support/raw_file.h"
 #include "tic/crc32.h"
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
@@ -75,6 +80,75 @@ TEST(ComputeFileCrc, FilesReadInSeveralPartsGiveTheSameCrc) {
     ASSERT_EQ(result.Status, FileCrcStatus::Ok) << layout.size;
     EXPECT_EQ(result.Crc, Reference(data)) << layout.size;
     EXPECT_EQ(result.Length, layout.size);
+  }
+}
+
+// Drops the pages of `path` from `from` to its end out of the page cache;
+// written pages go to the device first, as only clean pages can be dropped.
+bool Evict(const std::string& path, off_t from) {
+  const int fd = ::open(path.c_str(), O_RDWR);
+  if (fd < 0) return false;
+  const bool done = ::fsync(fd) == 0 && ::posix_fadvise(fd, from, 0, POSIX_FADV_DONTNEED) == 0;
+  ::close(fd);
+  return done;
+}
+
+// Whether the last byte of the file is in memory. Asked of the last byte
+// alone: a probe may read ahead where it looks, and the pass looks first at
+// the start.
+bool LastByteResident(support::FileSystem& files, const std::string& path, std::uint64_t size) {
+  support::RawFile file(files);
+  return file.OpenRead(path) == support::kIoOk && file.IsResidentAt(size - 1);
+}
+
+// A file of several parts' length and the options that would read it in
+// up to four parts.
+struct ResidencyFixture {
+  static constexpr std::size_t kSize = 16 << 20;
+  TempDir dir;
+  support::PosixFileSystem files;
+  FileCrcOptions options;
+  const std::string data = test::RandomBytes(kSize, 23);
+  const std::string path = dir.Join("file");
+
+  ResidencyFixture() {
+    options.MaxParts = 4;
+    options.MinPartLength = 1 << 20;
+    test::WriteFile(path, data);
+  }
+  void ExpectPass(unsigned parts) {
+    const FileCrcResult result = ComputeFileCrc(files, path.c_str(), options);
+    ASSERT_EQ(result.Status, FileCrcStatus::Ok);
+    EXPECT_EQ(result.Crc, Reference(data));
+    EXPECT_EQ(result.Length, kSize);
+    EXPECT_EQ(result.Parts, parts);
+  }
+};
+
+TEST(ComputeFileCrc, ReadsAFileWhollyInMemoryInParts) {
+  ResidencyFixture fixture;
+  if (!LastByteResident(fixture.files, fixture.path, ResidencyFixture::kSize)) {
+    GTEST_SKIP() << "the system cannot tell what is in memory";
+  }
+  fixture.ExpectPass(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+TEST(ComputeFileCrc, ReadsAFileNotAllInMemoryAsOneStream) {
+  ResidencyFixture fixture;
+  struct Case {
+    const char* name;
+    off_t evictFrom;
+  };
+  const Case cases[] = {{"evicted", 0}, {"second half evicted", ResidencyFixture::kSize / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFile(fixture.path, fixture.data);
+    ASSERT_TRUE(Evict(fixture.path, c.evictFrom));
+    // tmpfs and the like keep every page: nothing to see there.
+    if (LastByteResident(fixture.files, fixture.path, ResidencyFixture::kSize)) {
+      GTEST_SKIP() << "the file stayed in memory";
+    }
+    fixture.ExpectPass(1);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tic/flow_file_append.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,19 +31,23 @@ TEST(AppendFlowLine, AddsTheLineAfterWhatTheFileHolds) {
   const Case cases[] = {
       {"empty file", "", std::string(kLine)},
       {"two lines", "^/a\r\n^/b\r\n", "^/a\r\n^/b\r\n" + std::string(kLine)},
-      {"end-of-file character", "^/a\r\n\x1A", "^/a\r\n" + std::string(kLine)},
-      {"bytes after it", "^/a\r\n\x1A\x1Ajunk", "^/a\r\n" + std::string(kLine)},
-      {"only the character", "\x1A", std::string(kLine)},
+      // Each end-of-file character in the last 128 bytes becomes a line
+      // feed in place; nothing after it is cut away.
+      {"end-of-file character", "^/a\r\n\x1A", "^/a\r\n\n" + std::string(kLine)},
+      {"a line after it", "^/old/one.tic\r\n\x1A^/other/mailer.tic\r\n",
+       "^/old/one.tic\r\n\n^/other/mailer.tic\r\n" + std::string(kLine)},
+      {"bytes after it", "^/a\r\n\x1A\x1Ajunk", "^/a\r\n\n\njunk\r\n" + std::string(kLine)},
+      {"only the character", "\x1A", "\n" + std::string(kLine)},
       {"line feeds only", "^/a\n", "^/a\n" + std::string(kLine)},
       {"last line unended", "^/a", "^/a\r\n" + std::string(kLine)},
-      {"unended before the character", "^/a\x1A", "^/a\r\n" + std::string(kLine)},
+      {"unended before the character", "^/a\x1A", "^/a\n" + std::string(kLine)},
       // Only the last 128 bytes are searched for the end-of-file character.
       {"character far from the end", "\x1A" + padding + "\r\n",
        "\x1A" + padding + "\r\n" + std::string(kLine)},
-      // The character opens the last 128 bytes: the text before it still
-      // gets its line break.
+      {"character just before the last 128 bytes", "^/a\x1A" + std::string(128, 'x'),
+       "^/a\x1A" + std::string(128, 'x') + "\r\n" + std::string(kLine)},
       {"character first of the last 128 bytes", "^/a\x1A" + std::string(127, 'x'),
-       "^/a\r\n" + std::string(kLine)},
+       "^/a\n" + std::string(127, 'x') + "\r\n" + std::string(kLine)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,6 +86,7 @@ TEST(AppendFlowLine, AWriteThatComesOutShortLeavesTheFileAsItWas) {
   const Case cases[] = {
       {"plain lines", "^/a\r\n^/b\r\n"},
       {"end-of-file character", "^/a\r\n\x1A"},
+      {"end-of-file characters before a line", "^/a\r\n\x1A\x1A^/b\r\n"},
       {"unended last line", "^/a"},
   };
   for (const auto& c : cases) {
@@ -106,7 +112,7 @@ TEST(AppendFlowLine, ALineAnotherProgramAppendsMeanwhileStaysWhole) {
   const Case cases[] = {
       {"empty file", "", std::string(kOther) + std::string(kLine)},
       {"two lines", "^/a\r\n^/b\r\n", "^/a\r\n^/b\r\n" + std::string(kOther) + std::string(kLine)},
-      {"end-of-file character cut before", "^/a\r\n\x1A", "^/a\r\n" + std::string(kOther) + std::string(kLine)},
+      {"end-of-file character", "^/a\r\n\x1A", "^/a\r\n\n" + std::string(kOther) + std::string(kLine)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,7 +148,8 @@ TEST(AppendFlowLine, NeverWritesThroughALink) {
 }
 
 // The whole lines of each of the two writers in `text`, and the lines that
-// are neither. An empty line is no one's and harms none: a mailer skips it.
+// are neither. An empty line (CR LF, or a lone line feed that was an
+// end-of-file character) is no one's and harms none: a mailer skips it.
 struct FlowLines {
   std::set<std::string> Ours;
   std::set<std::string> Others;
@@ -158,7 +165,7 @@ FlowLines SortLines(const std::string& text) {
       lines.Ours.insert(line);
     } else if (line.starts_with("^/out/other-") && line.ends_with(".tic\r")) {
       lines.Others.insert(line);
-    } else if (line != "\r") {
+    } else if (line != "\r" && !line.empty()) {
       lines.Broken.push_back(line);
     }
   }
@@ -166,25 +173,46 @@ FlowLines SortLines(const std::string& text) {
   return lines;
 }
 
-// A shell loop appends to the flow file, without the busy file, all the
-// while lines are added here: every line of both is there, whole.
-TEST(AppendFlowLine, KeepsEveryLineOfAnotherProgramAppendingAtTheSameTime) {
-  constexpr int kOurLines = 2000;
-  TempDir dir;
-  const std::string path = dir.Join("00010001.CLO");
-  test::LineAppender other(path, "^/out/other-", ".tic");
+// Adds `count` lines of ours to the flow file at `path` while `other`
+// appends to it; then expects every line of both there, whole, in `text`
+// as `read` makes it of the file.
+void ExpectEveryLineKept(const std::string& path, test::LineAppender& other, int count,
+                         const std::function<std::string(std::string)>& read) {
   support::PosixFileSystem files;
-  for (int i = 0; i < kOurLines; ++i) {
+  for (int i = 0; i < count; ++i) {
     char name[40];
     std::snprintf(name, sizeof name, "^/out/MO%06X.TIC\r\n", i);
     ASSERT_TRUE(AppendFlowLine(files, path, name));
   }
   const int otherLines = other.Stop();
   ASSERT_GT(otherLines, 0);
-  const FlowLines lines = SortLines(test::ReadFile(path));
-  EXPECT_EQ(lines.Ours.size(), static_cast<std::size_t>(kOurLines));
+  const FlowLines lines = SortLines(read(test::ReadFile(path)));
+  EXPECT_EQ(lines.Ours.size(), static_cast<std::size_t>(count));
   EXPECT_EQ(lines.Others.size(), static_cast<std::size_t>(otherLines));
   EXPECT_TRUE(lines.Broken.empty()) << lines.Broken.size() << " broken, first: " << lines.Broken.front();
+}
+
+// A shell loop appends to the flow file, without the busy file, all the
+// while lines are added here: every line of both is there, whole.
+TEST(AppendFlowLine, KeepsEveryLineOfAnotherProgramAppendingAtTheSameTime) {
+  TempDir dir;
+  const std::string path = dir.Join("00010001.CLO");
+  test::LineAppender other(path, "^/out/other-", ".tic");
+  ExpectEveryLineKept(path, other, 2000, [](std::string text) { return text; });
+}
+
+// A DOS tool that ends the file with an end-of-file character after each
+// line it appends, all the while lines are added here: no line of either
+// is lost, since the file is never cut at such a character.
+TEST(AppendFlowLine, KeepsEveryLineOfAnotherProgramThatEndsTheFileWithAnEndOfFileCharacter) {
+  TempDir dir;
+  const std::string path = dir.Join("00010001.CLO");
+  test::LineAppender other(path, "^/out/other-", ".tic", "\r\n\x1A");
+  // Characters that stood too far back to be seen stay where they are.
+  ExpectEveryLineKept(path, other, 2000, [](std::string text) {
+    std::erase(text, '\x1A');
+    return text;
+  });
 }
 
 TEST(AppendFlowLine, ANewFlowFileWhoseLineCannotBeWrittenIsRemoved) {

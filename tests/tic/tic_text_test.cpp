@@ -73,11 +73,14 @@ TEST(TicText, DescriptionLines) {
 }
 
 TEST(TicText, TailLinesEndTheFile) {
-  EXPECT_EQ(TicTailLines(SampleForm(), 0x0000ABCD),
+  EXPECT_EQ(TicTailLines(SampleForm(), 0x0000ABCD, 4294967297),
             "CRC 0000ABCD\r\n"
+            "Size 4294967297\r\n"
             "Pw geheim\r\n"
             "Created by MOrvak v1.0 by Tarvelin\r\n"
-            "Path 2:240/5\r\n");
+            "Path 2:240/5\r\n"
+            "Seenby 2:240/5\r\n"
+            "Seenby 2:240/100\r\n");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/cp437.h"
 #include "support/text_breaks.h"
 #include "testing/line_appender.h"
+#include "testing/lock_holder.h"
 #include "testing/temp_dir.h"
 #include "testing/tic_lines.h"
 #include "testing/umask_scope.h"
@@ -52,9 +53,12 @@ const std::string kHead =
     "File HATCH.ZIP\r\n";
 const std::string kTail =
     "CRC CBF43926\r\n"
+    "Size 9\r\n"
     "Pw GEHEIM\r\n"
     "Created by MOrvak v1.0 by Tarvelin\r\n"
-    "Path 2:240/5\r\n";
+    "Path 2:240/5\r\n"
+    "Seenby 2:240/5\r\n"
+    "Seenby 2:240/100\r\n";
 
 std::string Numbered(int count) {
   std::string text;
@@ -217,6 +221,29 @@ TEST_F(WriteTicTest, TheCrcIsThatOfTheWholeFile) {
   }
 }
 
+// The length the CRC pass counted, past 32 bits too (a sparse file holds
+// the 4 GiB without using the disk).
+TEST_F(WriteTicTest, TheSizeLineFollowsTheCrcWithTheLengthCounted) {
+  struct Case {
+    std::uint64_t length;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {0, "CRC 00000000\r\nSize 0\r\nPw "},
+      {1, "CRC D202EF8D\r\nSize 1\r\nPw "},
+      {(std::uint64_t{4} << 30) + 1, "Size 4294967297\r\nPw "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::filesystem::remove_all(outbound);
+    std::filesystem::create_directory(outbound);
+    test::WriteFile(dir.Join("files/hatch.zip"), "");
+    std::filesystem::resize_file(dir.Join("files/hatch.zip"), c.length);
+    ASSERT_EQ(Hatch(), kTicWritten);
+    EXPECT_NE(test::ReadFile(TicPath()).find(c.lines), std::string::npos);
+  }
+}
+
 TEST_F(WriteTicTest, AnotherTicFileOfTheSameNameIsNeverOverwritten) {
   test::WriteFile(TicPath(), "waiting for the mailer");
   ASSERT_EQ(Hatch(), kTicWritten);
@@ -316,7 +343,7 @@ TEST_F(WriteTicTest, FlowFileEntries) {
       // In the sender's zone 2: another zone's flow files lie beside the
       // outbound (zone_outbound_test).
       {"three lines after two", "2:1/1", "00010001.CLO", "^/a.tic\r\n^/b.tic\r\n", "^/a.tic\r\n^/b.tic\r\n@"},
-      {"end-of-file character replaced", "2:1/1", "00010001.CLO", "^/a.tic\r\n\x1A", "^/a.tic\r\n@"},
+      {"end-of-file character made a line feed", "2:1/1", "00010001.CLO", "^/a.tic\r\n\x1A", "^/a.tic\r\n\n@"},
       {"existing lower-case name", "2:240/100", "00f00064.clo", "^/a.tic\n", "^/a.tic\n@"},
   };
   for (const auto& c : cases) {
@@ -344,19 +371,36 @@ TEST_F(WriteTicTest, ARelativeOutboundKeepsTheTicThereAndEntersItsAbsolutePath) 
   EXPECT_EQ(FlowText(), "^" + std::filesystem::current_path().string() + "/out/MO71CC95.TIC\r\n");
 }
 
+// Temporaries left by runs that ended, in the outbound and in the flow
+// file's directory of another zone, go; a live run's stays, however old.
+TEST_F(WriteTicTest, RemovesTheTemporariesOfDeadRunsAndKeepsThoseOfLiveOnes) {
+  const std::string zoneDir = outbound + ".001";
+  std::filesystem::create_directory(zoneDir);
+  const std::vector<std::string> dead = {outbound + "/.morvak-tic-dead01", zoneDir + "/.morvak-bsy-dead02"};
+  const std::string live = outbound + "/.morvak-bsy-live01";
+  for (const std::string& path : {dead[0], dead[1], live}) {
+    test::WriteFile(path, "1\n");
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  test::LockHolder liveRun(live);
+  clock.Set(support::SystemClock().Now());
+  form.RecipientAddress = "1:1/1";
+  ASSERT_EQ(Hatch(), kTicWritten);
+  EXPECT_FALSE(std::filesystem::exists(dead[0]));
+  EXPECT_FALSE(std::filesystem::exists(dead[1]));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  EXPECT_EQ(test::NamesIn(zoneDir), Names{"00010001.CLO"});
+}
+
 // Every failure: its message, the field to go on with, and what is left in
 // the outbound.
 TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
-  const std::string wholeTic = kHead + "Desc Ein Testfile\r\n" + kTail;
-  std::string wholeTicToNet = wholeTic;
-  wholeTicToNet.replace(wholeTicToNet.find("To 2:"), 5, "To ");
   struct Case {
     const char* what;
     std::function<void(WriteTicTest&)> arrange;
     std::function<std::string(const WriteTicTest&)> message;
     TicResult result;
     Names left;
-    std::string ticContent;  // of MO71CC95.TIC when left
   };
   const Case cases[] = {
       {"file to send missing",
@@ -364,41 +408,43 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
        [](const WriteTicTest& t) {
          return "Kann " + t.dir.Join("files/missing.zip") + std::string(" nicht öffnen"_cp437);
        },
-       HatchField::FileName, {}, ""},
+       HatchField::FileName, {}},
       {"file to send is a directory",
        [](WriteTicTest& t) { t.form.FileName = t.dir.Join("files"); },
        [](const WriteTicTest& t) { return "Kann " + t.dir.Join("files") + std::string(" nicht öffnen"_cp437); },
-       HatchField::FileName, {}, ""},
+       HatchField::FileName, {}},
       {"file to send cannot be read",
        [](WriteTicTest& t) { t.form.FileName = "/proc/self/mem"; },
        [](const WriteTicTest&) { return std::string("Fehler beim Lesen von /proc/self/mem"); },
-       HatchField::FileName, {}, ""},
+       HatchField::FileName, {}},
       {"CRC pass cancelled by the operator",
        [](WriteTicTest& t) { t.progress = [](std::uint64_t, std::uint64_t) { return false; }; },
        [](const WriteTicTest& t) { return "Lesen von " + t.dir.Join("files/hatch.zip") + " abgebrochen"; },
-       HatchField::FileName, {}, ""},
+       HatchField::FileName, {}},
       {"TIC file cannot be created",
        [](WriteTicTest& t) { t.form.OutboundDir = t.dir.Join("nowhere"); },
        [](const WriteTicTest& t) { return "Kann " + t.dir.Join("nowhere") + "/MO71CC95.TIC nicht erstellen"; },
-       HatchField::FileName, {}, ""},
+       HatchField::FileName, {}},
       // The description file exists but cannot be read: it is read before
       // the TIC file is made, so none is.
       {"description file cannot be read",
        [](WriteTicTest& t) { t.form.Description = "/proc/self/mem"; },
        [](const WriteTicTest&) { return "Kann /proc/self/mem" + std::string(" nicht öffnen"_cp437); },
-       HatchField::Description, {}, ""},
+       HatchField::Description, {}},
+      // A TIC file that no flow file names would never be sent nor
+      // removed: a failure of the flow file step removes it.
       {"recipient address without a node",
        [](WriteTicTest& t) { t.form.RecipientAddress = "240/100"; },
        [](const WriteTicTest&) { return std::string("Fehler in der Adresse des Emfängers"_cp437); },
-       HatchField::FileName, {"MO71CC95.TIC"}, wholeTicToNet},
+       HatchField::FileName, {}},
       {"flow file cannot be written",
        [](WriteTicTest& t) { std::filesystem::create_directory(t.outbound + "/00F00064.CLO"); },
        [](const WriteTicTest& t) { return "Kann " + t.outbound + "/00F00064.CLO nicht erstellen"; },
-       HatchField::FileName, {"00F00064.CLO", "MO71CC95.TIC"}, wholeTic},
+       HatchField::FileName, {"00F00064.CLO"}},
       {"node busy with another program",
        [](WriteTicTest& t) { test::WriteFile(t.outbound + "/00f00064.bsy", std::to_string(::getpid())); },
        [](const WriteTicTest& t) { return "Node 2:240/100 ist belegt (" + t.outbound + "/00f00064.bsy)"; },
-       HatchField::FileName, {"00f00064.bsy", "MO71CC95.TIC"}, wholeTic},
+       HatchField::FileName, {"00f00064.bsy"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -410,9 +456,6 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
     EXPECT_EQ(Hatch(), c.result);
     EXPECT_EQ(errors, std::vector<std::string>{c.message(*this)});
     EXPECT_EQ(Outbound(), c.left);
-    if (!c.ticContent.empty()) {
-      EXPECT_EQ(test::ReadFile(TicPath()), c.ticContent);
-    }
   }
 }
 
@@ -498,7 +541,8 @@ TEST_F(WriteTicTest, ADescriptionFileAddsNoKeywordLine) {
     const std::string tic = test::ReadFile(TicPath());
     std::vector<std::string> keywords = test::LineKeywords(tic);
     std::erase(keywords, "LDesc");
-    EXPECT_EQ(keywords, (Names{"Area", "Origin", "From", "To", "File", "Desc", "CRC", "Pw", "Created", "Path"}));
+    EXPECT_EQ(keywords, (Names{"Area", "Origin", "From", "To", "File", "Desc", "CRC", "Size", "Pw", "Created", "Path",
+                                "Seenby", "Seenby"}));
     EXPECT_TRUE(tic.starts_with(kHead + "Desc Zeile 1\r\nLDesc Zeile 1\r\n")) << test::Printable(tic);
     EXPECT_TRUE(tic.ends_with(kTail)) << test::Printable(tic);
   }

@@ -16,6 +16,7 @@ namespace {
 constexpr WindowOptions kWindowOptions = kWinFramed | kWinClear | kWinSaveUnder;
 
 DialogInput Cmd(Command command) { return {command, 0, 0, 0}; }
+DialogInput Pasted(char c) { return {Command::Char, static_cast<std::uint8_t>(c), 0, 0, true}; }
 DialogInput Char(char c) { return {Command::Char, static_cast<std::uint8_t>(c), 0, 0}; }
 DialogInput Click(int column, int row) { return {Command::MouseClick, 0, column, row}; }
 
@@ -105,13 +106,23 @@ TEST_F(DialogBoxModel, HotKeysPressTheirButtons) {
 }
 
 TEST_F(DialogBoxModel, PastedLettersPressNoButtonAndGoIntoTheField) {
-  const auto pasted = [](char c) { return DialogInput{Command::Char, static_cast<std::uint8_t>(c), 0, 0, true}; };
   box.FocusButton(0);
-  EXPECT_EQ(Play({pasted('a'), pasted('O')}), std::nullopt);
+  EXPECT_EQ(Play({Pasted('a'), Pasted('O')}), std::nullopt);
   EXPECT_EQ(box.Focus(), 0);
   box.FocusField();
-  EXPECT_EQ(Play({Cmd(Command::ClearField), pasted('4'), pasted('2')}), std::nullopt);
+  EXPECT_EQ(Play({Cmd(Command::ClearField), Pasted('4'), Pasted('2')}), std::nullopt);
   EXPECT_EQ(number, "42");
+}
+
+// Once the field is full, the pasted keys still to come are dropped at
+// once with one bell; a key typed after the paste stays.
+TEST_F(DialogBoxModel, APasteThatFillsTheFieldHasItsRestDropped) {
+  for (int i = 0; i < 100; ++i) fixture.backend.Push(KeyEvent{CharKey('9'), false, true});
+  fixture.backend.Key(kKeyEnter);
+  EXPECT_EQ(Play({Cmd(Command::ClearField), Pasted('1'), Pasted('2'), Pasted('3'), Pasted('4')}), std::nullopt);
+  EXPECT_EQ(number, "123");
+  EXPECT_EQ(fixture.backend.BellCount(), 1);
+  EXPECT_EQ(fixture.backend.PendingEvents(), 1u);
 }
 
 TEST_F(DialogBoxModel, TheFieldRefusesCharactersOutsideItsPicture) {

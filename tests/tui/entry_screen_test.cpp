@@ -185,6 +185,19 @@ TEST_F(EntryScreenModel, InputErrorsGoToTheErrorHookOrTheBell) {
   EXPECT_EQ(fixture.backend.BellCount(), 1);
 }
 
+// A paste far longer than the field: once the field is full, the rest of
+// the paste is dropped at once with one bell; keys typed after it still act.
+TEST_F(EntryScreenModel, ThePasteThatFillsTheFieldIsDroppedAtOnceWithOneBell) {
+  fixture.backend.Key(kKeyTab);
+  for (int i = 0; i < 5000; ++i) fixture.backend.Push(KeyEvent{CharKey('p'), false, true});
+  fixture.backend.Key(kKeyTab).Key(kKeyEsc);
+  screen.Run();
+  EXPECT_EQ(texts[1], std::string(20, 'p'));
+  EXPECT_EQ(fixture.backend.BellCount(), 1);
+  EXPECT_EQ(screen.CurrentField(), 3);
+  EXPECT_TRUE(fixture.backend.IsScriptDone());
+}
+
 TEST_F(EntryScreenModel, HelpGoesToTheHelpRoutineWithTheFieldsHelpNumber) {
   std::vector<std::uint16_t> topics;
   screen.Commands().SetHelpRoutine(

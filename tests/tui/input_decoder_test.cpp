@@ -335,6 +335,51 @@ TEST(InputDecoder, PasteSplitAcrossReadsStaysAPasteUntilItsEndMark) {
   EXPECT_TRUE(decoder.IsInPaste());
 }
 
+// The rest of a paste dropped after its first bytes were decoded: nothing
+// of it is decoded, wherever the reads split it, and what follows its end
+// mark is decoded again.
+TEST(InputDecoder, ADroppedPasteGoesUpToItsEndMarkWhereverTheReadsSplitIt) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Reads;  // after "\x1b[200~ab" and the drop
+    std::vector<Event> After;
+  };
+  const Case cases[] = {
+      {"end mark in the first read", {"xyz\x1b[201~\r"}, Keys({kKeyEnter})},
+      {"end mark split after its Esc", {"xyz\x1b", "[201~\t"}, Keys({kKeyTab})},
+      {"end mark split inside its number", {"xyz\x1b[20", "1~\r"}, Keys({kKeyEnter})},
+      {"what looked like its start was text", {"x\x1b[2", "0X\x1b[A", "\x1b[201~\r"}, Keys({kKeyEnter})},
+      {"refused characters ring no bell", {"\xe2\x82\xac\x1b[201~"}, {}},
+      {"a second paste is decoded", {"\x1b[201~\x1b[200~cd\x1b[201~"}, PastedText("cd")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    InputDecoder decoder;
+    decoder.Feed("\x1b[200~ab", 0);
+    EXPECT_EQ(decoder.Take(0).Events, PastedText("ab"));
+    decoder.DropRestOfPaste();
+    std::vector<Event> events;
+    int refused = 0;
+    for (std::size_t i = 0; i < c.Reads.size(); ++i) {
+      decoder.Feed(c.Reads[i], i * 5);
+      InputDecoder::Output out = decoder.Take(i * 5);
+      events.insert(events.end(), out.Events.begin(), out.Events.end());
+      refused += out.Refused;
+    }
+    EXPECT_EQ(events, c.After);
+    EXPECT_EQ(refused, 0);
+    EXPECT_FALSE(decoder.IsInPaste());
+    EXPECT_FALSE(decoder.HasPending());
+  }
+}
+
+TEST(InputDecoder, DroppingOutsideAPasteDropsNothing) {
+  InputDecoder decoder;
+  decoder.DropRestOfPaste();
+  decoder.Feed("a\x1b[200~b\x1b[201~", 0);
+  EXPECT_EQ(decoder.Take(0).Events, (std::vector<Event>{KeyEvent{CharKey('a')}, Pasted('b')}));
+}
+
 TEST(DecodePastedInput, WaitsOnlyForWhatCanStillChange) {
   EXPECT_EQ(DecodePastedInput("\r", false).What, DecodedInput::Kind::Incomplete);
   EXPECT_EQ(DecodePastedInput("\x1b[201", false).What, DecodedInput::Kind::Incomplete);

@@ -1,5 +1,7 @@
 #include "tui/platform/input_decoder.h"
 
+#include <algorithm>
+
 #include "support/cp437.h"
 
 namespace morvak::tui {
@@ -314,6 +316,12 @@ void InputDecoder::Decode(std::uint64_t nowMs) {
   const bool timedOut = nowMs >= lastFeed_ + escDelayMs_;
   while (taken < pending_.size()) {
     const std::string_view rest = std::string_view(pending_).substr(taken);
+    if (droppingPaste_) {
+      const std::size_t dropped = DropPasted(rest, timedOut);
+      if (dropped == 0) break;
+      taken += dropped;
+      continue;
+    }
     // No sequence is this long: a stream that keeps one open is cut.
     const bool complete = timedOut || rest.size() > kLongestSequence;
     const DecodedInput item = inPaste_ ? DecodePastedInput(rest, complete) : DecodeInput(rest, complete);
@@ -328,6 +336,23 @@ void InputDecoder::Decode(std::uint64_t nowMs) {
     taken += item.Length;
   }
   pending_.erase(0, taken);
+}
+
+std::size_t InputDecoder::DropPasted(std::string_view rest, bool timedOut) {
+  if (const std::size_t end = rest.find(kPasteEndMark); end != std::string_view::npos) {
+    inPaste_ = false;
+    droppingPaste_ = false;
+    return end + kPasteEndMark.size();
+  }
+  // The end mark may have begun in the last bytes: they wait for the rest
+  // of it, as long as any pasted byte would.
+  std::size_t kept = 0;
+  if (!timedOut) {
+    for (std::size_t length = std::min(rest.size(), kPasteEndMark.size() - 1); length > 0 && kept == 0; --length) {
+      if (kPasteEndMark.starts_with(rest.substr(rest.size() - length))) kept = length;
+    }
+  }
+  return rest.size() - kept;
 }
 
 std::optional<std::uint64_t> InputDecoder::Deadline() const {

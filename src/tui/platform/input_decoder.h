@@ -82,14 +82,22 @@ class InputDecoder {
   bool IsInPaste() const { return inPaste_; }
   // Forgets every byte and event that waits (a paste stays a paste).
   void Clear();
+  // The rest of the paste under way, up to and with its end mark, is
+  // dropped as its bytes come, without decoding them; what follows the
+  // mark is decoded as ever. Nothing changes outside a paste.
+  void DropRestOfPaste() { droppingPaste_ = inPaste_; }
 
  private:
   void Decode(std::uint64_t nowMs);
+  // Drops pasted bytes from `rest` on up to the end mark (then the paste
+  // ends); the bytes taken.
+  std::size_t DropPasted(std::string_view rest, bool timedOut);
 
   std::uint64_t escDelayMs_;
   std::string pending_;
   std::uint64_t lastFeed_ = 0;  // when the latest of the pending bytes came
   bool inPaste_ = false;
+  bool droppingPaste_ = false;
   Output ready_;
 };
 

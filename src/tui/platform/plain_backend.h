@@ -22,6 +22,8 @@ class PlainBackend final : public Backend {
   void DiscardInput() override;
   bool IsInputEnded() const override { return inputEnded_; }
   void Bell() override;
+  // Without a terminal nothing is pasted.
+  void DropRestOfPaste() override {}
   void EchoConsoleText(std::string_view text) override;
 
  private:

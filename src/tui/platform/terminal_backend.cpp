@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "support/cp437.h"
 #include "tui/platform/terminal_signals.h"
@@ -38,6 +39,8 @@ constexpr std::string_view kGenericReset =
 // How long a paste cut off by the end of the run may go on arriving.
 constexpr int kPasteQuietMs = 200;
 constexpr int kPasteLongestMs = 2000;
+// A paste being dropped is read in large blocks.
+constexpr std::size_t kPasteReadBytes = 65536;
 
 // The backend that owns the terminal, for the exit hook: exit() runs no
 // destructor of the caller's, but the terminal must still be given back.
@@ -245,7 +248,7 @@ std::string TerminalBackend::EnterBytes() const {
   return enter + pasteOn_;
 }
 
-void TerminalBackend::Relay() {
+void TerminalBackend::Relay(bool flushAttributes) {
   std::fflush(channels_.CursesOut);
   std::string bytes;
   char chunk[16384];
@@ -259,7 +262,14 @@ void TerminalBackend::Relay() {
     break;
   }
   terminal_signals::SignalGuard guard;
-  if (terminal_signals::IsGivenBack()) return;
+  if (terminal_signals::IsGivenBack()) {
+    attributes_.Forget();
+    return;
+  }
+  std::string needed;
+  attributes_.Feed(bytes, needed);
+  if (flushAttributes) attributes_.Flush(needed);
+  bytes = std::move(needed);
   bytesWritten_ += bytes.size();
   WriteAll(channels_.Out, bytes);
 }
@@ -269,8 +279,10 @@ void TerminalBackend::Close() {
   open_ = false;
   if (gOwner == this) gOwner = nullptr;
   set_term(screen_);
-  if (decoder_.IsInPaste()) SwallowRestOfPaste();
-  Relay();
+  // A paste that the end of the run cut off is no input for the shell.
+  if (decoder_.IsInPaste()) ReadRestOfPaste(false);
+  // The shell gets the terminal with the attributes curses left.
+  Relay(true);
   const bool givenBack = terminal_signals::IsGivenBack();
   // Still on the program's screen: scrolling over the whole screen again,
   // our modes off. endwin() then leaves the alternate screen, which puts
@@ -298,17 +310,36 @@ void TerminalBackend::Close() {
   WriteAll(channels_.Out, ConsoleTextToUtf8(transcript_));
 }
 
-void TerminalBackend::SwallowRestOfPaste() {
+void TerminalBackend::ReadRestOfPaste(bool keepWhatFollows) {
+  decoder_.DropRestOfPaste();
   const std::uint64_t start = NowMs();
-  char bytes[4096];
+  std::vector<char> bytes(kPasteReadBytes);
   while (decoder_.IsInPaste() && NowMs() - start < static_cast<std::uint64_t>(kPasteLongestMs)) {
     pollfd input{channels_.In, POLLIN, 0};
     if (::poll(&input, 1, kPasteQuietMs) <= 0) break;
-    const ssize_t n = ::read(channels_.In, bytes, sizeof bytes);
+    const ssize_t n = ::read(channels_.In, bytes.data(), bytes.size());
     if (n <= 0) break;
-    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), NowMs());
-    decoder_.Take(NowMs());
+    decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)), NowMs());
+    if (keepWhatFollows) {
+      TakeDecoded();
+    } else {
+      decoder_.Take(NowMs());
+    }
   }
+}
+
+void TerminalBackend::DropRestOfPaste() {
+  if (!decoder_.IsInPaste()) return;
+  // The pasted keys decoded already wait at the front of the queue; the
+  // bytes still waiting are not decoded.
+  decoder_.DropRestOfPaste();
+  TakeDecoded();
+  const auto pasted = [](const Event& event) {
+    const auto* key = std::get_if<KeyEvent>(&event);
+    return key != nullptr && key->Pasted;
+  };
+  while (!events_.empty() && pasted(events_.front())) events_.pop_front();
+  ReadRestOfPaste(true);
 }
 
 void TerminalBackend::ReadSize() {
@@ -399,6 +430,7 @@ void TerminalBackend::Repaint() {
   }
   // What curses believes of the cursor and the screen is stale: the
   // terminal was reset for the shell.
+  attributes_.Forget();
   const int shape = cursor_.Shape == CursorShape::Hidden ? 0 : cursor_.Shape == CursorShape::Block ? 2 : 1;
   curs_set(1);
   curs_set(shape);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/interval_timer.h"
+#include "tui/platform/attribute_filter.h"
 #include "tui/platform/input_decoder.h"
 #include "tui/screen/backend.h"
 
@@ -91,6 +92,7 @@ class TerminalBackend final : public Backend {
   void DiscardInput() override;
   bool IsInputEnded() const override { return inputEnded_; }
   void Bell() override;
+  void DropRestOfPaste() override;
   void EchoConsoleText(std::string_view text) override { transcript_.append(text); }
 
   // Bytes sent to the terminal so far (for measuring what a change costs).
@@ -106,14 +108,17 @@ class TerminalBackend final : public Backend {
   };
 
   TerminalBackend(support::IntervalTimer& timer, SCREEN* screen, const Channels& channels);
-  // Sends what curses wrote to the terminal in one write; drops it while
-  // the terminal is given back.
-  void Relay();
+  // Sends what curses wrote to the terminal in one write, less the
+  // attribute changes that change nothing (all held ones written when
+  // `flushAttributes`); drops it while the terminal is given back.
+  void Relay(bool flushAttributes = false);
   void Setup();
   // After a stop: draws the whole screen again, and notes a size changed meanwhile.
   void Repaint();
-  // Reads and drops the rest of a paste that the end of the run cut off.
-  void SwallowRestOfPaste();
+  // Reads the rest of a paste at once and drops it, as long as it keeps
+  // coming; what follows it is decoded into the event queue when
+  // `keepWhatFollows`.
+  void ReadRestOfPaste(bool keepWhatFollows);
   void DrawCell(int column, int row, const Cell& cell);
   short PairOf(int foreground, int background);
   void ReadSize();
@@ -142,6 +147,7 @@ class TerminalBackend final : public Backend {
   std::string pasteOn_;   // turns bracketed paste on; empty when the terminal has none
   std::string pasteOff_;
   bool alternateScreen_ = false;
+  AttributeFilter attributes_;
   std::vector<ScreenRow> shown_;
   bool shownValid_ = false;
   CursorState cursor_{0, 0, CursorShape::Hidden};

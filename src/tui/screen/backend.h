@@ -58,6 +58,9 @@ class Backend {
   virtual std::optional<Event> ReadEvent(int timeoutMs) = 0;
   // Input that has arrived but was not read yet is dropped.
   virtual void DiscardInput() = 0;
+  // The rest of the text the terminal is pasting, read or not, is dropped
+  // at once; what follows the paste stays. Nothing outside a paste.
+  virtual void DropRestOfPaste() = 0;
   // No event can come any more (standard input closed, script played out).
   virtual bool IsInputEnded() const = 0;
 

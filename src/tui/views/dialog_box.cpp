@@ -229,6 +229,8 @@ bool DialogBox::EditInField(const DialogInput& input) {
   const auto typed = ApplyEditCommand(field_->Editor(), input.Command, input.Key);
   if (!typed) return false;
   if (*typed != TypeResult::Accepted) Bell();
+  // A paste into a full field: the rest goes at once, with one bell.
+  if (*typed == TypeResult::Full && input.Pasted) toolkit_.DropRestOfPaste();
   field_->Store();
   return true;
 }

@@ -210,6 +210,8 @@ void EntryScreen::Edit(const EntryInput& input) {
     // Insert mode is the screen's: every field is entered in it.
     insert_ = editor.IsInsertMode();
     ReportTyping(*typed);
+    // A paste into a full field: the rest goes at once, with one report.
+    if (*typed == TypeResult::Full && input.Pasted) toolkit_.DropRestOfPaste();
   } else {
     return;
   }

@@ -105,6 +105,8 @@ class Toolkit {
   void DiscardMouseEvents();
 
   void Bell() { backend_.Bell(); }
+  // Drops the rest of the text being pasted, once none of it can be taken.
+  void DropRestOfPaste() { backend_.DropRestOfPaste(); }
 
   void SetDelay(DelayFunction delay) { delay_ = std::move(delay); }
   void Delay(unsigned milliseconds);
