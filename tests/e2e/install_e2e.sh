@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what an operator gets:
-# the program, its manual page (rendered by man without warnings) and the
-# example MORVAK.CFG; --help and --version print and exit with 0.
+# the program in lib/morvak with bin/morvak a link to it, its manual page
+# (rendered by man without warnings) and the example MORVAK.CFG; started
+# through the link, the program looks for MORVAK.CFG next to its own file;
+# --help and --version print and exit with 0.
 # Usage: install_e2e.sh <build directory>
 set -uo pipefail
 
@@ -20,7 +22,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 program=$prefix/bin/morvak
 page=$prefix/share/man/man1/morvak.1
 example=$prefix/share/doc/morvak/examples/MORVAK.CFG
-[[ -x $program ]] || fail "no program at bin/morvak"
+[[ -f $prefix/lib/morvak/morvak && -x $prefix/lib/morvak/morvak ]] || fail "no program at lib/morvak/morvak"
+[[ $(readlink "$program") == ../lib/morvak/morvak ]] || fail "bin/morvak is not the link ../lib/morvak/morvak"
 [[ -f $page ]] || fail "no manual page at share/man/man1/morvak.1"
 [[ -f $example ]] || fail "no example at share/doc/morvak/examples/MORVAK.CFG"
 
@@ -48,6 +51,11 @@ status=$?
 [[ $(head -n 1 <<<"$help") == "Aufruf:" ]] || fail "--help does not start with the usage text"
 [[ $(wc -l <<<"$help") == 18 ]] || fail "--help is not the 18 lines of the usage text"
 grep -q '^    über die zu hatchende Datei enthält\.$' <<<"$help" || fail "--help without its last line"
+
+# Without a configuration the console names the file it looked for.
+console=$("$program" </dev/null)
+grep -qF "Kann $(readlink -f "$prefix")/lib/morvak/MORVAK.CFG nicht" <<<"$console" ||
+  fail "started through bin/morvak, the program did not look for lib/morvak/MORVAK.CFG"
 
 version=$("$program" --version </dev/null)
 status=$?
