@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 namespace morvak::support {
@@ -29,5 +30,16 @@ class EndSignalHold {
   // The thread's signal mask from before the hold (a sigset_t).
   alignas(std::max_align_t) unsigned char previous_[128];
 };
+
+// Whether a signal that ends the run is held back and waits to take effect;
+// one whose action is to be ignored (SIGHUP under nohup) does not count.
+bool EndSignalPending();
+
+// Sleeps for `time`, or less: a pause in a held step that a signal that
+// ends the run cuts short. Where the end signals are held, it returns once
+// one waits to take effect (EndSignalPending), which it leaves waiting for
+// the hold's end; one to be ignored is dropped and the pause goes on. Where
+// they are not held, a plain sleep, during which one takes effect at once.
+void SleepUnlessEnding(std::chrono::milliseconds time);
 
 }  // namespace morvak::support

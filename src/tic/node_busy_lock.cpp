@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "support/file_services.h"
@@ -212,6 +211,12 @@ std::optional<NodeBusyLock> NodeBusyLock::Acquire(support::FileSystem& files, co
   const auto pause = std::max(wait.Pause, std::chrono::milliseconds(1));
   const long long pauses = std::max<long long>(wait.Timeout / pause, 0);
   std::string holder;
+  const auto ranOut = [&] {
+    if (busyPath != nullptr) {
+      *busyPath = holder;
+    }
+    return std::nullopt;
+  };
   int changed = 0;
   for (long long paused = 0;;) {
     // Each try is a short step that writes: it ends before a signal that
@@ -234,11 +239,11 @@ std::optional<NodeBusyLock> NodeBusyLock::Acquire(support::FileSystem& files, co
     }
     hold.Release();
     changed = 0;
-    if (paused >= pauses) {
-      if (busyPath != nullptr) {
-        *busyPath = holder;
-      }
-      return std::nullopt;
+    // A signal that ends the run, held by the caller all through the wait,
+    // ends the wait as if it had run out; it takes effect once the caller
+    // has tidied up.
+    if (paused >= pauses || support::EndSignalPending()) {
+      return ranOut();
     }
     if (wait.Waiting) {
       wait.Waiting(holder, (pauses - paused) * pause);
@@ -246,9 +251,12 @@ std::optional<NodeBusyLock> NodeBusyLock::Acquire(support::FileSystem& files, co
     if (wait.Sleep) {
       wait.Sleep(pause);
     } else {
-      std::this_thread::sleep_for(pause);
+      support::SleepUnlessEnding(pause);
     }
     ++paused;
+    if (support::EndSignalPending()) {
+      return ranOut();
+    }
   }
 }
 

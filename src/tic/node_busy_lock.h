@@ -15,7 +15,8 @@ namespace morvak::tic {
 struct BusyWait {
   std::chrono::milliseconds Timeout{10000};
   std::chrono::milliseconds Pause{100};
-  // Sleeps for the given time; tests pass their own.
+  // Sleeps for the given time; tests pass their own. Empty: a pause that a
+  // held signal that ends the run cuts short (support::SleepUnlessEnding).
   std::function<void(std::chrono::milliseconds)> Sleep;
   // Told before each pause: the busy file in the way and how long the wait
   // may still last, so that the operator sees what the program waits for.
@@ -40,7 +41,11 @@ class NodeBusyLock {
   // node_busy_lock.cpp). Empty when the wait ran out or the file could not
   // be created; `busyPath`, when given, then holds the path of the busy
   // file that was in the way, or nothing for a file not created. Between
-  // the tries, while it waits, a signal that ends the run takes effect.
+  // the tries, while it waits, a signal that ends the run takes effect at
+  // once; but where the caller holds those signals (support::EndSignalHold)
+  // all through, as it must when it has to tidy up before the run ends, one
+  // that comes ends the wait as if it had run out, and waits for the hold's
+  // end.
   static std::optional<NodeBusyLock> Acquire(support::FileSystem& files, const std::string& outboundDir,
                                              std::string_view flowBase, const BusyWait& wait,
                                              std::string* busyPath = nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/cp437.h"
+#include "support/end_signals.h"
 #include "support/file_services.h"
 #include "tic/description_file.h"
 #include "tic/file_crc.h"
@@ -74,6 +75,28 @@ void RemoveDeadTemporariesOfHatch(support::FileSystem& files, const HatchForm& f
   }
 }
 
+// Places the TIC file holding `ticText` and enters it in the recipient's
+// flow file, as one step: a signal that ends the run waits for its end, and
+// cuts a wait for a busy node short. A TIC file that no flow file names
+// would never be sent nor removed: on failure it is removed again before
+// such a signal takes effect, and `failure` holds the text to show once the
+// step is over, since the operator is never waited for within it.
+bool PlaceAndEnterTic(support::FileSystem& files, const HatchForm& form, const TicStamp& stamp,
+                      const std::string& ticText, const BusyWait& busyWait, std::string& failure) {
+  const support::EndSignalHold hold;
+  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, stamp, ticText);
+  if (!tic.Placed) {
+    failure = CannotCreate(tic.Path);
+    return false;
+  }
+  const auto keepFailure = [&failure](std::string_view text) { failure = text; };
+  if (!EnterInFlowFile(files, form, tic.Path, keepFailure, busyWait)) {
+    support::EraseFile(files, tic.Path);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CrcCancelledText(std::string_view fileName) {
@@ -111,15 +134,11 @@ TicResult WriteTic(const HatchForm& entered, const DescriptionList& descriptions
   }
   const support::LocalDateTime now = clock.Now();
   RemoveDeadTemporariesOfHatch(files, form, support::SecondsSinceEpoch(now));
-  const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, MakeTicStamp(now),
-                                     TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length));
-  if (!tic.Placed) {
-    showError(CannotCreate(tic.Path));
-    return HatchField::FileName;
-  }
-  if (!EnterInFlowFile(files, form, tic.Path, showError, busyWait)) {
-    // No flow file names it: left, it would never be sent nor removed.
-    support::EraseFile(files, tic.Path);
+  std::string failure;
+  if (!PlaceAndEnterTic(files, form, MakeTicStamp(now),
+                        TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length), busyWait,
+                        failure)) {
+    showError(failure);
     return HatchField::FileName;
   }
   return kTicWritten;

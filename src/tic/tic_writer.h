@@ -33,13 +33,13 @@ inline constexpr TicResult kTicWritten = std::nullopt;
 // file's directory are removed (outbound_temporaries.h), their age judged
 // by `clock`. `progress` follows the CRC pass; when it stops the pass, the hatch
 // fails as a read error does, before any file is written.
-// A signal that ends the run from outside (SIGTERM, SIGHUP, SIGINT) waits
-// for the end of each short step that writes (placing the TIC file; each
-// try for the busy file, and the flow line with the busy file held) and
-// takes effect at once in the CRC pass and the pauses of a wait for a busy
-// node, where no temporary file and no busy file of ours exists: a run so
-// ended in the CRC pass leaves the outbound untouched, one so ended in the
-// wait leaves its TIC file placed and entered in no flow file.
+// A signal that ends the run from outside (SIGTERM, SIGHUP, SIGINT) takes
+// effect at once in the CRC pass, which leaves the outbound untouched, and
+// waits for the end of the step that places the TIC file and enters it in
+// the flow file (with the busy file held meanwhile): a wait for a busy node
+// within it ends at once, as if it had run out, and the TIC file is removed
+// again before the run ends. So a run so ended leaves its TIC file entered
+// in the flow file or none at all, and no temporary or busy file of ours.
 // Reads the form and the list and changes neither. A file name holding CR,
 // LF, NUL or 1Ah is refused; every other value, and every description line,
 // is taken up to such a byte.

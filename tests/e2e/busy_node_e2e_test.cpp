@@ -110,12 +110,13 @@ TEST_F(BusyNodeInTmux, WhenTheHolderLetsGoTheHatchGoesOn) {
   EXPECT_EQ(test::ReadFile(setup_.Outbound() / names[0]), "^" + (setup_.Outbound() / names[1]).string() + "\r\n");
 }
 
-// SIGTERM or SIGHUP from outside while the hatch waits: the run ends at
-// once, the terminal as it was found, with the TIC file complete and
-// entered nowhere, no busy file of ours, the holder's untouched; once the
-// holder lets go, the next run hatches.
+// SIGTERM, SIGHUP or SIGINT from outside while the hatch waits: the run
+// ends at once by that signal, the terminal as it was found, and leaves
+// nothing of its own: the TIC file it placed is removed, since no flow file
+// names it; the holder's busy file is untouched. Once the holder lets go,
+// the next run hatches.
 TEST_F(BusyNodeInTmux, ASignalDuringTheWaitEndsTheRunAtOnceAndTheNextRunHatches) {
-  for (const int signal : {SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal);
     const std::string command = "stty -a > stty.before; " + setup_.Command("exported.txt") +
                                 "; echo $? > program.code; stty -a > stty.after";
@@ -128,17 +129,10 @@ TEST_F(BusyNodeInTmux, ASignalDuringTheWaitEndsTheRunAtOnceAndTheNextRunHatches)
     EXPECT_EQ(test::ReadFile(setup_.Dir() / "program.code"), std::to_string(128 + signal) + "\n");
     EXPECT_EQ(tmux.Format("#{alternate_on} #{mouse_any_flag}"), "0 0");
     EXPECT_EQ(test::ReadFile(setup_.Dir() / "stty.after"), test::ReadFile(setup_.Dir() / "stty.before"));
+    std::vector<std::string> names;
+    for (const fs::path& path : setup_.OutboundFiles()) names.push_back(path.filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"00F00064.BSY"});
     EXPECT_EQ(test::ReadFile(busy_), std::to_string(::getpid()) + "\r\n");
-  }
-  // Each run left one complete TIC file, and nothing else of its own.
-  std::vector<std::string> names;
-  for (const fs::path& path : setup_.OutboundFiles()) names.push_back(path.filename().string());
-  ASSERT_EQ(names.size(), 3u);
-  EXPECT_EQ(names[0], "00F00064.BSY");
-  for (const std::string& tic : {names[1], names[2]}) {
-    EXPECT_TRUE(tic.starts_with("MO") && tic.ends_with(".TIC")) << tic;
-    EXPECT_TRUE(test::ReadFile(setup_.Outbound() / tic).ends_with("Path 2:240/5.7\r\nSeenby 2:240/5.7\r\nSeenby 2:240/100\r\n"))
-        << tic;
   }
 
   fs::remove(busy_);
@@ -147,7 +141,7 @@ TEST_F(BusyNodeInTmux, ASignalDuringTheWaitEndsTheRunAtOnceAndTheNextRunHatches)
   next.Keys({"Enter"});
   EXPECT_EQ(next.WaitExit(30s), 0) << next.Screen();
   const auto files = setup_.OutboundFiles();
-  ASSERT_EQ(files.size(), 4u);
+  ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].filename(), "00F00064.CLO");
   const std::string flow = test::ReadFile(files[0]);
   EXPECT_TRUE(flow.starts_with("^" + setup_.Outbound().string() + "/MO") && flow.ends_with(".TIC\r\n")) << flow;

@@ -1,11 +1,12 @@
 // A run ended from outside (SIGTERM, SIGHUP, SIGINT) at every step of the
 // commit: the signal comes right before one file-system call after Enter,
 // each call in turn. The short steps that write (the netmail's rewrite,
-// the TIC file's making and naming, the busy file with the flow line) are
-// finished before the signal takes effect; during the CRC pass and the
-// wait for a busy node it ends the run at once. Afterwards there is never
-// an empty or partial TIC file, a temporary file or our busy file; the
-// netmail is untouched or wholly rewritten; and the next run hatches.
+// the TIC file with its flow line and the busy file held for it) are
+// finished before the signal takes effect; during the CRC pass it ends the
+// run at once, and a wait for a busy node ends at once with the TIC file
+// removed. Afterwards there is never an empty or partial TIC file, one that
+// no flow file names, a temporary file or our busy file; the netmail is
+// untouched or wholly rewritten; and the next run hatches.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -265,7 +266,7 @@ TEST(EndSignalDuringTheCommit, EveryStepEndsWholeAndTheNextRunHatches) {
       EXPECT_GE(stage, Stage::NetmailRewritten);
     }
     if (end.Call.find("/.morvak-tic-") != std::string::npos) {
-      EXPECT_EQ(stage, Stage::TicPlaced);
+      EXPECT_EQ(stage, Stage::Entered);
     }
     if (Names(end, folders.InOutbound(kFlowName)) || end.Call.find("/.morvak-bsy-") != std::string::npos ||
         Names(end, folders.InOutbound(kOurBusyName))) {
@@ -273,22 +274,23 @@ TEST(EndSignalDuringTheCommit, EveryStepEndsWholeAndTheNextRunHatches) {
     }
     ExpectTheNextRunHatches(folders, whole, stage);
   }
-  EXPECT_EQ(seen, (std::vector<Stage>{Stage::Untouched, Stage::NetmailRewritten, Stage::TicPlaced, Stage::Entered}));
+  EXPECT_EQ(seen, (std::vector<Stage>{Stage::Untouched, Stage::NetmailRewritten, Stage::Entered}));
 }
 
 // Another program keeps the node busy all through the wait: a signal at
 // any try of the wait ends the run right after that try, with the TIC file
-// complete and entered nowhere, no busy file of ours, and the other
-// program's busy file as it was.
+// it placed removed, no busy file of ours, and the other program's busy
+// file as it was.
 TEST(EndSignalDuringTheCommit, TheWaitForABusyNodeEndsAtOnce) {
   const WholeCommit whole;
   test::OtherProcess holder;
   const std::string foreign = std::to_string(holder.Id()) + "\n";
+  const int signals[] = {SIGTERM, SIGHUP, SIGINT};
   int during = 0;
   std::uint64_t nth = 1;
   for (;; ++nth) {
     ASSERT_LT(nth, 500u) << "the commit never ended";
-    const int signal = nth % 2 == 0 ? SIGTERM : SIGHUP;
+    const int signal = signals[nth % 3];
     CommitFolders folders;
     test::WriteFile(folders.InOutbound(kOurBusyName), foreign);
     const ChildEnd end = RunInChild(folders, signal, nth);
@@ -300,10 +302,11 @@ TEST(EndSignalDuringTheCommit, TheWaitForABusyNodeEndsAtOnce) {
     EXPECT_EQ(end.Signal, signal);
     const Stage stage = StageOf(folders, whole, kOurBusyName);
     EXPECT_NE(stage, Stage::Entered);
+    EXPECT_NE(stage, Stage::TicPlaced) << "a TIC file that no flow file names";
     EXPECT_EQ(test::ReadFile(folders.InOutbound(kOurBusyName)), foreign);
     if (Names(end, folders.InOutbound(kOurBusyName))) {
       ++during;
-      EXPECT_EQ(stage, Stage::TicPlaced);
+      EXPECT_EQ(stage, Stage::NetmailRewritten);
     }
   }
   EXPECT_GE(during, 10) << "the signal never came while the node was waited for";

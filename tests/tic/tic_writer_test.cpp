@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -696,6 +698,98 @@ TEST(WriteTicOnFilesInMemory, TwoHatchesRacingForAStaleBusyFileEnterEachTicFileO
   EXPECT_EQ(outbound.at("00F00064.CLO"), "^/hatch/out/MO71CC96.TIC\r\n^/hatch/out/MO71CC95.TIC\r\n");
   EXPECT_NE(outbound.at("MO71CC95.TIC").find("Desc Erster\r\n"), std::string::npos);
   EXPECT_NE(outbound.at("MO71CC96.TIC").find("Desc Zweiter\r\n"), std::string::npos);
+}
+
+// Long enough that a pause not cut short fails the test, however slow the
+// machine: the hatch would end by the busy node's message, not the signal.
+constexpr milliseconds kLongPause = std::chrono::minutes(10);
+
+constexpr std::string_view kBusyName = "00f00064.bsy";
+
+// A hatch in a child process waits for a node that another program (the
+// test process) keeps busy, with the real pause: an outbound, a file to
+// send and the form for them.
+class BusyOutbound {
+ public:
+  BusyOutbound() {
+    std::filesystem::create_directory(Outbound());
+    std::filesystem::create_directory(dir_.Join("files"));
+    test::WriteFile(dir_.Join("files/hatch.zip"), "123456789");
+    test::WriteFile(BusyPath(), BusyText());
+  }
+
+  std::string Outbound() const { return dir_.Join("out"); }
+  std::string BusyPath() const { return Outbound() + "/" + std::string(kBusyName); }
+  std::string BusyText() const { return std::to_string(::getpid()) + "\n"; }
+  HatchForm Form() const { return FormIn(dir_.Path().string()); }
+
+ private:
+  TempDir dir_;
+};
+
+// How the child ended: the signal, or the exit code (0: TIC written).
+struct ChildEnd {
+  int Signal = 0;
+  int ExitCode = -1;
+};
+
+// Hatches in a child whose end signals are at their default action but
+// `ignored`, pausing `pause` at a time while the node is busy; it writes a
+// byte to the parent before each pause, which hands each one's number to
+// `onWaiting`.
+ChildEnd HatchInChild(const BusyOutbound& outbound, milliseconds pause, int ignored,
+                      const std::function<void(pid_t child, int waiting)>& onWaiting) {
+  int notices[2];
+  EXPECT_EQ(::pipe(notices), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(notices[0]);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) ::signal(signal, signal == ignored ? SIG_IGN : SIG_DFL);
+    support::PosixFileSystem files;
+    support::FixedClock clock(kHatchTime);
+    BusyWait wait{kLongPause, pause, {}, [&](const std::string&, milliseconds) {
+                    if (::write(notices[1], "w", 1) != 1) ::_exit(3);
+                  }};
+    const TicResult result = WriteTic(outbound.Form(), {}, clock, files, [](std::string_view) {}, wait);
+    ::_exit(result == kTicWritten ? 0 : 1);
+  }
+  ::close(notices[1]);
+  char c = 0;
+  for (int waiting = 1; ::read(notices[0], &c, 1) == 1; ++waiting) onWaiting(child, waiting);
+  ::close(notices[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ChildEnd end;
+  if (WIFSIGNALED(status)) end.Signal = WTERMSIG(status);
+  if (WIFEXITED(status)) end.ExitCode = WEXITSTATUS(status);
+  return end;
+}
+
+TEST(EndSignalDuringTheBusyWait, EndsTheRunAtOnceWithTheTicFileRemoved) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const BusyOutbound outbound;
+    const ChildEnd end = HatchInChild(outbound, kLongPause, 0, [signal](pid_t child, int waiting) {
+      if (waiting == 1) ::kill(child, signal);
+    });
+    EXPECT_EQ(end.Signal, signal);
+    // No TIC file, no temporary, no busy file of ours; the holder's as it was.
+    EXPECT_EQ(test::NamesIn(outbound.Outbound()), Names{std::string(kBusyName)});
+    EXPECT_EQ(test::ReadFile(outbound.BusyPath()), outbound.BusyText());
+  }
+}
+
+// Under nohup, SIGHUP is no end: the wait goes on, and once the holder lets
+// go the hatch is made.
+TEST(EndSignalDuringTheBusyWait, AnIgnoredSignalLetsTheWaitGoOn) {
+  const BusyOutbound outbound;
+  const ChildEnd end = HatchInChild(outbound, milliseconds(20), SIGHUP, [&](pid_t child, int waiting) {
+    if (waiting == 1) ::kill(child, SIGHUP);
+    // A pause began after the signal was sent: the wait went on.
+    if (waiting == 2) std::filesystem::remove(outbound.BusyPath());
+  });
+  EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(test::NamesIn(outbound.Outbound()), (Names{"00F00064.CLO", "MO71CC95.TIC"}));
 }
 
 }  // namespace
