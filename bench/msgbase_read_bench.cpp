@@ -78,7 +78,7 @@ void BM_OpenMessageAndReadLines(benchmark::State& state) {
   morvak::support::PosixFileSystem files;
   auto base = mb::MsgBase::Init(clock, files);
   base->SetFolder(gFolder);
-  if (base->OpenFolder() != 0 || base->CountMessages() != kMessages) {
+  if (base->OpenFolder() != mb::MsgOutcome::Ok || base->CountMessages() != kMessages) {
     state.SkipWithError("folder not as made");
     return;
   }

@@ -117,7 +117,7 @@ struct Folder {
     Base = MsgBase::Init(Clock, Files);
     Check(Base != nullptr);
     Base->SetFolder("/");
-    Check(Base->OpenFolder() == 0);
+    Check(Base->OpenFolder() == morvak::msgbase::MsgOutcome::Ok);
   }
 
   morvak::test::MemoryFileSystem Files;

@@ -79,8 +79,8 @@ WrappedText WrapText(std::string_view text, int maxLines, int maxWidth) {
 
 BoxLayout LayoutDialogBox(const BoxRequest& request, int screenWidth, int screenRows,
                           bool showHelp) {
-  const WrappedText message = WrapText(request.Text, MaxTextLines, MaxTextWidth);
-  const WrappedText labels = WrapText(request.Labels, MaxButtons, MaxLabelWidth);
+  const WrappedText message = WrapText(request.Text, kMaxTextLines, kMaxTextWidth);
+  const WrappedText labels = WrapText(request.Labels, kMaxButtons, kMaxLabelWidth);
 
   BoxLayout layout;
   layout.Rows = static_cast<int>(message.Lines.size()) + request.ExtraRows;
@@ -88,7 +88,7 @@ BoxLayout LayoutDialogBox(const BoxRequest& request, int screenWidth, int screen
   int buttonsWidth = 0;
   for (const std::string& label : labels.Lines) buttonsWidth += ButtonWidth(label) + kButtonGap;
   if (buttonsWidth > 0 && showHelp) {
-    buttonsWidth += ButtonWidth(HelpLabel);
+    buttonsWidth += ButtonWidth(kHelpLabel);
   } else if (buttonsWidth > kButtonGap) {
     buttonsWidth -= kButtonGap;
   }
@@ -124,7 +124,7 @@ BoxLayout LayoutDialogBox(const BoxRequest& request, int screenWidth, int screen
     column += width + kButtonGap;
   }
   if (showHelp && !labels.Lines.empty()) {
-    layout.Buttons.push_back({buttonRow, column, ButtonWidth(HelpLabel), std::string(HelpLabel),
+    layout.Buttons.push_back({buttonRow, column, ButtonWidth(kHelpLabel), std::string(kHelpLabel),
                               tui::Command::Help, false});
   }
   return layout;

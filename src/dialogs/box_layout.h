@@ -14,13 +14,13 @@ namespace morvak::dialogs {
 // Minimum text width of every box.
 inline constexpr int BoxMinWidth = 30;
 // What a box shows at most of its message and of its button labels.
-inline constexpr int MaxTextLines = 15;
-inline constexpr int MaxTextWidth = 63;
-inline constexpr int MaxButtons = 5;
-inline constexpr int MaxLabelWidth = 20;
+inline constexpr int kMaxTextLines = 15;
+inline constexpr int kMaxTextWidth = 63;
+inline constexpr int kMaxButtons = 5;
+inline constexpr int kMaxLabelWidth = 20;
 // Label of the help button, shown only when a help routine is installed; it
 // gives tui::Command::Help.
-inline constexpr std::string_view HelpLabel = "&Hilfe";
+inline constexpr std::string_view kHelpLabel = "&Hilfe";
 
 // Lines of a wrapped text and the length of the longest of them.
 struct WrappedText {

@@ -14,7 +14,7 @@ inline constexpr tui::Command ZoomCommand{221};
 
 // Commands of the buttons of the message box ("&Ok") and of the number
 // prompt ("&Ok", "Abbruch").
-inline constexpr std::array<tui::Command, 1> MessageBoxCommands = {tui::Command::Accept};
-inline constexpr std::array<tui::Command, 2> PromptCommands = {tui::Command::Accept, tui::Command::Cancel};
+inline constexpr std::array<tui::Command, 1> kMessageBoxCommands = {tui::Command::Accept};
+inline constexpr std::array<tui::Command, 2> kPromptCommands = {tui::Command::Accept, tui::Command::Cancel};
 
 }  // namespace morvak::dialogs

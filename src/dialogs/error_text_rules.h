@@ -7,11 +7,11 @@
 namespace morvak::dialogs {
 
 // Title of every error box.
-inline constexpr std::string_view ErrorBoxTitle = "Fehlermeldung";
+inline constexpr std::string_view kErrorBoxTitle = "Fehlermeldung";
 // Help indexes used when a caller passes 0.
-inline constexpr std::uint16_t MessageBoxHelpIndex = 110;
-inline constexpr std::uint16_t ErrorBoxHelpIndex = 111;
-inline constexpr std::uint16_t PromptHelpIndex = 115;
+inline constexpr std::uint16_t kMessageBoxHelpIndex = 110;
+inline constexpr std::uint16_t kErrorBoxHelpIndex = 111;
+inline constexpr std::uint16_t kPromptHelpIndex = 115;
 // The text of an error box: text with " !" appended unless it holds a "!".
 std::string ErrorBoxText(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include "dialogs/move_resize.h"
 #include "dialogs/status_line.h"
 #include "dialogs/status_prompts.h"
+#include "tui/views/button_release.h"
 #include "tui/views/commands.h"
 #include "tui/views/toolkit.h"
 
@@ -25,23 +26,24 @@ bool IsMouseOn(const tui::Mouse& mouse, CellPos cell) {
 }
 
 // What follows a click on the move region, the size corner or a double click:
-// a drag with its prompt in the status row (moving, or sizing), then, after a
-// move or a zoom, the wait until no mouse button is held. The place clicked
-// says what is done between and after.
-class ClickFollowUp final : public BoxGesture {
+// a drag with its prompt in the status row (moving, or sizing), then the wait
+// until no mouse button is held, which a drag of the size corner has always
+// seen through already. The place clicked says what is done between and
+// after.
+class ClickFollowUp final : public tui::Gesture {
  public:
   ClickFollowUp(FrameTarget& target, FrameClickResult hit, CellPos click)
       : target_(target), hit_(hit), click_(click), release_(target.Window.GetToolkit()) {
     switch (hit_) {
-      case MoveRegion:
+      case FrameClickResult::MoveRegion:
         if (!target_.Window.IsZoomed() && StartDrag(false)) return;
         MoveEnded();
         return;
-      case SizeCorner:
+      case FrameClickResult::SizeCorner:
         // Nothing follows when the status row cannot be saved.
         StartDrag(true);
         return;
-      case ZoomClick:
+      case FrameClickResult::ZoomClick:
         ToggleZoom(target_.Window);
         StartRelease();
         return;
@@ -49,7 +51,7 @@ class ClickFollowUp final : public BoxGesture {
     }
   }
 
-  bool IsOver() const { return phase_ == Phase::Over; }
+  bool IsOver() const override { return phase_ == Phase::Over; }
 
   tui::GestureState Feed(const tui::Event& event) override {
     if (phase_ == Phase::Dragging) {
@@ -66,7 +68,7 @@ class ClickFollowUp final : public BoxGesture {
   // False when the status row could not be saved and so no drag takes place.
   bool StartDrag(bool sizing) {
     tui::Window& window = target_.Window;
-    if (!ShowStatusLineUnder(window, sizing ? MouseSizePrompt : MouseMovePrompt, saved_)) return false;
+    if (!ShowStatusLineUnder(window, sizing ? kMouseSizePrompt : kMouseMovePrompt, saved_)) return false;
     const tui::Cell cursor = sizing ? target_.Commands.SizeCursor() : target_.Commands.MoveCursor();
     phase_ = Phase::Dragging;
     drag_.emplace(window, target_.Commands, sizing, cursor, click_);
@@ -78,12 +80,12 @@ class ClickFollowUp final : public BoxGesture {
     drag_.reset();
     RestoreStatusLineUnder(target_.Window, saved_);
     target_.LastCommand = tui::Command::None;
-    if (hit_ == MoveRegion) {
+    if (hit_ == FrameClickResult::MoveRegion) {
       MoveEnded();
       return;
     }
     LastClickTime = 0;
-    phase_ = Phase::Over;
+    StartRelease();
   }
 
   // After a drag of the move region, or a click on that of a zoomed box.
@@ -101,7 +103,8 @@ class ClickFollowUp final : public BoxGesture {
 
   void Released() {
     phase_ = Phase::Over;
-    if (hit_ == MoveRegion) {
+    if (hit_ == FrameClickResult::SizeCorner) return;
+    if (hit_ == FrameClickResult::MoveRegion) {
       target_.LastCommand = tui::Command::None;
       return;
     }
@@ -131,12 +134,14 @@ MouseDrag::MouseDrag(tui::Window& window, const tui::CommandProcessor& commands,
       mouse_(window.GetToolkit().GetMouse()),
       sizing_(sizing),
       grip_(grip),
-      area_(mouse_.Area()) {
-  mouse_.ReadMotion();
+      area_(mouse_.Area()),
+      pointerKnown_(mouse_.IsPointerKnown()),
+      pointer_{mouse_.PointerColumn(), mouse_.PointerRow()},
+      buttons_(mouse_.Buttons()) {
   mouse_.Confine(CellRect(grip_));
   mouse_.SetCursor(cursor);
   mouse_.Show();
-  if (!mouse_.IsAnyButtonHeld()) End();
+  if (buttons_ == 0) End();
 }
 
 tui::GestureState MouseDrag::Feed(const tui::Event& event) {
@@ -147,14 +152,31 @@ tui::GestureState MouseDrag::Feed(const tui::Event& event) {
     End();
     return tui::GestureState::Done;
   }
-  if (!std::holds_alternative<tui::MouseEvent>(event)) return tui::GestureState::Going;
+  const auto* report = std::get_if<tui::MouseEvent>(&event);
+  if (report == nullptr) {
+    // A resize: while the terminal was too small the toolkit dropped the
+    // reports, and with them any release; it counts no button as held.
+    buttons_ &= mouse_.Buttons();
+    return tui::GestureState::Going;
+  }
   // Whole cells only: what is left of a slow motion is dropped.
-  const tui::MouseMotion motion = mouse_.ReadMotion();
+  const tui::MouseMotion motion = MotionTo(*report);
   const int mickeys = commands_.MickeysPerCell();
   Step(motion.Horizontal / mickeys, motion.Vertical / mickeys);
-  if (mouse_.IsAnyButtonHeld()) return tui::GestureState::Going;
+  buttons_ = tui::ButtonsAfter(buttons_, *report);
+  if (buttons_ != 0) return tui::GestureState::Going;
   End();
   return tui::GestureState::Done;
+}
+
+tui::MouseMotion MouseDrag::MotionTo(const tui::MouseEvent& event) {
+  const CellPos from = pointer_;
+  const bool known = pointerKnown_;
+  pointer_ = {event.Column, event.Row};
+  pointerKnown_ = true;
+  if (!known) return {};
+  return {(event.Column - from.Column) * tui::Mouse::kMickeysPerCell,
+          (event.Row - from.Row) * tui::Mouse::kMickeysPerCell};
 }
 
 void MouseDrag::Step(int dx, int dy) {
@@ -190,7 +212,7 @@ FrameClickResult HandleFrameClick(FrameTarget& target) {
   tui::Mouse& mouse = toolkit.GetMouse();
   if (!target.Commands.IsMouseEnabled() || !mouse.IsPresent() || !tui::IsMouseClick(target.LastCommand)) {
     LastClickTime = 0;
-    return 0;
+    return FrameClickResult::Outside;
   }
 
   const CellPos click{mouse.Column(), mouse.Row()};
@@ -202,15 +224,15 @@ FrameClickResult HandleFrameClick(FrameTarget& target) {
   } else {
     // The interval is the unsigned difference, so that it stays right when
     // the count wraps or crosses 2^31.
-    if (window.HasOption(tui::kWinResizable) && hit == MoveRegion &&
+    if (window.HasOption(tui::kWinResizable) && hit == FrameClickResult::MoveRegion &&
         now - LastClickTime <= DoubleClickCounts) {
-      hit = ZoomClick;
+      hit = FrameClickResult::ZoomClick;
     }
     LastClickTime = 0;
   }
 
   window.Redraw();
-  if (hit == MoveRegion || hit == SizeCorner || hit == ZoomClick) {
+  if (IsFrameGesture(hit)) {
     auto follow = std::make_unique<ClickFollowUp>(target, hit, click);
     if (!follow->IsOver()) target.Follow = std::move(follow);
   } else {

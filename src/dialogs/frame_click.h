@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "dialogs/window_decoration.h"
+#include "dialogs/frame_target.h"
 #include "tui/screen/cell.h"
 #include "tui/screen/event.h"
 #include "tui/views/command_processor.h"
-#include "tui/views/toolkit.h"
+#include "tui/views/gesture.h"
+#include "tui/views/hit_code.h"
+#include "tui/views/mouse.h"
 #include "tui/views/window.h"
 
 namespace morvak::dialogs {
@@ -20,29 +21,9 @@ inline constexpr std::uint32_t DoubleClickCounts = 250000;
 // double click; 0 for none. Every frame click rearms or clears it.
 inline std::uint32_t LastClickTime = 0;
 
-// What a frame click or a keyboard move leaves to be done while the
-// operator drags or moves the box: a state that the box's one event loop
-// feeds, an event at a time, until it is done.
-class BoxGesture {
- public:
-  virtual ~BoxGesture() = default;
-  virtual tui::GestureState Feed(const tui::Event& event) = 0;
-};
-
-// What the frame handling works on: a box's window, the command processor
-// that reads its keys and mouse, the command its processing ended on, and
-// what a call leaves for the box's event loop to feed (a drag, a keyboard
-// move, the wait for the mouse buttons' release); none when the call did all.
-struct FrameTarget {
-  FrameTarget(tui::Window& window, const tui::CommandProcessor& commands,
-              tui::Command lastCommand = tui::Command::None)
-      : Window(window), Commands(commands), LastCommand(lastCommand) {}
-
-  tui::Window& Window;
-  const tui::CommandProcessor& Commands;
-  tui::Command LastCommand;
-  std::unique_ptr<BoxGesture> Follow;
-};
+// The place on a box's frame that a click landed on, and so what it does
+// (MoveRegion, SizeCorner, ZoomClick and CloseBox are the box's own).
+using FrameClickResult = tui::HitCode;
 
 // A screen cell.
 struct CellPos {
@@ -51,35 +32,43 @@ struct CellPos {
   friend bool operator==(const CellPos&, const CellPos&) = default;
 };
 
+// Whether a click on that place moves, sizes or zooms the box.
+constexpr bool IsFrameGesture(FrameClickResult hit) {
+  return hit == FrameClickResult::MoveRegion || hit == FrameClickResult::SizeCorner ||
+         hit == FrameClickResult::ZoomClick;
+}
+
 // Evaluates a mouse click that the box's controls did not take and gives the
 // code of the place clicked (MoveRegion, SizeCorner, ZoomClick, CloseBox or
-// another toolkit hit code); 0 when the processing did not end on a click or
-// there is no mouse. A click on the top line drags the box or, as the second
+// another toolkit hit code); Outside when the processing did not end on a
+// click or there is no mouse. A click on the top line drags the box or, as the second
 // click of a double click, zooms it; one on the size corner sizes it. What
 // that needs of the events to come is left in target.Follow.
 FrameClickResult HandleFrameClick(FrameTarget& target);
 
 // Follows the mouse while a button is held, moving (or sizing) the window in
 // whole cells so that the mouse cursor stays on the same place of the frame:
-// the grip, the cell the mouse was pressed on. A step that would pass a limit
-// takes the window as far as the limit allows, however far the pointer went.
-// Releasing the buttons, or a key (which stays queued), ends the drag; the
-// mouse is then confined to its former area again and gets the normal cursor
-// back.
-class MouseDrag {
+// the grip, the cell the mouse was pressed on. Each mouse report fed is a
+// step: the pointer's motion since the report before, in mickeys, with the
+// buttons it leaves held. A step that would
+// pass a limit takes the window as far as the limit allows, however far the
+// pointer went. Releasing the buttons, or a key (which stays queued), ends
+// the drag; the mouse is then confined to its former area again and gets the
+// normal cursor back.
+class MouseDrag final : public tui::Gesture {
  public:
   // Confines the mouse to the grip and shows the drag cursor.
   MouseDrag(tui::Window& window, const tui::CommandProcessor& commands, bool sizing, tui::Cell cursor,
             CellPos grip);
 
-  // Whether the drag has ended (at once when no button was held).
-  bool IsOver() const { return over_; }
-  // Pre: !IsOver().
-  tui::GestureState Feed(const tui::Event& event);
-  // Where the mouse cursor is.
-  CellPos Grip() const { return grip_; }
+  // Over at once when no button was held.
+  bool IsOver() const override { return over_; }
+  tui::GestureState Feed(const tui::Event& event) override;
 
  private:
+  // The pointer's motion since the last report, in mickeys; the report
+  // becomes the last one.
+  tui::MouseMotion MotionTo(const tui::MouseEvent& event);
   void Step(int dx, int dy);
   void End();
 
@@ -89,6 +78,11 @@ class MouseDrag {
   bool sizing_;
   CellPos grip_;
   tui::Rect area_;
+  // Where the last mouse report had the pointer (unknown before the
+  // first), and the buttons held after it.
+  bool pointerKnown_;
+  CellPos pointer_;
+  std::uint8_t buttons_;
   bool over_ = false;
 };
 

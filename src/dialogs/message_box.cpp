@@ -7,6 +7,8 @@
 #include "dialogs/move_resize.h"
 #include "dialogs/window_decoration.h"
 #include "tui/screen/key_codes.h"
+#include "tui/views/button_release.h"
+#include "tui/views/toolkit.h"
 #include "tui/views/toolkit_errors.h"
 
 namespace morvak::dialogs {
@@ -27,20 +29,19 @@ void BindWindowKeys(tui::CommandProcessor& commands) {
 // One run of a box: processing passes of the box, each followed by what the
 // command that ended it asks for (a click on the frame, a keyboard move, a
 // zoom), all fed by the one event loop of Run. What a frame click or a
-// keyboard move leaves to be done takes the events until it is done; after a
-// click, so does the wait until no mouse button is held.
+// keyboard move leaves to be done takes the events until it is done; a click
+// is followed up to the release of the mouse buttons.
 class BoxRun {
  public:
   explicit BoxRun(tui::DialogBox& box)
       : box_(box),
         window_(box.GetWindow()),
         toolkit_(window_.GetToolkit()),
-        target_{window_, box.Commands()},
-        release_(toolkit_) {}
+        target_{window_, box.Commands()} {}
 
   tui::Command Run() {
     BeginPass();
-    while (!done_) Feed(toolkit_.NextEvent());
+    while (phase_ != Phase::Over) Feed(toolkit_.NextEvent());
     // A drag or a zoom may have put the mouse cursor where the pointer is
     // not; the screen after the box shows it where the pointer is.
     toolkit_.GetMouse().FollowPointer();
@@ -48,23 +49,27 @@ class BoxRun {
   }
 
  private:
+  enum class Phase : std::uint8_t {
+    Processing,    // a pass of the box takes the events
+    Following,     // what a key left (a keyboard move); another pass comes after
+    AfterClick,    // what a click on the frame left; another pass comes after
+    ClosingClick,  // the release of a click that ends the run
+    Over,
+  };
+
   void BeginPass() {
-    if (box_.BeginPass()) return;
+    if (box_.BeginPass()) {
+      phase_ = Phase::Processing;
+      return;
+    }
     // A box whose window could not open ends at once.
     command_ = tui::Command::None;
-    done_ = true;
+    phase_ = Phase::Over;
   }
 
   void Feed(const tui::Event& event) {
-    if (target_.Follow) {
-      if (target_.Follow->Feed(event) == tui::GestureState::Done) {
-        target_.Follow.reset();
-        FollowEnded();
-      }
-      return;
-    }
-    if (releasing_) {
-      if (release_.Feed(event) == tui::GestureState::Done) Released();
+    if (phase_ != Phase::Processing) {
+      if (target_.Follow->Feed(event) == tui::GestureState::Done) FollowEnded();
       return;
     }
     if (const auto ended = box_.Feed(event)) PassEnded(*ended);
@@ -73,49 +78,46 @@ class BoxRun {
   void PassEnded(tui::Command command) {
     command_ = command;
     target_.LastCommand = command;
-    clicked_ = tui::IsMouseClick(command);
-    finish_ = false;
-    if (clicked_) {
-      const FrameClickResult hit = HandleFrameClick(target_);
-      if (hit == CloseBox) {
-        command_ = tui::Command::Cancel;
-        finish_ = true;
-      } else if (hit == MoveRegion || hit == SizeCorner || hit == ZoomClick) {
-        command_ = tui::Command::None;
-      } else {
-        command_ = tui::Command::Accept;
-        finish_ = true;
-      }
+    if (tui::IsMouseClick(command)) {
+      ClickEnded();
     } else if (command == MoveResizeCommand) {
       if (!KeyboardMoveResize(target_)) window_.ReportError(kNoMemoryInDialog);
+      phase_ = Phase::Following;
     } else if (command == ZoomCommand) {
       if (window_.HasOption(tui::kWinResizable) && !ToggleZoom(window_)) {
         window_.ReportError(kNoMemoryInDialog);
       }
+      phase_ = Phase::Following;
     } else {
-      finish_ = true;
+      phase_ = Phase::Over;
+      return;
     }
-    if (!target_.Follow) FollowEnded();
+    if (!target_.Follow || target_.Follow->IsOver()) FollowEnded();
+  }
+
+  void ClickEnded() {
+    const FrameClickResult hit = HandleFrameClick(target_);
+    if (hit == FrameClickResult::CloseBox) {
+      command_ = tui::Command::Cancel;
+      phase_ = Phase::ClosingClick;
+    } else if (IsFrameGesture(hit)) {
+      command_ = tui::Command::None;
+      phase_ = Phase::AfterClick;
+    } else {
+      command_ = tui::Command::Accept;
+      phase_ = Phase::ClosingClick;
+    }
+    // What a click leaves ends with the buttons released; a click that
+    // leaves nothing is followed by that wait alone.
+    if (!target_.Follow) target_.Follow = std::make_unique<tui::ButtonRelease>(toolkit_);
   }
 
   void FollowEnded() {
-    if (!clicked_) {
-      PassDone();
-      return;
-    }
-    releasing_ = true;
-    if (release_.IsOver()) Released();
-  }
-
-  void Released() {
-    releasing_ = false;
-    toolkit_.DiscardMouseEvents();
-    PassDone();
-  }
-
-  void PassDone() {
-    if (finish_ || !window_.IsOpen()) {
-      done_ = true;
+    target_.Follow.reset();
+    const bool clicked = phase_ == Phase::AfterClick || phase_ == Phase::ClosingClick;
+    if (clicked) toolkit_.DiscardMouseEvents();
+    if (phase_ == Phase::ClosingClick || !window_.IsOpen()) {
+      phase_ = Phase::Over;
       return;
     }
     BeginPass();
@@ -125,12 +127,8 @@ class BoxRun {
   tui::Window& window_;
   tui::Toolkit& toolkit_;
   FrameTarget target_;
-  tui::ButtonRelease release_;
+  Phase phase_ = Phase::Processing;
   tui::Command command_ = tui::Command::None;
-  bool clicked_ = false;
-  bool releasing_ = false;
-  bool finish_ = false;
-  bool done_ = false;
 };
 
 }  // namespace
@@ -145,7 +143,7 @@ std::unique_ptr<tui::DialogBox> BuildDialogBox(tui::Toolkit& toolkit, const BoxR
   // The boxes' command processors get no help routine, so no help button.
   const BoxLayout layout = LayoutDialogBox(request, screen.Columns(), screen.Rows(), false);
   const tui::Rect inner{layout.Inner.X1, layout.Inner.Y1, layout.Inner.X2, layout.Inner.Y2};
-  auto box = std::make_unique<tui::DialogBox>(toolkit, inner, BoxColors, BoxOptions, BoxControlColors);
+  auto box = std::make_unique<tui::DialogBox>(toolkit, inner, BoxColors, kBoxOptions, BoxControlColors);
   if (box->ErrorStatus() != 0) {
     errorCode = box->ErrorStatus();
     return nullptr;
@@ -184,7 +182,7 @@ BoxRequest MessageBoxRequest(std::string_view title, std::string_view text,
   request.Text = text;
   request.Title = title;
   request.Labels = "&Ok";
-  request.Commands = MessageBoxCommands;
+  request.Commands = kMessageBoxCommands;
   request.CommandCount = 1;
   request.DefaultButton = 1;
   request.ExtraRows = 0;
@@ -195,15 +193,15 @@ BoxRequest MessageBoxRequest(std::string_view title, std::string_view text,
 void MessageBox(tui::Toolkit& toolkit, std::string_view title, std::string_view text,
                 std::uint16_t helpIndex) {
   const BoxRequest request =
-      MessageBoxRequest(title, text, helpIndex == 0 ? MessageBoxHelpIndex : helpIndex);
+      MessageBoxRequest(title, text, helpIndex == 0 ? kMessageBoxHelpIndex : helpIndex);
   std::unique_ptr<tui::DialogBox> box = BuildDialogBox(toolkit, request);
   tui::Command command = tui::Command::None;
   RunDialogBox(box.get(), command);
 }
 
 void ErrorBox(tui::Toolkit& toolkit, std::string_view text, std::uint16_t helpIndex) {
-  MessageBox(toolkit, ErrorBoxTitle, ErrorBoxText(text),
-             helpIndex == 0 ? ErrorBoxHelpIndex : helpIndex);
+  MessageBox(toolkit, kErrorBoxTitle, ErrorBoxText(text),
+             helpIndex == 0 ? kErrorBoxHelpIndex : helpIndex);
 }
 
 }  // namespace morvak::dialogs

@@ -13,7 +13,7 @@ namespace morvak::dialogs {
 // Window options of every box: framed, cleared, opening and closing with
 // the outline animation, putting back the screen under it, resizable and
 // zoomable by the user, and a look of its own while not active.
-inline constexpr tui::WindowOptions BoxOptions = tui::kWinFramed | tui::kWinClear | tui::kWinExplode |
+inline constexpr tui::WindowOptions kBoxOptions = tui::kWinFramed | tui::kWinClear | tui::kWinExplode |
                                             tui::kWinSaveUnder | tui::kWinResizable |
                                             tui::kWinZoomable | tui::kWinAltFrame;
 

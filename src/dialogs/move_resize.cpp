@@ -25,7 +25,7 @@ FrameBounds BoundsOf(const tui::Window& window) {
 
 // The box moved or sized by keyboard, a command at a time, until Enter or
 // Esc; Esc ("Hoppla") brings back the place and size from before.
-class KeyboardMove final : public BoxGesture {
+class KeyboardMove final : public tui::Gesture {
  public:
   KeyboardMove(FrameTarget& target, bool mouseShown)
       : window_(target.Window),
@@ -39,8 +39,10 @@ class KeyboardMove final : public BoxGesture {
   // Shows the prompt on the status row. The toolkit keeps the address of
   // the saved row for a resize, so the gesture never moves from here on.
   bool ShowPrompt() {
-    return ShowStatusLineUnder(window_, resizable_ ? KeyboardResizePrompt : KeyboardMovePrompt, saved_);
+    return ShowStatusLineUnder(window_, resizable_ ? kKeyboardResizePrompt : kKeyboardMovePrompt, saved_);
   }
+
+  bool IsOver() const override { return over_; }
 
   tui::GestureState Feed(const tui::Event& event) override {
     tui::Toolkit& toolkit = window_.GetToolkit();
@@ -65,6 +67,7 @@ class KeyboardMove final : public BoxGesture {
     if (command == tui::Command::Cancel && window_.CanTake(original_)) window_.SetInner(original_);
     RestoreStatusLineUnder(window_, saved_);
     if (mouseShown_) toolkit.GetMouse().Show();
+    over_ = true;
     return tui::GestureState::Done;
   }
 
@@ -75,6 +78,7 @@ class KeyboardMove final : public BoxGesture {
   bool mouseShown_;
   tui::Rect original_;
   SavedStatusLine saved_;
+  bool over_ = false;
 };
 
 }  // namespace

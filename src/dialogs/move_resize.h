@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/box_layout.h"
-#include "dialogs/frame_click.h"
+#include "dialogs/frame_target.h"
 #include "tui/views/commands.h"
 #include "tui/views/window.h"
 

@@ -40,7 +40,7 @@ int PercentOf(std::uint64_t done, std::uint64_t total) {
 
 ProgressBox::ProgressBox(tui::Toolkit& toolkit, std::string_view fileName)
     : toolkit_(toolkit), name_(std::string(kReading) + std::string(NamePart(fileName))) {
-  if (static_cast<int>(name_.size()) > MaxTextWidth) name_.resize(static_cast<std::size_t>(MaxTextWidth));
+  if (static_cast<int>(name_.size()) > kMaxTextWidth) name_.resize(static_cast<std::size_t>(kMaxTextWidth));
 }
 
 bool ProgressBox::Report(std::uint64_t done, std::uint64_t total) {

@@ -21,26 +21,24 @@ bool IsCancelCommand(tui::Command command) {
 
 }  // namespace
 
-bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelled,
-                  std::uint16_t helpIndex, NumberKind kind, std::int32_t lo, std::int32_t hi,
-                  std::int32_t& value) {
-  cancelled = true;
-  if (helpIndex == 0) helpIndex = PromptHelpIndex;
+PromptAnswer PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, std::uint16_t helpIndex,
+                          NumberKind kind, std::int32_t lo, std::int32_t hi, std::int32_t& value) {
+  if (helpIndex == 0) helpIndex = kPromptHelpIndex;
   const int fieldWidth = PromptFieldWidth(lo, hi);
   const std::string text = BuildPromptText(prompt, lo, hi);
-  if (!IsKnownKind(kind)) return false;
+  if (!IsKnownKind(kind)) return PromptAnswer::Cancelled;
   std::string editText = std::to_string(NarrowToKind(kind, value));
 
   BoxRequest request;
   request.Text = text;
   request.Labels = "&Ok\nAbbruch";
-  request.Commands = PromptCommands;
+  request.Commands = kPromptCommands;
   request.CommandCount = 2;
   request.DefaultButton = 1;
   request.ExtraRows = kFieldRows;
   request.HelpIndex = helpIndex;
   std::unique_ptr<tui::DialogBox> box = BuildDialogBox(toolkit, request);
-  if (!box) return false;
+  if (!box) return PromptAnswer::Cancelled;
 
   const tui::Rect inner = box->GetWindow().Inner();
   const int row = inner.Height() - 3;
@@ -49,10 +47,11 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
                          tui::Picture(PromptPicture(kind, fieldWidth)),
                          tui::TextBinding::To(editText), helpIndex,
                          tui::kFieldReplaceFirst | tui::kFieldEndBehindText)) {
-    return false;
+    return PromptAnswer::Cancelled;
   }
   box->FocusField();
 
+  bool cancelled = true;
   for (;;) {
     tui::Command command = tui::Command::None;
     RunDialogBox(box.get(), command);
@@ -64,7 +63,7 @@ bool PromptNumber(tui::Toolkit& toolkit, std::string_view prompt, bool& cancelle
     // A refused answer is edited further in the field.
     box->FocusField();
   }
-  return !cancelled;
+  return cancelled ? PromptAnswer::Cancelled : PromptAnswer::Confirmed;
 }
 
 }  // namespace morvak::dialogs

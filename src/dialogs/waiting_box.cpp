@@ -40,7 +40,7 @@ int CentredColumn(std::string_view line, int width) {
 
 WaitingBox::WaitingBox(tui::Toolkit& toolkit, std::string_view title, std::string_view text,
                        std::string_view status)
-    : WaitingBox(toolkit, title, WrapText(text, MaxTextLines, MaxTextWidth), status) {}
+    : WaitingBox(toolkit, title, WrapText(text, kMaxTextLines, kMaxTextWidth), status) {}
 
 WaitingBox::WaitingBox(tui::Toolkit& toolkit, std::string_view title, WrappedText text,
                        std::string_view status)

@@ -31,7 +31,7 @@ void AddCloseBox(tui::Frame& frame, int dx) {
 
 void AddSizeCorner(tui::Frame& frame) {
   frame.AddTextAt(kSizeCorner, FrameCorner::BottomRight, -1, ColorRole::HotSpot);
-  frame.AddHotSpot(SizeCorner, FrameCorner::BottomRight, -1, 2);
+  frame.AddHotSpot(tui::HitCode::SizeCorner, FrameCorner::BottomRight, -1, 2);
 }
 
 void AddScrollBars(tui::Frame& frame, const tui::Rect& outer) {
@@ -94,9 +94,9 @@ void DecorateWindow(tui::Window& window, std::string_view title, const tui::Colo
   if (!title.empty()) {
     frame.AddText(" " + std::string(title) + " ", tui::FramePlace::TopCentre, ColorRole::Header);
   }
-  frame.AddTopHotSpot(MoveRegion, kMoveRegionLessThanInner);
+  frame.AddTopHotSpot(tui::HitCode::MoveRegion, kMoveRegionLessThanInner);
   AddCloseBox(frame, 2);
-  frame.AddHotSpot(CloseBox, FrameCorner::TopLeft, 2, 3);
+  frame.AddHotSpot(tui::HitCode::CloseBox, FrameCorner::TopLeft, 2, 3);
   if (resizable) AddSizeCorner(frame);
 
   if (resizable) {
@@ -104,7 +104,7 @@ void DecorateWindow(tui::Window& window, std::string_view title, const tui::Colo
     inactive.SetShadow(true, ColorRole::Shadow);
     AddSizeCorner(inactive);
     AddCloseBox(inactive, 1);
-    inactive.AddTopSideHotSpot(MoveRegion);
+    inactive.AddTopSideHotSpot(tui::HitCode::MoveRegion);
     // The window itself may then shrink to 3 columns by 1 row inside its frame.
     limits.MinWidth = std::max(limits.MinWidth, 3 + 2);
     limits.MinHeight = std::max(limits.MinHeight, 1 + 2);

@@ -8,14 +8,6 @@
 
 namespace morvak::dialogs {
 
-// Codes of the places on a box's frame (the toolkit's hot-spot codes) and
-// the result of a click on it.
-using FrameClickResult = std::uint8_t;
-inline constexpr FrameClickResult MoveRegion = 7;   // top frame line: drag to move
-inline constexpr FrameClickResult SizeCorner = 8;   // bottom right: drag to size
-inline constexpr FrameClickResult ZoomClick = 9;    // second click on the move region in time
-inline constexpr FrameClickResult CloseBox = 10;    // top left: close as cancelled
-
 // Where a box's frame may lie on a screen of the given size: the first and
 // the last screen row stay free; it may grow to the screen's size.
 tui::WindowLimits BoxPositionLimits(const tui::WindowLimits& current, int screenColumns, int screenRows);

@@ -129,7 +129,7 @@ std::optional<int> HatchRun::OpenNetmailFolder() {
   base_ = msgbase::MsgBase::Init(clock_, files_);
   if (!base_) return FatalMessage(kNoMemory);
   base_->SetFolder(config_.NetmailDir);
-  if (base_->OpenFolder() != msgbase::outcome::kOk) {
+  if (base_->OpenFolder() != msgbase::MsgOutcome::Ok) {
     return FatalMessage("Kann Netmailverzeichnis \"" + config_.NetmailDir.Str() + "\" nicht finden");
   }
   return std::nullopt;
@@ -149,8 +149,8 @@ std::optional<int> HatchRun::ChooseByNumber() {
   if (base_->CountMessages() == 0) return FatalMessage(kNoNetmails);
   const std::string prompt = support::CenterVisible("Kann Mail nicht auswerten.", 45) +
                              "\nBitte die Nummer des MSG-Files eingeben";
-  if (!dialogs::PromptNumber(toolkit_, prompt, escaped_, 0, dialogs::NumberKind::Signed32, 1,
-                             base_->HighestNumber(), chosenNumber_)) {
+  if (dialogs::PromptNumber(toolkit_, prompt, 0, dialogs::NumberKind::Signed32, 1, base_->HighestNumber(),
+                            chosenNumber_) == dialogs::PromptAnswer::Cancelled) {
     return kExitDone;
   }
   if (!base_->MessageExists(chosenNumber_)) {
@@ -163,9 +163,9 @@ int HatchRun::EditAndCommit() {
   const tui::ColorSet colors = HatchScreenColors();
   tui::Mouse& mouse = toolkit_.GetMouse();
   mouse.SetCursor({kMouseCursorChar, colors.Attr(tui::ColorRole::MouseCursor, toolkit_.IsMonochrome())});
-  const std::uint16_t status = BuildEntryScreen(screen_, toolkit_, form_, colors);
-  if (status != 0) {
-    toolkit_.WriteConsoleLine("Error initializing entry screen: " + support::LongToStr(status));
+  const tui::ToolkitError status = BuildEntryScreen(screen_, toolkit_, form_, colors);
+  if (status != tui::ToolkitError{}) {
+    toolkit_.WriteConsoleLine("Error initializing entry screen: " + support::LongToStr(status.Code()));
     return FatalMessage("");
   }
   HatchScreenHooks hooks(
@@ -196,9 +196,9 @@ int HatchRun::EditAndCommit() {
       screen_->SetNextField(static_cast<int>(tic::HatchField::FileName));
       continue;
     }
-    const std::int16_t result = HatchFile();
+    const tic::TicResult result = HatchFile();
     if (result == tic::kTicWritten) break;
-    screen_->SetNextField(result);
+    screen_->SetNextField(static_cast<int>(*result));
   }
   screen_.reset();
   toolkit_.GetScreen().Fill(' ', tui::kNormalAttr);
@@ -233,7 +233,7 @@ bool HatchRun::CommitNetmail() {
   return false;
 }
 
-std::int16_t HatchRun::HatchFile() {
+tic::TicResult HatchRun::HatchFile() {
   dialogs::ProgressBox progress(toolkit_, form_.FileName.View());
   BusyWaitNotice notice(toolkit_, form_.RecipientAddress);
   tic::BusyWait wait = busyWait_;

@@ -13,6 +13,7 @@
 #include "support/file_system.h"
 #include "tic/hatch_form.h"
 #include "tic/node_busy_lock.h"
+#include "tic/tic_writer.h"
 #include "tui/views/entry_screen.h"
 #include "tui/views/toolkit.h"
 
@@ -68,7 +69,7 @@ class HatchRun {
   // WriteTic, showing the operator any wait for a busy node, and a box that
   // shows how far a long CRC pass has come and lets the operator cancel it
   // with Esc.
-  std::int16_t HatchFile();
+  tic::TicResult HatchFile();
   // An error box over whatever is shown.
   void ShowError(std::string_view text);
 
@@ -85,7 +86,6 @@ class HatchRun {
   std::unique_ptr<msgbase::MsgBase> base_;
   NetmailMsgId wanted_;
   std::int32_t chosenNumber_ = 0;
-  bool escaped_ = false;
   // The netmail taken (number 0: none), to rewrite it once more.
   TakenNetmail taken_;
   std::unique_ptr<tui::EntryScreen> screen_;

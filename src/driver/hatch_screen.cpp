@@ -94,12 +94,12 @@ tui::ColorSet HatchScreenColors() {
   return set;
 }
 
-std::uint16_t BuildEntryScreen(std::unique_ptr<tui::EntryScreen>& screen, tui::Toolkit& toolkit,
-                               tic::HatchForm& form, const tui::ColorSet& colors) {
+tui::ToolkitError BuildEntryScreen(std::unique_ptr<tui::EntryScreen>& screen, tui::Toolkit& toolkit,
+                                   tic::HatchForm& form, const tui::ColorSet& colors) {
   screen = std::make_unique<tui::EntryScreen>(toolkit, kHatchWindowInner, tui::kSingleFrame, colors,
                                               kHatchWindowOptions);
   tui::Window& window = screen->GetWindow();
-  if (window.InitStatus() != 0) {
+  if (window.InitStatus() != tui::ToolkitError{}) {
     return window.InitStatus();
   }
   window.ActiveFrame().AddText(kHatchFooter, tui::FramePlace::BottomCentre);

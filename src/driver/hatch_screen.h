@@ -16,6 +16,7 @@
 #include "tui/views/entry_screen.h"
 #include "tui/views/frame.h"
 #include "tui/views/toolkit.h"
+#include "tui/views/toolkit_errors.h"
 #include "tui/views/window.h"
 
 namespace morvak::driver {
@@ -75,11 +76,12 @@ inline constexpr tui::Command kConfirmCommand{201};
 
 // Builds the hatch entry screen into `screen`: its framed window at columns
 // 5 to 75, rows 4 to 20, the frame texts, wrap mode and the ten fields bound
-// to `form`, in `colors`. Returns 0 when the screen is ready, the window's
-// status when it cannot be made (8100 on a terminal smaller than 80 x 25),
-// else the screen's error status. Pre: `toolkit` and `form` outlive the screen.
-std::uint16_t BuildEntryScreen(std::unique_ptr<tui::EntryScreen>& screen, tui::Toolkit& toolkit,
-                               tic::HatchForm& form, const tui::ColorSet& colors);
+// to `form`, in `colors`. Gives no error (0) when the screen is ready, the
+// window's status when it cannot be made (8100 on a terminal smaller than
+// 80 x 25), else the screen's error status. Pre: `toolkit` and `form` outlive
+// the screen.
+tui::ToolkitError BuildEntryScreen(std::unique_ptr<tui::EntryScreen>& screen, tui::Toolkit& toolkit,
+                                   tic::HatchForm& form, const tui::ColorSet& colors);
 
 // Adds the ten fields of the hatch screen to `screen`, in field-number
 // order, each bound to its text of `form` (help numbers 1 to 10, pictures of

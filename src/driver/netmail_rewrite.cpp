@@ -24,7 +24,7 @@ bool OpenIfTaken(msgbase::MsgBase& base, std::int32_t number, const TakenNetmail
   }
   base.SeekNumber(number);
   base.OpenMessage();
-  return base.Work()->OpenError == msgbase::outcome::kOk && IsHeldFile(base, held) &&
+  return base.Work()->OpenError == msgbase::MsgOutcome::Ok && IsHeldFile(base, held) &&
          IsTakenNetmail(base, taken);
 }
 
@@ -69,7 +69,8 @@ RewriteResult RewriteTakenNetmail(support::Clock& clock, support::FileSystem& fi
     return {};
   }
   base->SetFolder(folder);
-  bool found = base->OpenFolder() == msgbase::outcome::kOk && OpenIfTaken(*base, taken.Number, taken, held.get());
+  bool found =
+      base->OpenFolder() == msgbase::MsgOutcome::Ok && OpenIfTaken(*base, taken.Number, taken, held.get());
   // Renumbered or saved anew: its MSGID finds it. Without a serial nothing does.
   if (!found && taken.Serial != 0) {
     found = TakeNetmail(*base, taken.MsgId(), 0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "msgbase/msg_outcome.h"
 #include "support/net_address.h"
 
 namespace morvak::msgbase {
@@ -26,9 +27,9 @@ class MsgAreaBase {
 
   /*   0 */ virtual void Destroy(std::uint16_t releaseFlag = 0) = 0;
   /*   1 */ virtual void SetFolder(std::string_view path) = 0;
-  /*   2 */ virtual std::uint16_t OpenFolder() = 0;
+  /*   2 */ virtual MsgOutcome OpenFolder() = 0;
   /*   3 */ virtual std::uint16_t CloseMessage() = 0;
-  /*   4 */ virtual std::uint16_t CreateFolder(std::uint32_t reserved = 0) = 0;
+  /*   4 */ virtual MsgOutcome CreateFolder(std::uint32_t reserved = 0) = 0;
   /*   5 */ virtual bool FolderExists() = 0;
   /*   6 */ virtual bool ReservedFlag6();
   /*   7 */ virtual bool ReservedFlag7();

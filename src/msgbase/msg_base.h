@@ -17,18 +17,6 @@
 
 namespace morvak::msgbase {
 
-// Outcome codes of OpenFolder, CreateFolder, OpenMessage and CreateMessage
-// (the last two keep theirs in MsgBaseWork::OpenError).
-namespace outcome {
-inline constexpr std::uint16_t kOk = 0;
-inline constexpr std::uint16_t kCreateFolderFailed = 1;
-inline constexpr std::uint16_t kMessageMissing = 200;
-inline constexpr std::uint16_t kFolderMissing = 500;
-inline constexpr std::uint16_t kOpenFailed = 1000;
-inline constexpr std::uint16_t kNoUniqueName = 1001;
-inline constexpr std::uint16_t kCreateFailed = 1002;
-}  // namespace outcome
-
 // Offset of the first text byte of every message file.
 inline constexpr std::int32_t kTextStart = 190;
 // Message numbers the folder scan accepts.
@@ -46,7 +34,7 @@ struct MsgBaseWork {
   support::BoundedText<130> NewFileName;       // temporary file of a new message
   bool NewOpen = false;                        // a new message is being written
   bool MsgOpen = false;                        // an existing message is open
-  std::uint16_t OpenError = outcome::kOk;      // of the last OpenMessage/CreateMessage
+  MsgOutcome OpenError = MsgOutcome::Ok;       // of the last OpenMessage/CreateMessage
   support::BoundedText<128> Folder;            // ends in "/" unless empty
   support::NetAddress DestAddress{};
   support::NetAddress OrigAddress{};
@@ -109,9 +97,9 @@ class MsgBase final : public MsgAreaBase {
   // Keeps the first 110 characters and appends "/" unless empty or ending in "/".
   void SetFolder(std::string_view path) override;
   // Scans the folder; 0, or 500 when it does not exist.
-  std::uint16_t OpenFolder() override;
+  MsgOutcome OpenFolder() override;
   // Creates the folder with its parents; 0 when it exists afterwards, else 1.
-  std::uint16_t CreateFolder(std::uint32_t reserved = 0) override;
+  MsgOutcome CreateFolder(std::uint32_t reserved = 0) override;
   bool FolderExists() override;
   std::int32_t HighestNumber() override;
   std::int32_t CountMessages() override;

@@ -40,16 +40,16 @@ void MsgBase::SetFolder(std::string_view path) {
   work_->Folder = folder;
 }
 
-std::uint16_t MsgBase::OpenFolder() {
+MsgOutcome MsgBase::OpenFolder() {
   RescanFolder();
-  return FolderExists() ? outcome::kOk : outcome::kFolderMissing;
+  return FolderExists() ? MsgOutcome::Ok : MsgOutcome::FolderMissing;
 }
 
-std::uint16_t MsgBase::CreateFolder(std::uint32_t) {
+MsgOutcome MsgBase::CreateFolder(std::uint32_t) {
   if (!work_->Folder.Empty()) {
     support::MakePath(*files_, work_->Folder.View());
   }
-  return FolderExists() ? outcome::kOk : outcome::kCreateFolderFailed;
+  return FolderExists() ? MsgOutcome::Ok : MsgOutcome::CreateFolderFailed;
 }
 
 // An empty folder is the current directory, which always exists.

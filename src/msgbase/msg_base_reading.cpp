@@ -38,14 +38,14 @@ void MsgBase::OpenMessage() {
   if (!opened) {
     path = FindMessageFile(work.CurrentNumber);
   }
-  work.OpenError = opened || path ? outcome::kOk : outcome::kMessageMissing;
-  if (work.OpenError == outcome::kOk) {
+  work.OpenError = opened || path ? MsgOutcome::Ok : MsgOutcome::MessageMissing;
+  if (work.OpenError == MsgOutcome::Ok) {
     if (opened || work.File->Open(*path, support::kOpenReadWrite) ||
         OpenMessageFile(*path) == support::kIoOk) {
       work.MsgOpen = true;
       ReadFileByte(0);  // loads the window from the start: header and text in one read
     } else {
-      work.OpenError = outcome::kOpenFailed;
+      work.OpenError = MsgOutcome::OpenFailed;
     }
   }
   work.EndOfText = false;
@@ -57,7 +57,7 @@ void MsgBase::OpenMessage() {
   work.TextPosition = kTextStart;
   work.MsgIdSerial = 0;
   work.MsgIdAddress.reset();
-  if (work.OpenError != outcome::kOk) {
+  if (work.OpenError != MsgOutcome::Ok) {
     return;
   }
   if (!ParseHeaderDate()) {

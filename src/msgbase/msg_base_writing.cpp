@@ -24,7 +24,7 @@ std::uint16_t Low16(std::int32_t value) {
 
 void MsgBase::CreateMessage() {
   MsgBaseWork& work = *work_;
-  work.OpenError = outcome::kOk;
+  work.OpenError = MsgOutcome::Ok;
   work.TextPosition = kTextStart;
   work.DestAddress.Zone = work.DestAddress.Point = 0;
   work.OrigAddress.Zone = work.OrigAddress.Point = 0;
@@ -35,11 +35,11 @@ void MsgBase::CreateMessage() {
   }
   work.NewFileName = support::UniqueFileName(*files_, work.Folder.View());
   if (work.NewFileName.Empty()) {
-    work.OpenError = outcome::kNoUniqueName;
+    work.OpenError = MsgOutcome::NoUniqueName;
   } else if (work.File->Open(work.NewFileName.View(), support::kOpenReadWrite)) {
     work.NewOpen = true;
   } else {
-    work.OpenError = outcome::kCreateFailed;
+    work.OpenError = MsgOutcome::CreateFailed;
   }
   const std::string zeros(kHeaderSize, '\0');
   if (work.File->Seek(0)) {

@@ -23,9 +23,6 @@ namespace morvak::tic {
 
 namespace {
 
-constexpr auto kFileNameField = static_cast<std::int16_t>(HatchField::FileName);
-constexpr auto kDescriptionField = static_cast<std::int16_t>(HatchField::Description);
-
 std::string CannotOpen(std::string_view name) {
   return std::string("Kann ").append(name).append(" nicht öffnen"_cp437);
 }
@@ -124,26 +121,26 @@ std::string CrcCancelledText(std::string_view fileName) {
   return std::string("Lesen von ").append(fileName).append(" abgebrochen");
 }
 
-std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descriptions, support::Clock& clock,
-                      support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait,
-                      const CrcProgress& progress) {
+TicResult WriteTic(const HatchForm& entered, const DescriptionList& descriptions, support::Clock& clock,
+                   support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait,
+                   const CrcProgress& progress) {
   if (const auto refusal = FindUnsendableValue(entered)) {
     showError(refusal->Message);
-    return static_cast<std::int16_t>(refusal->Field);
+    return refusal->Field;
   }
   const HatchForm form = SendableForm(entered);
   FileCrcResult crc = ComputeFileCrc(files, form.FileName.Str().c_str(), {}, progress);
   if (crc.Status == FileCrcStatus::CannotOpen) {
     showError(CannotOpen(form.FileName));
-    return kFileNameField;
+    return HatchField::FileName;
   }
   if (crc.Status == FileCrcStatus::Cancelled) {
     showError(CrcCancelledText(form.FileName));
-    return kFileNameField;
+    return HatchField::FileName;
   }
   if (crc.Status == FileCrcStatus::ReadError) {
     showError(std::string("Fehler beim Lesen von ").append(form.FileName.View()));
-    return kFileNameField;
+    return HatchField::FileName;
   }
 
   // Read before anything is made: a description file that cannot be read
@@ -151,7 +148,7 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
   std::optional<std::string> description = DescriptionText(files, form, descriptions);
   if (!description) {
     showError(CannotOpen(form.Description));
-    return kDescriptionField;
+    return HatchField::Description;
   }
   const support::LocalDateTime now = clock.Now();
   const HatchAddresses addresses = AddressesOf(form);
@@ -161,7 +158,7 @@ std::int16_t WriteTic(const HatchForm& entered, const DescriptionList& descripti
                         TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length), busyWait,
                         failure)) {
     showError(failure);
-    return kFileNameField;
+    return HatchField::FileName;
   }
   return kTicWritten;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,11 @@
 
 namespace morvak::tic {
 
-// WriteTic's result when the TIC file was written and entered in the flow
-// file. Any other result is the HatchField number where the operator goes
-// on after a failure: FileName (0) or Description (2).
-inline constexpr std::int16_t kTicWritten = -1;
+// What WriteTic did: no field (kTicWritten, the run's -1) when the TIC file
+// was written and entered in the flow file; else the HatchField where the
+// operator goes on after a failure: FileName (0) or Description (2).
+using TicResult = std::optional<HatchField>;
+inline constexpr TicResult kTicWritten = std::nullopt;
 
 // Hatches the file the form names: computes its CRC-32, writes a new TIC file
 // describing it into OutboundDir and enters that in the recipient's crash
@@ -41,9 +43,9 @@ inline constexpr std::int16_t kTicWritten = -1;
 // Reads the form and the list and changes neither. A file name holding CR,
 // LF, NUL or 1Ah is refused; every other value, and every description line,
 // is taken up to such a byte.
-std::int16_t WriteTic(const HatchForm& form, const DescriptionList& descriptions, support::Clock& clock,
-                      support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait = {},
-                      const CrcProgress& progress = {});
+TicResult WriteTic(const HatchForm& form, const DescriptionList& descriptions, support::Clock& clock,
+                   support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait = {},
+                   const CrcProgress& progress = {});
 
 // The message of a CRC pass the operator cancelled.
 std::string CrcCancelledText(std::string_view fileName);

@@ -126,7 +126,7 @@ TEST(LayoutDialogBox, ButtonsStandThreeColumnsApartWithTheirCommands) {
   BoxRequest request;
   request.Text = "Nummer (1..250) :";
   request.Labels = "&Ok\nAbbruch\nDrei";
-  request.Commands = PromptCommands;
+  request.Commands = kPromptCommands;
   request.CommandCount = 2;
   request.DefaultButton = 1;
   request.ExtraRows = 2;
@@ -155,7 +155,7 @@ TEST(LayoutDialogBox, HelpButtonFollowsTheOthersOnlyWhenHelpIsInstalled) {
   BoxRequest request;
   request.Text = "Text";
   request.Labels = "&Ok";
-  request.Commands = MessageBoxCommands;
+  request.Commands = kMessageBoxCommands;
   request.CommandCount = 1;
   EXPECT_EQ(LayoutDialogBox(request, 80, 25, false).Buttons.size(), 1u);
   const BoxLayout layout = LayoutDialogBox(request, 80, 25, true);

@@ -86,9 +86,9 @@ TEST(BoxesOnEverySize, TheNumberPromptIsCentredWithItsFieldAndButtons) {
   for (const Size size : kSizes) {
     SizedBoxes f(size);
     f.Script({Key(tui::CharKey('7')), kEnter});
-    bool cancelled = true;
     std::int32_t value = 0;
-    EXPECT_TRUE(PromptNumber(f.toolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 9, value)) << Name(size);
+    EXPECT_EQ(PromptNumber(f.toolkit, "Nummer", 0, NumberKind::Signed32, 1, 9, value), PromptAnswer::Confirmed)
+        << Name(size);
     EXPECT_EQ(value, 7);
     // "Nummer (1..9) :": inner 34 wide, 1 text row + 2 field rows + 4 = 7 high.
     const int x1 = (size.Columns - 34) / 2 + 1;

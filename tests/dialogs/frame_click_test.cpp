@@ -10,6 +10,8 @@
 #include "dialogs/message_box.h"
 #include "dialogs/status_prompts.h"
 #include "support/cp437.h"
+#include "support/interval_timer.h"
+#include "testing/scripted_backend.h"
 #include "tui/screen/key_codes.h"
 
 namespace morvak::dialogs {
@@ -63,7 +65,7 @@ class FrameClickTest : public BoxTest {
 TEST_F(FrameClickTest, DraggingTheTitleLineMovesTheBoxInWholeCells) {
   Script({Press(40, 10), MoveTo(43, 11), MoveTo(45, 13), Release(45, 13)});
   EXPECT_EQ(RunBox(), kHome.Moved(5, 3));
-  EXPECT_TRUE(PromptShown(MouseMovePrompt));
+  EXPECT_TRUE(PromptShown(kMouseMovePrompt));
   const std::string last = Shots().back().Text;
   EXPECT_EQ(Region(last, 1, 25, 80, 25), std::string(80, '.') + "\n");
   EXPECT_EQ(Region(last, 28, 13, 30, 13), "╒═[\n");
@@ -119,7 +121,7 @@ TEST_F(FrameClickTest, TheSizeCornerStopsAtTheMinimumWidth) {
   Script({Press(58, 16), MoveTo(50, 16), MoveTo(45, 16), MoveTo(40, 16), MoveTo(40, 18),
           Release(40, 18)});
   EXPECT_EQ(RunBox(), (tui::Rect{23, 10, 49, 18}));
-  EXPECT_TRUE(PromptShown(MouseSizePrompt));
+  EXPECT_TRUE(PromptShown(kMouseSizePrompt));
 }
 
 TEST_F(FrameClickTest, ADoubleClickOnTheTitleZoomsAndASecondOneUnzooms) {
@@ -176,14 +178,37 @@ TEST_F(FrameClickTest, F5ZoomsAndUnzooms) {
 TEST_F(FrameClickTest, GivesNothingWithoutAClickOrWithoutMouse) {
   FrameTarget target{box->GetWindow(), box->Commands(), tui::Command::Accept};
   LastClickTime = 77;
-  EXPECT_EQ(HandleFrameClick(target), 0);
+  EXPECT_EQ(HandleFrameClick(target), FrameClickResult::Outside);
   EXPECT_EQ(LastClickTime, 0u);
 
   box->Commands().EnableMouse(false);
   target.LastCommand = tui::Command::MouseClick;
   LastClickTime = 77;
-  EXPECT_EQ(HandleFrameClick(target), 0);
+  EXPECT_EQ(HandleFrameClick(target), FrameClickResult::Outside);
   EXPECT_EQ(LastClickTime, 0u);
+}
+
+// Reports read ahead (while a key is looked for, say) reach the drag one at
+// a time: each moves the box from where the one before left it, so that a
+// pointer that overshoots a limit and comes back brings the box back too.
+TEST(MouseDragReports, EachReportReadAheadIsAStepOfItsOwn) {
+  test::ScriptedBackend backend;
+  support::ManualTimer timer{1000};
+  tui::Toolkit toolkit{backend, timer};
+  toolkit.SetDelay({});
+  LastClickTime = 0;
+  auto box = BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->BeginPass());
+  backend.Script({Press(40, 10), MoveTo(40, 2), MoveTo(40, 1), MoveTo(40, 5), Release(40, 5)});
+  toolkit.NextEvent();
+  MouseDrag drag(box->GetWindow(), box->Commands(), false, box->Commands().MoveCursor(), {40, 10});
+  ASSERT_FALSE(drag.IsOver());
+  EXPECT_FALSE(toolkit.KeyWaiting());  // reads the reports ahead
+  while (drag.Feed(toolkit.NextEvent()) == tui::GestureState::Going) {
+  }
+  EXPECT_EQ(box->GetWindow().Outer(), kHome.Moved(0, -4));
+  EXPECT_EQ(toolkit.GetMouse().Row(), 6);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(MessageBoxTest, AFailedZoomIsReportedAsAMemoryError) {
   BoxRequest request;
   request.Text = "Datei fehlt";
   request.Labels = "&Ok";
-  request.Commands = MessageBoxCommands;
+  request.Commands = kMessageBoxCommands;
   request.CommandCount = 1;
   auto box = BuildDialogBox(toolkit, request);
   ASSERT_NE(box, nullptr);

@@ -26,11 +26,9 @@ class PromptNumberTest : public BoxTest {
 
 TEST_F(PromptNumberTest, ShowsThePromptWithItsRangeAndACentredField) {
   Script({Key(tui::kKeyEnter)});
-  bool cancelled = true;
   std::int32_t value = 17;
-  EXPECT_TRUE(PromptNumber(toolkit, "Nummer der Nachricht:", cancelled, 0, NumberKind::Signed32, 1,
-                           250, value));
-  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(PromptNumber(toolkit, "Nummer der Nachricht:", 0, NumberKind::Signed32, 1, 250, value),
+            PromptAnswer::Confirmed);
   EXPECT_EQ(value, 17);
   ASSERT_FALSE(Shots().empty());
   const testing::Snapshot& shot = Shots().front();
@@ -54,10 +52,8 @@ TEST_F(PromptNumberTest, ShowsThePromptWithItsRangeAndACentredField) {
 }
 
 TEST_F(PromptNumberTest, FieldIsAsWideAsTheLongerBoundAndCentred) {
-  bool cancelled = false;
   std::int32_t value = -3;
-  EXPECT_FALSE(PromptNumber(toolkit, "Wert", cancelled, 0, NumberKind::Signed8, -5, 5, value));
-  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(PromptNumber(toolkit, "Wert", 0, NumberKind::Signed8, -5, 5, value), PromptAnswer::Cancelled);
   ASSERT_FALSE(Shots().empty());
   // "Wert (-5..5) :" in a box 34 wide: inner columns 24 to 57.
   EXPECT_EQ(Region(Shots().front().Text, 24, 11, 57, 13),
@@ -73,10 +69,8 @@ TEST_F(PromptNumberTest, AcceptsATypedNumberWithinTheRange) {
   Push(Key(tui::CtrlKey('Y')));
   Type("42");
   Push(Key(tui::kKeyEnter));
-  bool cancelled = true;
   std::int32_t value = 17;
-  EXPECT_TRUE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 250, value));
-  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Signed32, 1, 250, value), PromptAnswer::Confirmed);
   EXPECT_EQ(value, 42);
   EXPECT_TRUE(backend.IsScriptDone());
 }
@@ -101,11 +95,9 @@ TEST_F(PromptNumberTest, RefusesTextsThatAreNoNumberInRangeAndKeepsTheBoxOpen) {
     Type(c.typed);
     Push(Key(tui::kKeyEnter));
     Push(Key(tui::kKeyEsc));
-    bool cancelled = false;
     std::int32_t value = 7;
-    EXPECT_FALSE(PromptNumber(toolkit, "Nummer", cancelled, 0, c.kind, c.lo, c.hi, value))
+    EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, c.kind, c.lo, c.hi, value), PromptAnswer::Cancelled)
         << c.typed;
-    EXPECT_TRUE(cancelled) << c.typed;
     EXPECT_EQ(value, c.valueAfter) << c.typed;
     // The box waited once more after the refused Enter: for Esc.
     EXPECT_EQ(Shots().size() - before, c.typed.size() + 3) << c.typed;
@@ -120,10 +112,9 @@ TEST_F(PromptNumberTest, ARefusedAnswerCanBeCorrected) {
   Push(Key(tui::kKeyBackspace));
   Push(Key(tui::kKeyBackspace));
   Push(Key(tui::kKeyEnter));
-  bool cancelled = true;
   std::int32_t value = 0;
-  EXPECT_TRUE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Unsigned16, 1, 250, value));
-  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Unsigned16, 1, 250, value),
+            PromptAnswer::Confirmed);
   EXPECT_EQ(value, 9);
 }
 
@@ -150,11 +141,10 @@ TEST_F(PromptNumberTest, TheKeysAnOperatorTriesGiveTheNumberMeant) {
   };
   for (const Case& c : cases) {
     for (const tui::Event& event : c.events) Push(event);
-    bool cancelled = true;
     std::int32_t value = 0;
-    EXPECT_TRUE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, c.hi, value))
+    EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Signed32, 1, c.hi, value),
+              PromptAnswer::Confirmed)
         << c.answer << " of " << c.hi;
-    EXPECT_FALSE(cancelled);
     EXPECT_EQ(value, c.answer) << c.hi;
     EXPECT_TRUE(backend.IsScriptDone()) << c.answer << " of " << c.hi;
     backend.DiscardInput();
@@ -185,9 +175,9 @@ TEST_F(PromptNumberTest, TheCursorFollowsTheMovedBoxAndHidesWhereTheBoxCutsTheFi
     tui::CursorState cursor;
     backend.Do([&] { cursor = backend.Cursor(); });
     Push(Key(tui::kKeyEsc));
-    bool cancelled = false;
     std::int32_t value = 0;
-    EXPECT_FALSE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 250, value))
+    EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Signed32, 1, 250, value),
+              PromptAnswer::Cancelled)
         << c.what;
     EXPECT_EQ(cursor.Shape != tui::CursorShape::Hidden, c.shown) << c.what;
     if (c.shown) {
@@ -214,11 +204,10 @@ TEST_F(PromptNumberTest, AbbruchEscCloseBoxAndRightButtonCancel) {
   for (const Case& c : cases) {
     for (const tui::Event& event : c.events) Push(event);
     Push(Key(tui::kKeyEnter));  // would accept 17 if the box stayed open
-    bool cancelled = false;
     std::int32_t value = 17;
-    EXPECT_FALSE(PromptNumber(toolkit, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 250, value))
+    EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, NumberKind::Signed32, 1, 250, value),
+              PromptAnswer::Cancelled)
         << c.what;
-    EXPECT_TRUE(cancelled) << c.what;
     EXPECT_FALSE(backend.IsScriptDone()) << c.what;
     backend.DiscardInput();
   }
@@ -226,18 +215,16 @@ TEST_F(PromptNumberTest, AbbruchEscCloseBoxAndRightButtonCancel) {
 
 TEST_F(PromptNumberTest, ShowsNothingForAnUnknownKindOrWithoutATerminal) {
   Script({Key(tui::kKeyEnter)});
-  bool cancelled = false;
   std::int32_t value = 1;
-  EXPECT_FALSE(PromptNumber(toolkit, "Nummer", cancelled, 0, static_cast<NumberKind>(5), 1, 9, value));
-  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(PromptNumber(toolkit, "Nummer", 0, static_cast<NumberKind>(5), 1, 9, value),
+            PromptAnswer::Cancelled);
   EXPECT_TRUE(Shots().empty());
 
   test::ScriptedBackend none(test::ScriptedBackend::Options{0, 0, false, false});
   support::ManualTimer clock;
   tui::Toolkit noTerminal(none, clock);
-  cancelled = false;
-  EXPECT_FALSE(PromptNumber(noTerminal, "Nummer", cancelled, 0, NumberKind::Signed32, 1, 9, value));
-  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(PromptNumber(noTerminal, "Nummer", 0, NumberKind::Signed32, 1, 9, value),
+            PromptAnswer::Cancelled);
   EXPECT_EQ(none.PresentCount(), 0);
 }
 

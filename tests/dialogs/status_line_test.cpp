@@ -21,7 +21,7 @@ TEST(StatusLine, ShowsThePromptCentredWithHighlightsAndRestoresTheRow) {
   tui::Screen screen;
   screen.FillRect({1, 24, 80, 25}, 'x', 0x1E);
   SavedStatusLine saved;
-  ASSERT_TRUE(ShowStatusLine(screen, MouseMovePrompt, saved));
+  ASSERT_TRUE(ShowStatusLine(screen, kMouseMovePrompt, saved));
 
   EXPECT_EQ(screen.RowText(25), std::string(6, ' ') +
                                     "Mausbewegung verschiebt das Fenster bis Linke Taste "
@@ -41,7 +41,7 @@ TEST(StatusLine, ShowsThePromptCentredWithHighlightsAndRestoresTheRow) {
 TEST(StatusLine, KeyboardPromptFitsTheRow) {
   tui::Screen screen;
   SavedStatusLine saved;
-  ASSERT_TRUE(ShowStatusLine(screen, KeyboardResizePrompt, saved));
+  ASSERT_TRUE(ShowStatusLine(screen, kKeyboardResizePrompt, saved));
   // 9 + 18 + 4 + 14 + 5 + 5 + 3 + 7 visible columns, centred in 80.
   const std::string row = screen.RowText(25);
   EXPECT_EQ(row.substr(0, 8), std::string(7, ' ') + "S");

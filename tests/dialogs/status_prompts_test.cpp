@@ -29,20 +29,20 @@ TEST(StatusPrompts, AlternateHighlightedAndNormalPieces) {
     std::vector<std::string> pieces;
   };
   const Case cases[] = {
-      {KeyboardResizePrompt,
+      {kKeyboardResizePrompt,
        {"Shift←↑↓→", " Größe verändern  ", "←↑↓→", " Verschieben  ", "Enter", " Ok  ", "Esc",
         " Hoppla"}},
-      {KeyboardMovePrompt, {"←↑↓→", " Verschieben  ", "Enter", " Ok  ", "Esc", " Hoppla"}},
-      {MouseMovePrompt,
+      {kKeyboardMovePrompt, {"←↑↓→", " Verschieben  ", "Enter", " Ok  ", "Esc", " Hoppla"}},
+      {kMouseMovePrompt,
        {"Mausbewegung", " verschiebt das Fenster bis ", "Linke Taste", " losgelassen wird"}},
-      {MouseSizePrompt,
+      {kMouseSizePrompt,
        {"Mausbewegung", " verändert die Größe bis ", "Linke Taste", " losgelassen wird"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Pieces(c.prompt), c.pieces);
 }
 
 TEST(StatusPrompts, ArrowsAreTheCodePageControlGlyphs) {
-  EXPECT_EQ(KeyboardMovePrompt.substr(1, 4), "\x1B\x18\x19\x1A");
+  EXPECT_EQ(kKeyboardMovePrompt.substr(1, 4), "\x1B\x18\x19\x1A");
 }
 
 }  // namespace

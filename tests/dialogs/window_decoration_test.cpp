@@ -7,6 +7,7 @@
 #include "box_fixture.h"
 #include "support/cp437.h"
 #include "dialogs/box_colors.h"
+#include "dialogs/frame_click.h"
 #include "tui/views/frame.h"
 #include "tui/views/window.h"
 
@@ -34,12 +35,14 @@ TEST_F(WindowDecorationTest, PlacesHotSpotsAndKeepsTheOuterRowsFree) {
   DecorateWindow(window, "Titel", BoxColors);
   struct Case {
     int column, row;
-    std::uint8_t code;
+    FrameClickResult code;
   };
   const Case cases[] = {
-      {21, 8, tui::kHitFrame}, {22, 8, CloseBox},   {24, 8, CloseBox},   {25, 8, MoveRegion},
-      {55, 8, MoveRegion},     {56, 8, tui::kHitFrame}, {60, 15, SizeCorner}, {61, 15, SizeCorner},
-      {40, 12, tui::kHitInner},
+      {21, 8, FrameClickResult::Frame},      {22, 8, FrameClickResult::CloseBox},
+      {24, 8, FrameClickResult::CloseBox},   {25, 8, FrameClickResult::MoveRegion},
+      {55, 8, FrameClickResult::MoveRegion}, {56, 8, FrameClickResult::Frame},
+      {60, 15, FrameClickResult::SizeCorner}, {61, 15, FrameClickResult::SizeCorner},
+      {40, 12, FrameClickResult::Inner},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(window.HitTest(c.column, c.row), c.code) << c.column << "," << c.row;
@@ -64,7 +67,7 @@ TEST_F(WindowDecorationTest, AWindowThatCannotBeSizedGetsNoSizeCornerOrScrollBar
   ASSERT_TRUE(window.Open());
   EXPECT_EQ(Row(8, 20, 61), "╒═[■]════════════ Titel ═════════════════╕");
   EXPECT_EQ(Row(15, 20, 61), "╘════════════════════════════════════════╛");
-  EXPECT_EQ(window.HitTest(60, 15), tui::kHitFrame);
+  EXPECT_EQ(window.HitTest(60, 15), FrameClickResult::Frame);
   EXPECT_EQ(window.Limits().MinWidth, 3);
 }
 
@@ -75,8 +78,8 @@ TEST_F(WindowDecorationTest, TheInactiveLookMovesTheCloseBoxAndDropsTheTitle) {
   window.SetActive(false);
   EXPECT_EQ(Row(8, 20, 25), "╒[■]══");
   EXPECT_EQ(Row(8, 36, 45), "══════════");
-  EXPECT_EQ(window.HitTest(22, 8), MoveRegion);
-  EXPECT_EQ(window.HitTest(61, 15), SizeCorner);
+  EXPECT_EQ(window.HitTest(22, 8), FrameClickResult::MoveRegion);
+  EXPECT_EQ(window.HitTest(61, 15), FrameClickResult::SizeCorner);
   EXPECT_EQ(toolkit.GetScreen().At(62, 12).Attr, 0x08);
 }
 

@@ -37,7 +37,7 @@ class NetmailImport : public ::testing::Test {
   msgbase::MsgBase& Open() {
     base_ = msgbase::MsgBase::Init(clock_, files_);
     base_->SetFolder(dir_.Path().string());
-    EXPECT_EQ(base_->OpenFolder(), msgbase::outcome::kOk);
+    EXPECT_EQ(base_->OpenFolder(), msgbase::MsgOutcome::Ok);
     return *base_;
   }
 

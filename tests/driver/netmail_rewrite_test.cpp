@@ -36,7 +36,7 @@ class NetmailRewrite : public ::testing::Test {
   std::unique_ptr<msgbase::MsgBase> Imported() {
     auto base = msgbase::MsgBase::Init(clock_, files_);
     base->SetFolder(dir_.Path().string());
-    EXPECT_EQ(base->OpenFolder(), 0);
+    EXPECT_EQ(base->OpenFolder(), msgbase::MsgOutcome::Ok);
     EXPECT_TRUE(TakeNetmail(*base, 0, 3));
     tic::HatchForm scratch;
     tic::DescriptionList lines;

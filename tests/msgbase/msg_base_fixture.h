@@ -29,7 +29,7 @@ class MsgBaseOn : public ::testing::Test {
 
   // Scans the folder and opens message `number`.
   void Open(std::int32_t number) {
-    ASSERT_EQ(base_->OpenFolder(), 0);
+    ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
     base_->SetLocator(number);
     base_->OpenMessage();
   }

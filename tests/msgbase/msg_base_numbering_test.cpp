@@ -38,17 +38,17 @@ TEST_F(FolderScan, MissingFolderGives500AndCanBeCreatedWithItsParents) {
   const std::string path = (folder_ / "a" / "b" / "netmail").string();
   base_->SetFolder(path);
   EXPECT_FALSE(base_->FolderExists());
-  EXPECT_EQ(base_->OpenFolder(), outcome::kFolderMissing);
+  EXPECT_EQ(base_->OpenFolder(), MsgOutcome::FolderMissing);
   EXPECT_EQ(base_->CountMessages(), 0);
-  EXPECT_EQ(base_->CreateFolder(), 0);
+  EXPECT_EQ(base_->CreateFolder(), MsgOutcome::Ok);
   EXPECT_TRUE(fs::is_directory(path));
-  EXPECT_EQ(base_->OpenFolder(), 0);
+  EXPECT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
 }
 
 TEST_F(FolderScan, CreateFolderUnderAFileFails) {
   WriteFile(folder_ / "plain", "x");
   base_->SetFolder((folder_ / "plain" / "netmail").string());
-  EXPECT_EQ(base_->CreateFolder(), outcome::kCreateFolderFailed);
+  EXPECT_EQ(base_->CreateFolder(), MsgOutcome::CreateFolderFailed);
 }
 
 TEST_F(FolderScan, SeesMsgFilesInAnyCaseAndSkipsEverythingElse) {
@@ -56,7 +56,7 @@ TEST_F(FolderScan, SeesMsgFilesInAnyCaseAndSkipsEverythingElse) {
             "70000.MSG", "-4.msg", "5.txt", ".6.msg", "LastRead", "9.msg.bak"});
   fs::create_directory(folder_ / "5.msg");
   fs::create_directory(folder_ / "7.MSG");
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   std::vector<std::int32_t> present;
   for (std::int32_t n = 0; n <= 32007; ++n) {
     if (base_->MessageExists(n)) {
@@ -78,7 +78,7 @@ TEST_F(FolderScan, ThousandsOfOddNamesAndUnreadableFilesScanQuietly) {
     }
   }
   fs::permissions(folder_ / "17.MSG", fs::perms::none);
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   EXPECT_EQ(base_->CountMessages(), 2999);  // 1.MSG to 2999.MSG; 0.MSG is no message
   EXPECT_TRUE(base_->MessageExists(17));
   EXPECT_EQ(base_->HighestNumber(), 2999);
@@ -86,27 +86,27 @@ TEST_F(FolderScan, ThousandsOfOddNamesAndUnreadableFilesScanQuietly) {
 
 TEST_F(FolderScan, HiddenFilesAreNotMessages) {
   WriteAll({".5.msg"});
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   EXPECT_EQ(base_->CountMessages(), 0);
   base_->SetLocator(5);
   EXPECT_TRUE(base_->CurrentMissing());
 }
 
 TEST_F(FolderScan, CurrentMissingIgnoresCaseAndTheMap) {
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   Write("9.MsG", "added after the scan\r");
   base_->SetLocator(9);
   EXPECT_FALSE(base_->CurrentMissing());
   EXPECT_FALSE(base_->MessageExists(9));
   base_->OpenMessage();
-  EXPECT_EQ(Work().OpenError, 0);
+  EXPECT_EQ(Work().OpenError, MsgOutcome::Ok);
   base_->SetLocator(10);
   EXPECT_TRUE(base_->CurrentMissing());
 }
 
 TEST_F(Stepping, WalksThePresentNumbersBothWays) {
   WriteAll({"1.msg", "3.msg", "7.msg"});
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   EXPECT_EQ(base_->CountMessages(), 3);
   EXPECT_EQ(base_->HighestNumber(), 7);
   struct Step {
@@ -141,7 +141,7 @@ TEST_F(Stepping, WalksThePresentNumbersBothWays) {
 }
 
 TEST_F(Stepping, EmptyFolderHasNothingToStepTo) {
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   EXPECT_EQ(base_->CountMessages(), 0);
   EXPECT_EQ(base_->HighestNumber(), 0);
   EXPECT_EQ(base_->SeekLast(), 0);
@@ -151,7 +151,7 @@ TEST_F(Stepping, EmptyFolderHasNothingToStepTo) {
 
 TEST_F(Stepping, OnlyTheLastPossibleNumber) {
   WriteAll({"31999.msg"});
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   EXPECT_EQ(base_->HighestNumber(), 31999);
   base_->SeekNumber(31999);
   EXPECT_EQ(base_->GetCurrentNumber(), 31999);
@@ -161,7 +161,7 @@ TEST_F(Stepping, OnlyTheLastPossibleNumber) {
 
 TEST_F(Stepping, MessageExistsOnlyFrom1To31999) {
   WriteAll({"31999.msg"});
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   base_->CreateMessage();
   base_->WriteLine("beyond the scan's range");
   ASSERT_EQ(base_->SaveMessage(), 0);
@@ -190,7 +190,7 @@ TEST_F(Stepping, DeleteCurrentOutsideTheMapDeletesNothing) {
   WriteAll({"1.msg"});
   WriteFile(folder_ / "-1.msg", "");
   WriteFile(folder_ / "0.msg", "");
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   for (std::int32_t n : {-1, 0, 40000}) {
     base_->SetLocator(n);
     base_->DeleteCurrent();
@@ -216,7 +216,7 @@ TEST_F(AddressedSearch, FindsUnreceivedMessagesToEitherNameInAnyCase) {
     header.Attributes = m.received ? 0x0004 : 0;
     Write(m.name, "text\r", header);
   }
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   base_->FindFirstAddressed("Hans Meier", "SysOp");
   std::vector<std::int32_t> found;
   while (base_->FoundAddressed()) {
@@ -230,7 +230,7 @@ TEST_F(AddressedSearch, FindsUnreceivedMessagesToEitherNameInAnyCase) {
 
 TEST_F(AddressedSearch, NoMatchLeavesNoCurrentMessage) {
   Write("1.msg", "text\r");
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   base_->FindFirstAddressed("Nobody", "");
   EXPECT_FALSE(base_->FoundAddressed());
 }

@@ -37,18 +37,18 @@ TEST_F(MsgBaseObject, PlaceholderSlotsAnswerFixedValues) {
 }
 
 TEST_F(MsgBaseObject, LocatorTakesAnyNumberAndOpeningAMissingOneRecords200) {
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   base_->SetLocator(12345);
   EXPECT_EQ(base_->GetLocator(), 12345);
   EXPECT_EQ(base_->GetNumberAlias(), 12345);
   base_->OpenMessage();
-  EXPECT_EQ(Work().OpenError, outcome::kMessageMissing);
+  EXPECT_EQ(Work().OpenError, MsgOutcome::MessageMissing);
 }
 
 TEST_F(MsgBaseObject, DriverCallsWorkThroughTheBaseType) {
   Write("3.msg", "\x01MSGID: 2:240/100.5 12ab\rline one\r--- tear\rrest\r");
   MsgAreaBase& area = *base_;
-  ASSERT_EQ(area.OpenFolder(), 0);
+  ASSERT_EQ(area.OpenFolder(), MsgOutcome::Ok);
   area.SeekNumber(1);
   ASSERT_TRUE(area.HasCurrent());
   area.OpenMessage();

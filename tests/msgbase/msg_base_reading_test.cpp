@@ -21,7 +21,7 @@ class BadMessageFiles : public MsgBaseTest {};
 TEST_F(OpenMessage, ReadsHeaderFieldsAndCompletesAddressesFromKludges) {
   Write("7.msg", "\x01INTL 2:240/100 1:105/42\r\x01" "FMPT 5\r\x01MSGID: 1:105/42.5 abcd\rHello\r");
   Open(7);
-  EXPECT_EQ(Work().OpenError, 0);
+  EXPECT_EQ(Work().OpenError, MsgOutcome::Ok);
   EXPECT_EQ(base_->GetFromName(), "Hans Meier");
   EXPECT_EQ(base_->GetToName(), "Allfix");
   EXPECT_EQ(base_->GetSubject(), "/home/fido/files/NODELIST.Z23");
@@ -103,7 +103,7 @@ TEST_F(OpenMessage, FindsTheFileOfANumberInAnyLetterCase) {
     std::filesystem::create_directory(folder_.Path());
     Write(name, "text\r");
     Open(7);
-    EXPECT_EQ(Work().OpenError, 0) << name;
+    EXPECT_EQ(Work().OpenError, MsgOutcome::Ok) << name;
     EXPECT_TRUE(Work().MsgOpen) << name;
     EXPECT_EQ(ReadAllLines(79), Lines{"text"}) << name;
   }
@@ -136,7 +136,7 @@ TEST_F(OpenMessage, EntriesInTheWayOfTheUsualNamesLeaveTheMessageFound) {
       }
     }
     Open(7);
-    EXPECT_EQ(Work().OpenError, 0) << c.what;
+    EXPECT_EQ(Work().OpenError, MsgOutcome::Ok) << c.what;
     EXPECT_EQ(ReadAllLines(79), Lines{"text"}) << c.what;
     EXPECT_FALSE(std::filesystem::exists(folder_ / "nowhere")) << c.what;
   }
@@ -147,7 +147,7 @@ TEST_F(OpenMessage, MissingNumberRecords200AndGivesAnEmptyText) {
   Open(1);
   base_->SetLocator(5);
   base_->OpenMessage();
-  EXPECT_EQ(Work().OpenError, outcome::kMessageMissing);
+  EXPECT_EQ(Work().OpenError, MsgOutcome::MessageMissing);
   EXPECT_FALSE(Work().MsgOpen);
   EXPECT_EQ(base_->GetFromName(), "");
   EXPECT_EQ(base_->GetCost(), 0);
@@ -170,7 +170,7 @@ TEST_F(OpenMessageInMemory, UnopenableFileRecords1000) {
                     .Always()
                     .On(PathOf("1.msg")));
   Open(1);
-  EXPECT_EQ(Work().OpenError, outcome::kOpenFailed);
+  EXPECT_EQ(Work().OpenError, MsgOutcome::OpenFailed);
   EXPECT_FALSE(Work().MsgOpen);
   EXPECT_EQ(ReadAllLines(79), Lines{});
 }
@@ -456,7 +456,7 @@ TEST_F(BadMessageFiles, TextWithoutNulEndsAtTheEndOfTheFile) {
 TEST_F(BadMessageFiles, FileShorterThanTheHeaderHasAnEmptyText) {
   WriteFile(folder_ / "1.msg", std::string("Short\0Name", 10));
   Open(1);
-  EXPECT_EQ(Work().OpenError, 0);
+  EXPECT_EQ(Work().OpenError, MsgOutcome::Ok);
   EXPECT_EQ(base_->GetFromName(), "Short");
   EXPECT_EQ(base_->GetToName(), "");
   EXPECT_EQ(Dest(), Address(1, 0, 0));

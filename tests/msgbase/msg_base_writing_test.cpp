@@ -44,9 +44,9 @@ std::uint32_t StampOf(const std::string& bytes, std::size_t at) {
 
 TEST_F(NewMessage, GetsTheNextNumberAndItsExactBytes) {
   WriteSeven();
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   base_->CreateMessage();
-  EXPECT_EQ(Work().OpenError, 0);
+  EXPECT_EQ(Work().OpenError, MsgOutcome::Ok);
   base_->SetFromName("Hans Meier");
   base_->SetToName("Allfix");
   base_->SetSubject("files");
@@ -68,7 +68,7 @@ TEST_F(NewMessage, GetsTheNextNumberAndItsExactBytes) {
 
 TEST_F(NewMessage, TakenNumberMakesItRescanAndTakeTheNextOne) {
   WriteSeven();
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   Write("8.MSG", "written by another program\r");
   base_->CreateMessage();
   base_->WriteLine("mine");
@@ -80,7 +80,7 @@ TEST_F(NewMessage, TakenNumberMakesItRescanAndTakeTheNextOne) {
 }
 
 TEST_F(NewMessage, RoundTripsEveryFieldKludgeAndLine) {
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   base_->CreateMessage();
   base_->SetKludgeMode(kWriteKludges);
   base_->SetFromName("Hans Meier");
@@ -154,10 +154,10 @@ class NewMessageInMemory : public MsgBaseInMemoryTest {};
 
 TEST_F(NewMessageInMemory, ReadOnlyFolderFailsQuietlyAndLeavesNothing) {
   Write("1.msg", "old\r");
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   files_.MakeReadOnly(kFolder, support::kIoAccessDenied);
   base_->CreateMessage();
-  EXPECT_EQ(Work().OpenError, outcome::kNoUniqueName);
+  EXPECT_EQ(Work().OpenError, MsgOutcome::NoUniqueName);
   EXPECT_FALSE(Work().NewOpen);
   base_->SetFromName("nobody");
   base_->WriteLine("lost");
@@ -169,7 +169,7 @@ TEST_F(NewMessageInMemory, ReadOnlyFolderFailsQuietlyAndLeavesNothing) {
 }
 
 TEST_F(NewMessage, DestroyKeepsASavedMessageAndDropsAnUnsavedOne) {
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   base_->CreateMessage();
   base_->WriteLine("kept");
   ASSERT_EQ(base_->SaveMessage(), 0);
@@ -187,7 +187,7 @@ TEST_F(NewMessage, DestroyKeepsASavedMessageAndDropsAnUnsavedOne) {
 
 TEST_F(NewMessage, OpeningAnotherMessageDiscardsTheUnsavedOne) {
   Write("1.msg", "old\r");
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   base_->CreateMessage();
   base_->WriteLine("dropped");
   base_->CreateMessage();
@@ -211,7 +211,7 @@ TEST_F(KludgeWriting, AddressSettersWriteKludgesOnlyInMode2) {
   for (const Case& c : cases) {
     fs::remove_all(folder_.Path());
     fs::create_directory(folder_.Path());
-    ASSERT_EQ(base_->OpenFolder(), 0);
+    ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
     base_->CreateMessage();
     base_->SetKludgeMode(c.mode);
     base_->SetDestAddress(Address(2, 240, 100, 5));
@@ -228,7 +228,7 @@ TEST_F(KludgeWriting, AddressSettersWriteKludgesOnlyInMode2) {
 }
 
 TEST_F(KludgeWriting, ReplyKludgeStartsOnANewLine) {
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   base_->CreateMessage();
   base_->SetDestAddress(Address(2, 240, 100, 5));
   base_->WriteReplyKludge(0);
@@ -318,7 +318,7 @@ TEST_F(HeaderSetters, DateAndTimeTextsComposeTheHeaderDate) {
 
 TEST_F(HeaderSetters, WithoutAnOpenMessageNothingIsWritten) {
   Write("1.msg", "text\r");
-  ASSERT_EQ(base_->OpenFolder(), 0);
+  ASSERT_EQ(base_->OpenFolder(), MsgOutcome::Ok);
   const std::string before = ReadFile(folder_ / "1.msg");
   base_->SetFromName("X");
   base_->SetCrash(true);

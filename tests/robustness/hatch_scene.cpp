@@ -197,8 +197,9 @@ HatchOutcome HatchScene::Hatch(int busyWaitMs, const std::function<void()>& onPa
   if (onPause) {
     wait.Sleep = [&](std::chrono::milliseconds) { onPause(); };
   }
-  outcome.Result = tic::WriteTic(
+  const tic::TicResult result = tic::WriteTic(
       form_, {}, clock, *files_, [&](std::string_view text) { outcome.Shown.emplace_back(text); }, wait);
+  outcome.Result = result ? static_cast<int>(*result) : -1;
   outcome.After = FilesIn(*files_, outbound_);
   return outcome;
 }

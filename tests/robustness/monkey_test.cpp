@@ -127,12 +127,10 @@ void RunBox(MonkeySession& session, Box box, std::uint32_t seed) {
       break;
     case Box::Number: {
       const NumberRange& range = kRanges[seed % kRanges.size()];
-      bool cancelled = false;
       std::int32_t value = range.lo;
-      const bool accepted =
-          dialogs::PromptNumber(session.toolkit, text, cancelled, 0, range.kind, range.lo, range.hi, value);
-      EXPECT_EQ(cancelled, !accepted);
-      if (accepted) {
+      const dialogs::PromptAnswer answer =
+          dialogs::PromptNumber(session.toolkit, text, 0, range.kind, range.lo, range.hi, value);
+      if (answer == dialogs::PromptAnswer::Confirmed) {
         EXPECT_GE(value, range.lo);
         EXPECT_LE(value, range.hi);
       }

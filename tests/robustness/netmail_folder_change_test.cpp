@@ -95,7 +95,7 @@ TEST(NetmailFolderChangedAfterItsScan, IsReadAsItIsNow) {
     const fs::path& folder = scanned.folder;
     auto& base = scanned.base;
     ASSERT_NE(base, nullptr);
-    ASSERT_EQ(base->OpenFolder(), 0);
+    ASSERT_EQ(base->OpenFolder(), msgbase::MsgOutcome::Ok);
 
     c.change(folder);
     const FolderFiles changed = FilesIn(folder.string());
@@ -149,7 +149,7 @@ TEST(NetmailChangedAfterItsImport, IsNotWrittenOverByTheRewrite) {
     const fs::path& folder = scanned.folder;
     auto& base = scanned.base;
     ASSERT_NE(base, nullptr);
-    ASSERT_EQ(base->OpenFolder(), 0);
+    ASSERT_EQ(base->OpenFolder(), msgbase::MsgOutcome::Ok);
     ASSERT_TRUE(driver::TakeNetmail(*base, 4, 0));
     tic::HatchForm form;
     tic::DescriptionList lines;

@@ -95,7 +95,7 @@ class SpecialFiles : public ::testing::TestWithParam<SpecialCase> {
     return form;
   }
 
-  std::int16_t Hatch(const tic::HatchForm& form) {
+  tic::TicResult Hatch(const tic::HatchForm& form) {
     support::FixedClock clock({1996, 3, 17, 14, 25, 36, 42});
     const tic::BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}, {}};
     return tic::WriteTic(
@@ -135,7 +135,7 @@ TEST_P(SpecialFiles, AsTheDescriptionFileItCannotBeOpened) {
   tic::HatchForm form = Form();
   form.Description = Make("desc.txt", "Zeile 1\r\nZeile 2\r\n");
   Watchdog watchdog(kWatchdogSeconds, std::string("description file ") + GetParam().Name);
-  const std::int16_t result = Hatch(form);
+  const tic::TicResult result = Hatch(form);
   if (GetParam().Kind == Special::Directory) {
     EXPECT_EQ(result, tic::kTicWritten);
     EXPECT_TRUE(errors_.empty());
@@ -143,7 +143,7 @@ TEST_P(SpecialFiles, AsTheDescriptionFileItCannotBeOpened) {
               std::string::npos);
     return;
   }
-  EXPECT_EQ(result, static_cast<std::int16_t>(tic::HatchField::Description));
+  EXPECT_EQ(result, tic::HatchField::Description);
   EXPECT_EQ(errors_, std::vector<std::string>{CannotOpen(form.Description.Str())});
   // The description file is read before anything is made: no TIC file, no
   // flow line.
@@ -154,7 +154,7 @@ TEST_P(SpecialFiles, AsTheFileToSendItCannotBeOpened) {
   tic::HatchForm form = Form();
   form.FileName = Make("NODEDIFF.A12", "Nodediff\r\n");
   Watchdog watchdog(kWatchdogSeconds, std::string("file to send ") + GetParam().Name);
-  EXPECT_EQ(Hatch(form), static_cast<std::int16_t>(tic::HatchField::FileName));
+  EXPECT_EQ(Hatch(form), tic::HatchField::FileName);
   EXPECT_EQ(errors_, std::vector<std::string>{CannotOpen(form.FileName.Str())});
   EXPECT_TRUE(test::NamesIn(Outbound()).empty());
 }

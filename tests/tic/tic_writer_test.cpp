@@ -99,7 +99,7 @@ class WriteTicTest : public ::testing::Test {
     progress = {};
   }
 
-  std::int16_t Hatch() {
+  TicResult Hatch() {
     BusyWait wait{milliseconds(200), milliseconds(100), [](milliseconds) {}, {}};
     return WriteTic(form, descriptions, clock, files, [this](std::string_view text) { errors.emplace_back(text); },
                     wait, progress);
@@ -401,7 +401,7 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
     const char* what;
     std::function<void(WriteTicTest&)> arrange;
     std::function<std::string(const WriteTicTest&)> message;
-    std::int16_t result;
+    TicResult result;
     Names left;
   };
   const Case cases[] = {
@@ -410,43 +410,43 @@ TEST_F(WriteTicTest, FailuresAreShownAndLeaveTheOutboundAsDescribed) {
        [](const WriteTicTest& t) {
          return "Kann " + t.dir.Join("files/missing.zip") + std::string(" nicht öffnen"_cp437);
        },
-       0, {}},
+       HatchField::FileName, {}},
       {"file to send is a directory",
        [](WriteTicTest& t) { t.form.FileName = t.dir.Join("files"); },
        [](const WriteTicTest& t) { return "Kann " + t.dir.Join("files") + std::string(" nicht öffnen"_cp437); },
-       0, {}},
+       HatchField::FileName, {}},
       {"file to send cannot be read",
        [](WriteTicTest& t) { t.form.FileName = "/proc/self/mem"; },
        [](const WriteTicTest&) { return std::string("Fehler beim Lesen von /proc/self/mem"); },
-       0, {}},
+       HatchField::FileName, {}},
       {"CRC pass cancelled by the operator",
        [](WriteTicTest& t) { t.progress = [](std::uint64_t, std::uint64_t) { return false; }; },
        [](const WriteTicTest& t) { return "Lesen von " + t.dir.Join("files/hatch.zip") + " abgebrochen"; },
-       0, {}},
+       HatchField::FileName, {}},
       {"TIC file cannot be created",
        [](WriteTicTest& t) { t.form.OutboundDir = t.dir.Join("nowhere"); },
        [](const WriteTicTest& t) { return "Kann " + t.dir.Join("nowhere") + "/MO71CC95.TIC nicht erstellen"; },
-       0, {}},
+       HatchField::FileName, {}},
       // The description file exists but cannot be read: it is read before
       // the TIC file is made, so none is.
       {"description file cannot be read",
        [](WriteTicTest& t) { t.form.Description = "/proc/self/mem"; },
        [](const WriteTicTest&) { return "Kann /proc/self/mem" + std::string(" nicht öffnen"_cp437); },
-       2, {}},
+       HatchField::Description, {}},
       // A TIC file that no flow file names would never be sent nor
       // removed: a failure of the flow file step removes it.
       {"recipient address without a node",
        [](WriteTicTest& t) { t.form.RecipientAddress = "240/100"; },
        [](const WriteTicTest&) { return std::string("Fehler in der Adresse des Emfängers"_cp437); },
-       0, {}},
+       HatchField::FileName, {}},
       {"flow file cannot be written",
        [](WriteTicTest& t) { std::filesystem::create_directory(t.outbound + "/00F00064.CLO"); },
        [](const WriteTicTest& t) { return "Kann " + t.outbound + "/00F00064.CLO nicht erstellen"; },
-       0, {"00F00064.CLO"}},
+       HatchField::FileName, {"00F00064.CLO"}},
       {"node busy with another program",
        [](WriteTicTest& t) { test::WriteFile(t.outbound + "/00f00064.bsy", std::to_string(::getpid())); },
        [](const WriteTicTest& t) { return "Node 2:240/100 ist belegt (" + t.outbound + "/00f00064.bsy)"; },
-       0, {"00f00064.bsy"}},
+       HatchField::FileName, {"00f00064.bsy"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -523,7 +523,7 @@ TEST_F(WriteTicTest, AFileNameWithATextBreakIsRefused) {
     }
     errors.clear();
     form.FileName = name;
-    EXPECT_EQ(Hatch(), static_cast<std::int16_t>(HatchField::FileName));
+    EXPECT_EQ(Hatch(), HatchField::FileName);
     EXPECT_EQ(errors, std::vector<std::string>{std::string("Der Dateiname enthält Steuerzeichen"_cp437)});
     EXPECT_TRUE(Outbound().empty());
   }
@@ -608,10 +608,10 @@ TEST_F(WriteTicTest, NoControlByteReachesATicValue) {
       errors.clear();
       c.set(*this, value);
       const bool actedOn = support::IsTerminalControl(byte);
-      const std::int16_t result = Hatch();
+      const TicResult result = Hatch();
       const bool breaksTheFileName = c.refused == HatchField::FileName;
       if (c.refused && (actedOn || breaksTheFileName)) {
-        EXPECT_EQ(result, static_cast<std::int16_t>(*c.refused));
+        EXPECT_EQ(result, *c.refused);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors.front().ends_with(" enthält Steuerzeichen"_cp437)) << errors.front();
         EXPECT_TRUE(Outbound().empty());
@@ -639,9 +639,9 @@ TEST(WriteTicOnFilesThatCannotGrow, ATicFileThatCannotBeWrittenWholeIsRemovedAnd
   files.SetFileSizeLimit(40);
   support::FixedClock clock{kHatchTime};
   std::vector<std::string> errors;
-  const std::int16_t field = WriteTic(FormIn("/hatch"), {}, clock, files,
+  const TicResult field = WriteTic(FormIn("/hatch"), {}, clock, files,
                                       [&](std::string_view text) { errors.emplace_back(text); });
-  EXPECT_EQ(field, 0);
+  EXPECT_EQ(field, HatchField::FileName);
   EXPECT_EQ(errors, std::vector<std::string>{"Kann /hatch/out/MO71CC95.TIC nicht erstellen"});
   EXPECT_TRUE(files.NamesIn("/hatch/out").empty());
 }
@@ -687,7 +687,7 @@ TEST(WriteTicOnFilesInMemory, TwoHatchesRacingForAStaleBusyFileEnterEachTicFileO
   HatchForm second = FormIn("/hatch");
   second.Description = "Zweiter";
   const BusyWait wait{milliseconds(1000), milliseconds(100), [](milliseconds) {}, {}};
-  std::int16_t secondResult = 0;
+  TicResult secondResult = HatchField::FileName;
   files.BeforeCall(test::FileOperation::Exchange, 1,
                    [&] { secondResult = WriteTic(second, {}, clock, files, show, wait); });
   EXPECT_EQ(WriteTic(first, {}, clock, files, show, wait), kTicWritten);
@@ -750,7 +750,7 @@ ChildEnd HatchInChild(const BusyOutbound& outbound, milliseconds pause, int igno
     BusyWait wait{kLongPause, pause, {}, [&](const std::string&, milliseconds) {
                     if (::write(notices[1], "w", 1) != 1) ::_exit(3);
                   }};
-    const std::int16_t result = WriteTic(outbound.Form(), {}, clock, files, [](std::string_view) {}, wait);
+    const TicResult result = WriteTic(outbound.Form(), {}, clock, files, [](std::string_view) {}, wait);
     ::_exit(result == kTicWritten ? 0 : 1);
   }
   ::close(notices[1]);

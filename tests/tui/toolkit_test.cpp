@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
+#include "tui/views/button_release.h"
 
 namespace morvak::tui {
 namespace {

@@ -33,10 +33,10 @@ void Decorate(Window& window) {
   frame.AddTextAt("[", FrameCorner::TopLeft, 2, ColorRole::Frame);
   frame.AddTextAt("■"_cp437, FrameCorner::TopLeft, 3, ColorRole::HotSpot);
   frame.AddTextAt("]", FrameCorner::TopLeft, 4, ColorRole::Frame);
-  frame.AddHotSpot(10, FrameCorner::TopLeft, 2, 3);
-  frame.AddTopHotSpot(7, 9);
+  frame.AddHotSpot(HitCode::CloseBox, FrameCorner::TopLeft, 2, 3);
+  frame.AddTopHotSpot(HitCode::MoveRegion, 9);
   frame.AddTextAt("═╛"_cp437, FrameCorner::BottomRight, -1, ColorRole::HotSpot);
-  frame.AddHotSpot(8, FrameCorner::BottomRight, -1, 2);
+  frame.AddHotSpot(HitCode::SizeCorner, FrameCorner::BottomRight, -1, 2);
   frame.SetShadow(true);
 }
 
@@ -112,15 +112,15 @@ TEST(WindowHitTest, GivesHotSpotCodesFramePartsAndInner) {
   window.ActiveFrame().AddScrollBar({Orientation::Vertical, 1, -1, 0, 100, 0});
   struct Case {
     int Column, Row;
-    std::uint8_t Code;
+    HitCode Code;
   };
   const Case cases[] = {
-      {11, 4, 10}, {13, 4, 10}, {10, 4, kHitFrame},  // close box and its edge
-      {14, 4, 7},  {24, 4, 7},  {25, 4, kHitFrame},  // move region: inner width 20 - 9 = 11 cells
-      {29, 9, 8},  {30, 9, 8},  {28, 9, kHitFrame},  // size corner
-      {30, 5, kHitScrollBack}, {30, 6, kHitScrollTrack}, {30, 8, kHitScrollForward},
-      {9, 6, kHitFrame}, {10, 5, kHitInner}, {29, 8, kHitInner},
-      {31, 6, kHitOutside}, {8, 4, kHitOutside}, {12, 10, kHitOutside},  // shadow is not the window
+      {11, 4, HitCode::CloseBox},   {13, 4, HitCode::CloseBox},   {10, 4, HitCode::Frame},  // close box, edge
+      {14, 4, HitCode::MoveRegion}, {24, 4, HitCode::MoveRegion}, {25, 4, HitCode::Frame},  // 20 - 9 = 11 cells
+      {29, 9, HitCode::SizeCorner}, {30, 9, HitCode::SizeCorner}, {28, 9, HitCode::Frame},  // size corner
+      {30, 5, HitCode::ScrollBack}, {30, 6, HitCode::ScrollTrack}, {30, 8, HitCode::ScrollForward},
+      {9, 6, HitCode::Frame},       {10, 5, HitCode::Inner},       {29, 8, HitCode::Inner},
+      {31, 6, HitCode::Outside},    {8, 4, HitCode::Outside},      {12, 10, HitCode::Outside},  // not the shadow
   };
   for (const auto& c : cases) {
     EXPECT_EQ(window.HitTest(c.Column, c.Row), c.Code) << c.Column << "," << c.Row;
@@ -291,14 +291,14 @@ TEST(WindowFrames, InactiveLookHasItsOwnDecorationsAndHotSpots) {
   Decorate(window);
   Frame& inactive = window.InactiveFrame();
   inactive.AddTextAt("[■]"_cp437, FrameCorner::TopLeft, 1, ColorRole::Frame);
-  inactive.AddTopSideHotSpot(7);
+  inactive.AddTopSideHotSpot(HitCode::MoveRegion);
   ASSERT_TRUE(window.Open());
   EXPECT_EQ(f.TextOf({9, 4, 14, 4}), std::vector<std::string>{"╒═[■]═"});
-  EXPECT_EQ(window.HitTest(12, 4), 10);
+  EXPECT_EQ(window.HitTest(12, 4), HitCode::CloseBox);
   window.SetActive(false);
   EXPECT_EQ(f.TextOf({9, 4, 14, 4}), std::vector<std::string>{"╒[■]══"});
-  EXPECT_EQ(window.HitTest(12, 4), 7);
-  EXPECT_EQ(window.HitTest(9, 4), 7);
+  EXPECT_EQ(window.HitTest(12, 4), HitCode::MoveRegion);
+  EXPECT_EQ(window.HitTest(9, 4), HitCode::MoveRegion);
 }
 
 TEST(WindowColors, MonochromeTerminalUsesTheMonochromeAttributes) {

@@ -29,7 +29,6 @@ class ConsoleText {
   // Before the screen shrinks to `rows` rows: scrolls the screen up so that
   // the line being written stays on it, as a terminal keeps its last lines.
   void KeepWithinRows(int rows);
-  void SetAttr(std::uint8_t attr) { attr_ = attr; }
   std::uint8_t Attr() const { return attr_; }
 
  private:

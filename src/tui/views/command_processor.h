@@ -64,15 +64,11 @@ class CommandProcessor {
 
   // Mickeys that make one cell when a drag turns motion into cells.
   int MickeysPerCell() const { return mickeysPerCell_; }
-  void SetMickeysPerCell(int mickeys) { mickeysPerCell_ = mickeys > 0 ? mickeys : 1; }
 
   // The mouse cursors while moving a window, while sizing it, and otherwise.
   Cell MoveCursor() const { return moveCursor_; }
   Cell SizeCursor() const { return sizeCursor_; }
   Cell NormalCursor() const { return normalCursor_; }
-  void SetMoveCursor(Cell cursor) { moveCursor_ = cursor; }
-  void SetSizeCursor(Cell cursor) { sizeCursor_ = cursor; }
-  void SetNormalCursor(Cell cursor) { normalCursor_ = cursor; }
 
   void SetHelpRoutine(HelpRoutine routine) { help_ = std::move(routine); }
   bool HasHelpRoutine() const { return static_cast<bool>(help_); }

@@ -152,7 +152,6 @@ class DialogBox {
   bool AddEditField(int row, int column, std::size_t width, Picture picture, TextBinding binding,
                     std::uint16_t helpIndex = 0, FieldOptions options = {});
 
-  const std::vector<StaticText>& Texts() const { return texts_; }
   const std::vector<PushButton>& Buttons() const { return buttons_; }
   EditField* Field() { return field_.get(); }
   const EditField* Field() const { return field_.get(); }

@@ -62,7 +62,6 @@ class EntryField {
   void SetReadOnlyPromptColor(ColorPair attributes) { readOnlyPrompt_ = attributes; }
 
   // A masked field shows one '*' for each character of its text.
-  bool IsMasked() const { return masked_; }
   void SetMasked(bool masked) { masked_ = masked; }
 
   // The field's cells as shown: the visible part of the text, padded.
@@ -131,7 +130,6 @@ class EntryScreen {
   // Wrap mode: forward past the last field goes to the first, back from the
   // first to the last. Without it the cursor stops at either end.
   void SetWrapMode(bool on) { wrap_ = on; }
-  bool IsWrapMode() const { return wrap_; }
   void SetReadOnly(int field, bool readOnly);
   void SetReadOnlyPromptColor(int field, ColorPair colors);
 

@@ -23,7 +23,6 @@ class FieldEditor {
   FieldEditor(std::string& text, Picture picture, std::size_t width);
 
   const std::string& Text() const { return *text_; }
-  const Picture& GetPicture() const { return picture_; }
   std::size_t MaxLength() const { return picture_.MaxLength(); }
   std::size_t Width() const { return width_; }
   std::size_t Cursor() const { return cursor_; }

@@ -34,15 +34,15 @@ void Frame::AddTextAt(std::string_view text, FrameCorner corner, int dx, ColorRo
   texts_.push_back({std::string(text), true, FramePlace::TopLeft, corner, dx, role});
 }
 
-void Frame::AddHotSpot(std::uint8_t code, FrameCorner corner, int dx, int width) {
+void Frame::AddHotSpot(HitCode code, FrameCorner corner, int dx, int width) {
   spots_.push_back({code, SpotSpan::AtCorner, corner, dx, width});
 }
 
-void Frame::AddTopHotSpot(std::uint8_t code, int lessThanInner) {
+void Frame::AddTopHotSpot(HitCode code, int lessThanInner) {
   spots_.push_back({code, SpotSpan::TopCentred, FrameCorner::TopLeft, 0, lessThanInner});
 }
 
-void Frame::AddTopSideHotSpot(std::uint8_t code) {
+void Frame::AddTopSideHotSpot(HitCode code) {
   spots_.push_back({code, SpotSpan::TopSide, FrameCorner::TopLeft, 0, 0});
 }
 
@@ -145,9 +145,9 @@ void Frame::DrawScrollBar(Screen& screen, const Rect& outer, const ScrollBar& ba
   put(1 + std::clamp(slider, 0, track - 1), bar.SliderChar, bar.SliderRole);
 }
 
-std::uint8_t Frame::HitTest(const Rect& outer, int column, int row) const {
+HitCode Frame::HitTest(const Rect& outer, int column, int row) const {
   const bool onFrame = outer.Contains(column, row) && !outer.Grown(-1).Contains(column, row);
-  if (!onFrame) return kHitOutside;
+  if (!onFrame) return HitCode::Outside;
   for (auto spot = spots_.rbegin(); spot != spots_.rend(); ++spot) {
     const Span span = SpanOf(*spot, outer);
     if (row == span.Row && column >= span.Column && column < span.Column + span.Length) return spot->Code;
@@ -159,11 +159,11 @@ std::uint8_t Frame::HitTest(const Rect& outer, int column, int row) const {
     const int along = horizontal ? column - span.Column : row - span.Row;
     const bool onLine = horizontal ? row == span.Row : column == span.Column;
     if (!onLine || along < 0 || along >= span.Length) continue;
-    if (along == 0) return kHitScrollBack;
-    if (along == span.Length - 1) return kHitScrollForward;
-    return kHitScrollTrack;
+    if (along == 0) return HitCode::ScrollBack;
+    if (along == span.Length - 1) return HitCode::ScrollForward;
+    return HitCode::ScrollTrack;
   }
-  return kHitFrame;
+  return HitCode::Frame;
 }
 
 }  // namespace morvak::tui

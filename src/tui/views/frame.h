@@ -9,6 +9,7 @@
 #include "tui/screen/cell.h"
 #include "tui/screen/color_set.h"
 #include "tui/screen/screen.h"
+#include "tui/views/hit_code.h"
 
 namespace morvak::tui {
 
@@ -24,15 +25,6 @@ enum class FrameCorner : std::uint8_t { TopLeft, TopRight, BottomLeft, BottomRig
 // Where a text stands on the frame: left, centred or right on the top or
 // bottom line (one cell inside the corners), or at an offset from a corner.
 enum class FramePlace : std::uint8_t { TopLeft, TopCentre, TopRight, BottomLeft, BottomCentre, BottomRight };
-
-// Codes of HitTest for places without a hot spot of the caller's. The
-// caller's own codes should be 7 and above.
-inline constexpr std::uint8_t kHitOutside = 0;
-inline constexpr std::uint8_t kHitInner = 1;
-inline constexpr std::uint8_t kHitFrame = 2;
-inline constexpr std::uint8_t kHitScrollBack = 3;     // the arrow at the start of a scroll bar
-inline constexpr std::uint8_t kHitScrollForward = 4;  // the arrow at its end
-inline constexpr std::uint8_t kHitScrollTrack = 5;    // its track or slider
 
 enum class Orientation : std::uint8_t { Horizontal, Vertical };
 
@@ -66,27 +58,23 @@ class Frame {
   explicit Frame(const FrameChars& chars = kSingleFrame) : chars_(chars) {}
 
   const FrameChars& Chars() const { return chars_; }
-  void SetChars(const FrameChars& chars) { chars_ = chars; }
 
   // Texts longer than the line (less its corners) are cut.
   void AddText(std::string_view text, FramePlace place, ColorRole role = ColorRole::Header);
   // A text starting `dx` columns from a corner (negative: to its left) on
   // that corner's line; cut at the frame's edges.
   void AddTextAt(std::string_view text, FrameCorner corner, int dx, ColorRole role);
-  void ClearTexts() { texts_.clear(); }
 
   // Hot spots; where they overlap, the one added last wins.
   // `width` cells from `dx` columns off a corner, on its line.
-  void AddHotSpot(std::uint8_t code, FrameCorner corner, int dx, int width);
+  void AddHotSpot(HitCode code, FrameCorner corner, int dx, int width);
   // Centred on the top line, as wide as the inner area less `lessThanInner`.
-  void AddTopHotSpot(std::uint8_t code, int lessThanInner);
+  void AddTopHotSpot(HitCode code, int lessThanInner);
   // The whole top line.
-  void AddTopSideHotSpot(std::uint8_t code);
-  void ClearHotSpots() { spots_.clear(); }
+  void AddTopSideHotSpot(HitCode code);
 
   // Returns the bar's index for SetScrollValue.
   std::size_t AddScrollBar(const ScrollBar& bar);
-  const std::vector<ScrollBar>& ScrollBars() const { return bars_; }
   void SetScrollValue(std::size_t index, std::int32_t value);
 
   void SetShadow(bool on, ColorRole role = ColorRole::Shadow) {
@@ -100,9 +88,9 @@ class Frame {
   // cells); the shadow is the window's to draw.
   void Draw(Screen& screen, const Rect& outer, const ColorSet& colors, bool monochrome) const;
   // The code of the cell (column, row) of a frame drawn around `outer`:
-  // a hot spot's code, a scroll bar part, kHitFrame elsewhere on the frame,
-  // kHitOutside off it (the inner area included).
-  std::uint8_t HitTest(const Rect& outer, int column, int row) const;
+  // a hot spot's code, a scroll bar part, HitCode::Frame elsewhere on the
+  // frame, HitCode::Outside off it (the inner area included).
+  HitCode HitTest(const Rect& outer, int column, int row) const;
 
  private:
   struct Text {
@@ -115,7 +103,7 @@ class Frame {
   };
   enum class SpotSpan : std::uint8_t { AtCorner, TopCentred, TopSide };
   struct Spot {
-    std::uint8_t Code;
+    HitCode Code;
     SpotSpan Span;
     FrameCorner Corner;
     int Dx;

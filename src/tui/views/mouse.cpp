@@ -4,6 +4,15 @@
 
 namespace morvak::tui {
 
+std::uint8_t ButtonsAfter(std::uint8_t held, const MouseEvent& event) {
+  switch (event.Action) {
+    case MouseAction::Press: return static_cast<std::uint8_t>(held | event.Button);
+    case MouseAction::Release: return event.Button == 0 ? 0 : static_cast<std::uint8_t>(held & ~event.Button);
+    case MouseAction::Move: break;
+  }
+  return held;
+}
+
 MouseMotion Mouse::ReadMotion() {
   const MouseMotion motion = motion_;
   motion_ = {};
@@ -42,13 +51,7 @@ void Mouse::Apply(const MouseEvent& event) {
   pointerRow_ = event.Row;
   pointerKnown_ = true;
   Place(event.Column, event.Row);
-  switch (event.Action) {
-    case MouseAction::Press: buttons_ |= event.Button; break;
-    case MouseAction::Release:
-      buttons_ = event.Button == 0 ? 0 : static_cast<std::uint8_t>(buttons_ & ~event.Button);
-      break;
-    case MouseAction::Move: break;
-  }
+  buttons_ = ButtonsAfter(buttons_, event);
 }
 
 }  // namespace morvak::tui

@@ -15,6 +15,11 @@ struct MouseMotion {
   friend bool operator==(const MouseMotion&, const MouseMotion&) = default;
 };
 
+// The buttons held after a report, given those held before: a press adds
+// its button, a release takes its own away (every one, for a release of no
+// particular button).
+std::uint8_t ButtonsAfter(std::uint8_t held, const MouseEvent& event);
+
 // The state of the mouse as a DOS mouse driver keeps it: position, buttons
 // held, motion counters, the area it is confined to and the mouse cursor.
 // Owned by the Toolkit, which feeds it every mouse event.
@@ -65,6 +70,9 @@ class Mouse {
   // Whether the terminal has reported where the pointer is: until then
   // the position is a guess and the cursor is not drawn.
   bool IsPointerKnown() const { return pointerKnown_; }
+  // The cell of the terminal's last report, wherever the mouse was put.
+  int PointerColumn() const { return pointerColumn_; }
+  int PointerRow() const { return pointerRow_; }
 
   // Takes one report from the terminal.
   void Apply(const MouseEvent& event);

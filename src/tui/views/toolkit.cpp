@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "tui/views/toolkit_messages.h"
-#include "tui/views/window.h"
 
 namespace morvak::tui {
 
@@ -101,17 +100,17 @@ void Toolkit::FlushStep(unsigned stepMs) {
   backend_.PresentStep(ShownRows(), cursor_, stepMs);
 }
 
-void Toolkit::Note(const Event& event) {
+void Toolkit::ApplyReadEvent(const Event& event) {
   if (const auto* key = std::get_if<KeyEvent>(&event)) {
     shiftHeld_ = key->Shift;
   } else if (const auto* mouse = std::get_if<MouseEvent>(&event)) {
     mouse_.Apply(*mouse);
   } else if (const auto* resize = std::get_if<ResizeEvent>(&event)) {
-    TakeResize(*resize);
+    ApplyResize(*resize);
   }
 }
 
-void Toolkit::TakeResize(const ResizeEvent& resize) {
+void Toolkit::ApplyResize(const ResizeEvent& resize) {
   terminalColumns_ = resize.Columns;
   terminalRows_ = resize.Rows;
   // The mouse reports of the time the terminal is too small are dropped,
@@ -121,21 +120,21 @@ void Toolkit::TakeResize(const ResizeEvent& resize) {
   if (columns == screen_.Columns() && rows == screen_.Rows()) return;
 
   // The text cursor moves with the topmost window it stands in.
-  const std::vector<Window*> windows = openWindows_;
-  const Window* withCursor = nullptr;
+  const std::vector<OpenWindow*> windows = openWindows_;
+  const OpenWindow* withCursor = nullptr;
   for (auto it = windows.rbegin(); it != windows.rend() && withCursor == nullptr; ++it) {
     if ((*it)->Inner().Contains(cursor_.Column, cursor_.Row)) withCursor = *it;
   }
   const Rect cursorWindowBefore = withCursor ? withCursor->Inner() : Rect{};
 
   const int formerRows = screen_.Rows();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->Lift();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->RemoveForResize();
   console_.KeepWithinRows(rows);
   screen_.Resize(columns, rows);
   mouse_.SetScreen(screen_.Full());
   const auto hooks = resizeHooks_;
   for (const auto& hook : hooks) hook.second(formerRows);
-  for (Window* window : windows) window->Settle();
+  for (OpenWindow* window : windows) window->RestoreAfterResize();
 
   if (withCursor != nullptr) {
     cursor_.Column += withCursor->Inner().X1 - cursorWindowBefore.X1;
@@ -154,7 +153,7 @@ std::optional<Event> Toolkit::ReadBackend(int timeoutMs) {
     if (!event) return std::nullopt;
     const bool dropped = IsTerminalTooSmall() && !std::holds_alternative<ResizeEvent>(*event) && !ended;
     if (!dropped) {
-      Note(*event);
+      ApplyReadEvent(*event);
       return event;
     }
     // Typed at a screen that is not shown: dropped, except Ctrl-C, which
@@ -167,7 +166,7 @@ std::optional<Event> Toolkit::ReadBackend(int timeoutMs) {
   }
 }
 
-std::optional<Event> Toolkit::Take(int timeoutMs) {
+std::optional<Event> Toolkit::NextQueuedOrRead(int timeoutMs) {
   if (quitting_) return KeyEvent{kKeyCtrlBreak};
   if (!pending_.empty()) {
     Event event = pending_.front();
@@ -185,12 +184,12 @@ void Toolkit::WaitForRoom() {
   }
 }
 
-void Toolkit::AddOpenWindow(Window& window) {
+void Toolkit::AddOpenWindow(OpenWindow& window) {
   RemoveOpenWindow(window);
   openWindows_.push_back(&window);
 }
 
-void Toolkit::RemoveOpenWindow(Window& window) { std::erase(openWindows_, &window); }
+void Toolkit::RemoveOpenWindow(OpenWindow& window) { std::erase(openWindows_, &window); }
 
 void Toolkit::SetResizeHook(const void* owner, ResizeHook hook) {
   ClearResizeHook(owner);
@@ -204,7 +203,7 @@ void Toolkit::ClearResizeHook(const void* owner) {
 Event Toolkit::NextEvent() {
   Flush();
   for (;;) {
-    auto event = Take(-1);
+    auto event = NextQueuedOrRead(-1);
     if (!event) {
       if (backend_.IsInputEnded()) return KeyEvent{kKeyEsc};
       continue;
@@ -214,7 +213,7 @@ Event Toolkit::NextEvent() {
   }
 }
 
-std::optional<Event> Toolkit::PollEvent() { return Take(0); }
+std::optional<Event> Toolkit::PollEvent() { return NextQueuedOrRead(0); }
 
 void Toolkit::ReadAhead() {
   if (quitting_) return;
@@ -236,7 +235,7 @@ bool Toolkit::KeyWaiting() {
 void Toolkit::WaitForKey() {
   Flush();
   for (;;) {
-    const auto event = Take(-1);
+    const auto event = NextQueuedOrRead(-1);
     if (event && std::holds_alternative<ResizeEvent>(*event)) Flush();
     if (!event || std::holds_alternative<KeyEvent>(*event) || backend_.IsInputEnded()) break;
   }
@@ -251,15 +250,6 @@ void Toolkit::DiscardMouseEvents() {
 
 void Toolkit::Delay(unsigned milliseconds) {
   if (delay_) delay_(milliseconds);
-}
-
-GestureState ButtonRelease::Feed(const Event& event) {
-  if (std::holds_alternative<KeyEvent>(event)) {
-    toolkit_->PushBack(event);
-    toolkit_->GetMouse().ReleaseAll();
-    return GestureState::Done;
-  }
-  return IsOver() ? GestureState::Done : GestureState::Going;
 }
 
 }  // namespace morvak::tui

@@ -14,10 +14,9 @@
 #include "tui/screen/event.h"
 #include "tui/screen/screen.h"
 #include "tui/views/mouse.h"
+#include "tui/views/open_window.h"
 
 namespace morvak::tui {
-
-class Window;
 
 // Waits the given number of milliseconds (the window animation's steps).
 using DelayFunction = std::function<void(unsigned milliseconds)>;
@@ -53,7 +52,6 @@ class Toolkit {
   Mouse& GetMouse() { return mouse_; }
   const Mouse& GetMouse() const { return mouse_; }
   ConsoleText& Console() { return console_; }
-  Backend& GetBackend() { return backend_; }
   support::IntervalTimer& Timer() { return timer_; }
 
   // Windows need a terminal; without one every window fails to open with
@@ -114,9 +112,9 @@ class Toolkit {
   void Delay(unsigned milliseconds);
 
   // Open windows, bottom to top, so that a resize can lay them out again.
-  // Window::Open and Window::Erase keep this list.
-  void AddOpenWindow(Window& window);
-  void RemoveOpenWindow(Window& window);
+  // Each window keeps itself on this list while it is open.
+  void AddOpenWindow(OpenWindow& window);
+  void RemoveOpenWindow(OpenWindow& window);
   // Something drawn on the screen outside the windows that must follow a
   // resize (the status row is always the last row): called, with the
   // former number of rows, after the screen took its new size and before
@@ -133,13 +131,16 @@ class Toolkit {
 
  private:
   const std::vector<ScreenRow>& ShownRows();
-  std::optional<Event> Take(int timeoutMs);
+  // The first event put back or read ahead, else one from the backend.
+  std::optional<Event> NextQueuedOrRead(int timeoutMs);
   // The next event from the backend that is not dropped (see the class
   // comment); none when none came in time or input ended.
   std::optional<Event> ReadBackend(int timeoutMs);
-  void Note(const Event& event);
+  // What an event read tells of the terminal: the Shift state, the mouse,
+  // the terminal's size.
+  void ApplyReadEvent(const Event& event);
   void ReadAhead();
-  void TakeResize(const ResizeEvent& resize);
+  void ApplyResize(const ResizeEvent& resize);
   // The notice shown instead of the screen, at the terminal's own size.
   void PresentNotice();
 
@@ -156,32 +157,11 @@ class Toolkit {
   int terminalColumns_;
   int terminalRows_;
   bool quitting_ = false;
-  std::vector<Window*> openWindows_;
+  std::vector<OpenWindow*> openWindows_;
   std::vector<std::pair<const void*, ResizeHook>> resizeHooks_;
   std::optional<std::pair<int, ScreenRow>> topRow_;
   // The rows last given to the backend, kept to reuse their memory.
   std::vector<ScreenRow> frame_;
-};
-
-// What a state fed by an event loop says after each event.
-enum class GestureState : std::uint8_t { Going, Done };
-
-// The wait until no mouse button is held (after a click or a drag), fed by
-// the caller's event loop an event at a time. A key, or the end of input,
-// ends it too: it counts as releasing every button and stays queued for
-// whoever reads next, so that a wait never outlives the keyboard.
-class ButtonRelease {
- public:
-  // Pre: toolkit outlives the wait.
-  explicit ButtonRelease(Toolkit& toolkit) : toolkit_(&toolkit) {}
-
-  // Whether no button is held, so the wait needs no (further) event.
-  bool IsOver() const { return !toolkit_->GetMouse().IsAnyButtonHeld(); }
-  // Pre: !IsOver(). The toolkit applied the event to the mouse when it read it.
-  GestureState Feed(const Event& event);
-
- private:
-  Toolkit* toolkit_;
 };
 
 }  // namespace morvak::tui

@@ -162,11 +162,11 @@ void Window::Redraw() {
   if (open_) Draw();
 }
 
-void Window::Lift() {
+void Window::RemoveForResize() {
   if (open_ && HasOption(kWinSaveUnder) && under_) toolkit_.GetScreen().Restore(*under_);
 }
 
-void Window::Settle() {
+void Window::RestoreAfterResize() {
   if (!open_) return;
   FitLimitsToScreen();
   if (zoomed_) {
@@ -280,9 +280,9 @@ void Window::WriteText(int column, int row, std::string_view text, std::uint8_t 
 
 void Window::FillInner(std::uint8_t ch, std::uint8_t attr) { toolkit_.GetScreen().FillRect(inner_, ch, attr); }
 
-std::uint8_t Window::HitTest(int column, int row) const {
-  if (inner_.Contains(column, row)) return kHitInner;
-  if (!HasOption(kWinFramed)) return kHitOutside;
+HitCode Window::HitTest(int column, int row) const {
+  if (inner_.Contains(column, row)) return HitCode::Inner;
+  if (!HasOption(kWinFramed)) return HitCode::Outside;
   return CurrentFrame().HitTest(Outer(), column, row);
 }
 

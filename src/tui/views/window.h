@@ -9,6 +9,7 @@
 #include "tui/screen/color_set.h"
 #include "tui/screen/screen.h"
 #include "tui/views/frame.h"
+#include "tui/views/open_window.h"
 #include "tui/views/option_set.h"
 #include "tui/views/toolkit_errors.h"
 
@@ -55,7 +56,7 @@ struct WindowLimits {
 // an error routine. Owned by the component built on it (entry screen,
 // dialog box), which draws the inner area through SetContentDrawer.
 // Coordinates are 1-based screen cells; inner-relative ones start at 1, 1.
-class Window {
+class Window final : private OpenWindow {
  public:
   // Gets the window's unit code, its error code (the routine may change
   // it, say to 0 after showing it) and the error's own text, if any.
@@ -77,7 +78,7 @@ class Window {
 
   ToolkitError InitStatus() const { return initStatus_; }
 
-  const Rect& Inner() const { return inner_; }
+  const Rect& Inner() const override { return inner_; }
   // The frame's rectangle; the inner one for a window without frame.
   Rect Outer() const { return OuterOf(inner_); }
   WindowOptions Options() const { return options_; }
@@ -93,7 +94,6 @@ class Window {
   Frame& ActiveFrame() { return activeFrame_; }
   Frame& InactiveFrame() { return inactiveFrame_; }
   const Frame& CurrentFrame() const;
-  bool IsActive() const { return active_; }
   void SetActive(bool active);
 
   const WindowLimits& Limits() const { return limits_; }
@@ -131,13 +131,6 @@ class Window {
   bool IsOpen() const { return open_; }
   // Draws frame, inner area and shadow again where it stands.
   void Redraw();
-  // For the toolkit's resize of the screen: Lift takes an open window off
-  // the screen (putting back what it covered, without animation); Settle
-  // fits its limits to the screen's new size, moves it inside the screen
-  // where it would stick out (a zoomed one takes the new zoomed size) and
-  // shows it again. Neither reports errors.
-  void Lift();
-  void Settle();
   void SetContentDrawer(ContentDrawer drawer) { drawer_ = std::move(drawer); }
 
   // Writing into the inner area, cut at its edges.
@@ -148,9 +141,9 @@ class Window {
   int ScreenRow(int row) const { return inner_.Y1 + row - 1; }
 
   // The code of a screen cell: a hot spot or scroll-bar part of the current
-  // frame, kHitFrame elsewhere on it, kHitInner inside, kHitOutside off the
-  // window (its shadow included).
-  std::uint8_t HitTest(int column, int row) const;
+  // frame, HitCode::Frame elsewhere on it, HitCode::Inner inside,
+  // HitCode::Outside off the window (its shadow included).
+  HitCode HitTest(int column, int row) const;
 
   ToolkitError LastError() const { return lastError_; }
   void ClearError() { lastError_ = {}; }
@@ -164,6 +157,13 @@ class Window {
   Toolkit& GetToolkit() { return toolkit_; }
 
  private:
+  // For the toolkit's resize of the screen: RemoveForResize takes an open
+  // window off the screen (putting back what it covered, without
+  // animation); RestoreAfterResize fits its limits to the screen's new
+  // size, moves it inside the screen where it would stick out (a zoomed one
+  // takes the new zoomed size) and shows it again. Neither reports errors.
+  void RemoveForResize() override;
+  void RestoreAfterResize() override;
   Rect OuterOf(const Rect& inner) const { return HasOption(kWinFramed) ? inner.Grown(1) : inner; }
   Rect InnerOf(const Rect& outer) const { return HasOption(kWinFramed) ? outer.Grown(-1) : outer; }
   // The limits for the screen's current size, when they were made for another.

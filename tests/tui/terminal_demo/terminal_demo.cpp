@@ -34,7 +34,7 @@ void Decorate(Window& window) {
   frame.AddTextAt("[", FrameCorner::TopLeft, 2, ColorRole::Frame);
   frame.AddTextAt("■"_cp437, FrameCorner::TopLeft, 3, ColorRole::HotSpot);
   frame.AddTextAt("]", FrameCorner::TopLeft, 4, ColorRole::Frame);
-  frame.AddHotSpot(10, FrameCorner::TopLeft, 2, 3);
+  frame.AddHotSpot(HitCode::CloseBox, FrameCorner::TopLeft, 2, 3);
   frame.AddTextAt("═╛"_cp437, FrameCorner::BottomRight, -1, ColorRole::HotSpot);
   frame.SetShadow(true);
 }
@@ -76,7 +76,7 @@ int Run() {
     if (read.Command == Command::MouseClick) {
       const Mouse& mouse = toolkit.GetMouse();
       report = "clicked " + support::LongToStr(mouse.Column()) + "," + support::LongToStr(mouse.Row()) +
-               " hit " + support::LongToStr(window.HitTest(mouse.Column(), mouse.Row()));
+               " hit " + support::LongToStr(static_cast<int>(window.HitTest(mouse.Column(), mouse.Row())));
     } else {
       report = "command " + support::LongToStr(NumberOf(read.Command)) + " key " +
                support::HexWord(read.Key.Code);
