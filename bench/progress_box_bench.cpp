@@ -21,7 +21,7 @@
 
 #include "dialogs/progress_box.h"
 #include "support/interval_timer.h"
-#include "tui/platform/terminal_backend.h"
+#include "terminal_backend.h"
 #include "tui/views/toolkit.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "support/cp437.h"
 #include "support/interval_timer.h"
-#include "tui/platform/terminal_backend.h"
+#include "terminal_backend.h"
 #include "tui/views/toolkit.h"
 #include "tui/views/window.h"
 

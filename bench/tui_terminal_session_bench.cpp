@@ -35,7 +35,7 @@
 #include "support/interval_timer.h"
 #include "testing/netmail_builder.h"
 #include "testing/temp_dir.h"
-#include "tui/platform/terminal_backend.h"
+#include "terminal_backend.h"
 #include "tui/views/toolkit.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "driver/configuration.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "testing/fuzz_check.h"
 
 namespace {
@@ -34,7 +34,7 @@ void Read(morvak::support::FileSystem& files, Configuration& config) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // One file system for the run: each input replaces the file.
-  static morvak::support::MemoryFileSystem files;
+  static morvak::test::MemoryFileSystem files;
   files.AddFile("/MORVAK.CFG", bytes);
   Configuration config;
   Read(files, config);

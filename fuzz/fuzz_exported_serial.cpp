@@ -14,14 +14,14 @@
 #include <string_view>
 
 #include "driver/exported_serial.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "testing/fuzz_check.h"
 
 namespace {
 
-using morvak::support::FileFault;
-using morvak::support::FileOperation;
-using morvak::support::MemoryFileSystem;
+using morvak::test::FileFault;
+using morvak::test::FileOperation;
+using morvak::test::MemoryFileSystem;
 using morvak::test::Check;
 
 constexpr std::string_view kPath = "/exported.txt";

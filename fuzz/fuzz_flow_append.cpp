@@ -14,15 +14,15 @@
 #include <string>
 #include <string_view>
 
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "testing/fuzz_check.h"
 #include "tic/flow_file_append.h"
 
 namespace {
 
-using morvak::support::FileFault;
-using morvak::support::FileOperation;
-using morvak::support::MemoryFileSystem;
+using morvak::test::FileFault;
+using morvak::test::FileOperation;
+using morvak::test::MemoryFileSystem;
 using morvak::test::Check;
 
 constexpr std::string_view kLine = "^/var/spool/ftn/outbound/MO71CC95.TIC\r\n";

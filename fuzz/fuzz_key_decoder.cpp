@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-#include "tui/platform/input_decoder.h"
+#include "input_decoder.h"
 #include "testing/fuzz_check.h"
 
 namespace {

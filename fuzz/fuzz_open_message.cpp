@@ -20,7 +20,7 @@
 
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "testing/fuzz_check.h"
 
 // The harness is no code under test: its own branches and comparisons get
@@ -120,7 +120,7 @@ struct Folder {
     Check(Base->OpenFolder() == morvak::msgbase::MsgOutcome::Ok);
   }
 
-  morvak::support::MemoryFileSystem Files;
+  morvak::test::MemoryFileSystem Files;
   morvak::support::FixedClock Clock;
   std::unique_ptr<MsgBase> Base;
 };
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data) + kParameterBytes, size - kParameterBytes);
 
   static Folder folder;
-  morvak::support::MemoryFileSystem& files = folder.Files;
+  morvak::test::MemoryFileSystem& files = folder.Files;
   MsgBase* const base = folder.Base.get();
   files.AddFile("/1.msg", bytes);
   base->SetDefaultZone(zone);

@@ -17,6 +17,7 @@
 #include "driver/netmail_rewrite.h"
 #include "driver/run_texts.h"
 #include "support/cp437.h"
+#include "support/net_address.h"
 #include "support/text_breaks.h"
 #include "support/text_helpers.h"
 #include "tic/flow_entry.h"
@@ -55,7 +56,7 @@ class BusyWaitNotice {
  public:
   // Pre: toolkit outlives the notice.
   BusyWaitNotice(tui::Toolkit& toolkit, std::string_view recipientAddress)
-      : toolkit_(toolkit), node_(tic::FlowNodeName(support::CutAtTextBreak(recipientAddress))) {}
+      : toolkit_(toolkit), node_(tic::FlowNodeName(support::ParseNetAddress(support::CutAtTextBreak(recipientAddress)))) {}
 
   // Called before each pause of the wait; the box comes up on the first
   // call and shows the whole seconds left, rounded up.

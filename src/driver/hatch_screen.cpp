@@ -5,7 +5,7 @@
 
 #include "msgbase/msg_header.h"
 #include "support/cp437.h"
-#include "support/file_services.h"
+#include "support/directory_services.h"
 #include "tic/sendable_form.h"
 #include "tui/views/commands.h"
 #include "tui/views/field_editor_binding.h"

@@ -10,6 +10,7 @@
 #include "msgbase/message_name.h"
 #include "msgbase/msg_header.h"
 #include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/text_helpers.h"
 
 namespace morvak::msgbase {

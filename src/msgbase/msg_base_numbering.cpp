@@ -9,6 +9,7 @@
 #include "msgbase/msg_base.h"
 #include "msgbase/msg_header.h"
 #include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/text_helpers.h"
 
 namespace morvak::msgbase {

@@ -7,6 +7,7 @@
 #include "msgbase/message_name.h"
 #include "msgbase/msg_base.h"
 #include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/text_helpers.h"
 
 namespace morvak::msgbase {

@@ -7,6 +7,8 @@
 #include <new>
 #include <typeinfo>
 
+#include "support/directory_services.h"
+
 namespace morvak::support {
 namespace {
 

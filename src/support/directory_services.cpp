@@ -1,9 +1,9 @@
-// The name and directory half of the file services: existence tests,
-// listing, unique names, making paths, deleting and renaming.
+#include "support/directory_services.h"
+
 #include <algorithm>
 #include <limits>
 
-#include "support/file_services.h"
+#include "support/io_codes.h"
 #include "support/text_helpers.h"
 
 namespace morvak::support {

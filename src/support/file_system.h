@@ -74,9 +74,10 @@ struct OpenedFile {
 
 // The one way the program reaches files and directories. The driver owns
 // the real one (PosixFileSystem) and passes it down like the clock; tests,
-// benchmarks and fuzz targets pass a MemoryFileSystem. Every result is a
-// file-service code (support/file_services.h): kIoOk on success. Paths are
-// as the caller gives them, relative ones against the current directory.
+// benchmarks and fuzz targets pass one in memory (morvak_testing). Every
+// result is a file-service code (support/io_codes.h): kIoOk on success.
+// Paths are as the caller gives them, relative ones against the current
+// directory.
 // Each call is one try: repeating a try that failed on shared access is the
 // file services' work (RetryShared), so that it happens the same way on
 // every file system.

@@ -32,6 +32,15 @@ std::string AddressToText3D(NetAddress address);
 // Nothing for any other text, such as one without a zone.
 std::optional<NetAddress> ParseFullAddress(std::string_view text);
 
+// An address text as the operator may have entered it, zone:net/node[.point],
+// read leniently. Its words are separated by runs of ".", "/" and ":"; a
+// number is decimal from 0 to 65535, blanks allowed around it. The second
+// word is the net and the third the node: nothing when either is missing or
+// no such number. The zone is the number before the first ":" and the
+// point the fourth word; each 0 when missing or no such number (a zone 0
+// is no zone given).
+std::optional<NetAddress> ParseNetAddress(std::string_view text);
+
 std::ostream& operator<<(std::ostream& out, const NetAddress& address);
 
 }  // namespace morvak::support

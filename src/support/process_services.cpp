@@ -1,13 +1,11 @@
-// The process half of the file services: what a busy file needs to name its
-// owner and to tell whether that owner still runs.
+#include "support/process_services.h"
+
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <limits>
-
-#include "support/file_services.h"
 
 namespace morvak::support {
 

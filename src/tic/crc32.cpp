@@ -81,4 +81,12 @@ std::uint32_t CombineCrc32(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t
   return MultiplyModPoly(ByteShiftPower(lengthB), crcA) ^ crcB;
 }
 
+std::uint32_t CombineCrc32(std::span<const CrcPart> parts) {
+  std::uint32_t crc = 0;
+  for (const CrcPart& part : parts) {
+    crc = CombineCrc32(crc, part.Crc, part.Length);
+  }
+  return crc;
+}
+
 }  // namespace morvak::tic

@@ -23,4 +23,15 @@ std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes);
 // of each alone. Lets separate parts of a file be summed independently.
 std::uint32_t CombineCrc32(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t lengthB);
 
+// One of the parts a byte sequence was summed in: the CRC of its bytes
+// alone and how many there are.
+struct CrcPart {
+  std::uint32_t Crc = 0;
+  std::uint64_t Length = 0;
+};
+
+// The CRC of the parts' bytes one after another, in the order given; 0 for
+// no parts.
+std::uint32_t CombineCrc32(std::span<const CrcPart> parts);
+
 }  // namespace morvak::tic

@@ -87,6 +87,7 @@ FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
   unsigned count = PartCount(size, options);
   std::uint64_t partLength = size / count;
   std::vector<PartSum> sums(count);
+  std::vector<CrcPart> parts(count);
   std::vector<std::thread> workers;
   PassState pass;
   std::atomic<unsigned> running{0};
@@ -144,9 +145,10 @@ FileCrcResult SumParts(const support::RawFile& file, std::uint64_t size,
       result.Status = FileCrcStatus::ReadError;
       return result;
     }
-    result.Crc = CombineCrc32(result.Crc, sums[i].Crc, sums[i].Length);
+    parts[i] = {sums[i].Crc, sums[i].Length};
     result.Length += sums[i].Length;
   }
+  result.Crc = CombineCrc32(parts);
   return result;
 }
 

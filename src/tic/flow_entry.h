@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/net_address.h"
 #include "tic/hatch_form.h"
 #include "tic/node_busy_lock.h"
 #include "tic/show_error.h"
@@ -21,35 +22,31 @@ struct FlowNode {
   friend bool operator==(const FlowNode&, const FlowNode&) = default;
 };
 
-// Net and node from an address text: its words are separated by runs of
-// ".", "/" and ":"; the second word is the net, the third the node, each a
-// decimal number from 0 to 65535 with blanks allowed around it. Empty when
-// either is missing or no such number.
-std::optional<FlowNode> ParseFlowNode(std::string_view addressText);
-
 // The eight upper-case hexadecimal digits of net and node, e.g. "00F00064".
 std::string FlowBaseName(FlowNode node);
 
 // The node whose flow and busy files serve an address, as the operator
-// knows it: "2:240/100" for 2:240/100.7, without the zone when the first
-// word is no number; empty when the address has no net and node.
-std::string FlowNodeName(std::string_view addressText);
+// knows it: "2:240/100" for 2:240/100.7, without the zone when it is 0 (not
+// given); empty when there is no address.
+std::string FlowNodeName(const std::optional<support::NetAddress>& address);
 
 // The message when another program's busy file outlasted the wait:
 // "Node 2:240/100 ist belegt (<busy file>)".
-std::string BusyNodeMessage(std::string_view addressText, std::string_view busyPath);
+std::string BusyNodeMessage(const support::NetAddress& recipient, std::string_view busyPath);
 
-// Enters the TIC file at `ticPath` in the recipient's crash flow file
-// ("<digits>.CLO" in OutboundDir, or for a recipient of another zone in that
-// zone's directory beside it, made when missing; an existing one in any
-// letter case) as the
+// Enters the TIC file at `ticPath` in the crash flow file of `recipient`,
+// the form's recipient address parsed ("<digits>.CLO" in OutboundDir, or
+// for a recipient of another zone than `sender`'s in that zone's directory
+// beside it, made when missing; an existing one in any letter case) as the
 // line "^" + its absolute path, so that the mailer sends it and deletes it
 // afterwards. Holds the node's busy file meanwhile. On failure shows
-// "Fehler in der Adresse des Emfängers", the busy node's message when
-// another program held the node all through the wait, or "Kann <flow path>
-// nicht erstellen", and returns false. A TIC path that holds a text break
-// (CR, LF, NUL, 1Ah) is never written into the flow file.
-bool EnterInFlowFile(support::FileSystem& files, const HatchForm& form, std::string_view ticPath,
-                     const ShowError& showError, const BusyWait& busyWait);
+// "Fehler in der Adresse des Emfängers" (no recipient address), the busy
+// node's message when another program held the node all through the wait,
+// or "Kann <flow path> nicht erstellen", and returns false. A TIC path that
+// holds a text break (CR, LF, NUL, 1Ah) is never written into the flow
+// file.
+bool EnterInFlowFile(support::FileSystem& files, const HatchForm& form,
+                     const std::optional<support::NetAddress>& recipient, const support::NetAddress& sender,
+                     std::string_view ticPath, const ShowError& showError, const BusyWait& busyWait);
 
 }  // namespace morvak::tic

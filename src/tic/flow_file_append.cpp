@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/raw_file.h"
 
 namespace morvak::tic {

@@ -5,6 +5,7 @@
 
 #include "support/end_signals.h"
 #include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/raw_file.h"
 #include "tic/outbound_names.h"
 #include "tic/outbound_temporaries.h"

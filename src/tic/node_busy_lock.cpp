@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "support/file_services.h"
+#include "support/directory_services.h"
+#include "support/process_services.h"
 #include "support/raw_file.h"
 #include "tic/outbound_names.h"
 #include "tic/outbound_temporaries.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "support/file_services.h"
 #include "support/text_helpers.h"
 
 namespace morvak::tic {

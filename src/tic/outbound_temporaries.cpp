@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/directory_services.h"
 #include "support/file_services.h"
 #include "tic/outbound_names.h"
 

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "support/cp437.h"
+#include "support/directory_services.h"
 #include "support/end_signals.h"
-#include "support/file_services.h"
+#include "support/net_address.h"
 #include "tic/description_file.h"
 #include "tic/file_crc.h"
 #include "tic/flow_entry.h"
@@ -64,13 +65,29 @@ std::optional<std::string> DescriptionText(support::FileSystem& files, const Hat
   return text;
 }
 
+// The form's addresses, parsed once for the steps in the outbound: the
+// recipient's names the flow file (nothing when its text is no address),
+// the sender's zone is the outbound's own (0: not given).
+struct HatchAddresses {
+  std::optional<support::NetAddress> Recipient;
+  support::NetAddress Sender;
+};
+
+HatchAddresses AddressesOf(const HatchForm& form) {
+  return {support::ParseNetAddress(form.RecipientAddress.View()),
+          support::ParseNetAddress(form.SenderAddress.View()).value_or(support::NetAddress{})};
+}
+
 // What runs that ended without removing them left of our temporaries in
 // the two places a hatch writes: the outbound and the directory of the
 // recipient's flow file.
-void RemoveDeadTemporariesOfHatch(support::FileSystem& files, const HatchForm& form, std::int64_t nowSeconds) {
+void RemoveDeadTemporariesOfHatch(support::FileSystem& files, const HatchForm& form,
+                                  const HatchAddresses& addresses, std::int64_t nowSeconds) {
   const std::string outbound = form.OutboundDir.Str();
   RemoveDeadTemporaries(files, outbound, nowSeconds);
-  if (const std::string flowDir = FlowDirectory(files, form); flowDir != outbound) {
+  const std::string flowDir =
+      FlowDirectory(files, outbound, addresses.Sender, addresses.Recipient.value_or(support::NetAddress{}));
+  if (flowDir != outbound) {
     RemoveDeadTemporaries(files, flowDir, nowSeconds);
   }
 }
@@ -81,8 +98,9 @@ void RemoveDeadTemporariesOfHatch(support::FileSystem& files, const HatchForm& f
 // would never be sent nor removed: on failure it is removed again before
 // such a signal takes effect, and `failure` holds the text to show once the
 // step is over, since the operator is never waited for within it.
-bool PlaceAndEnterTic(support::FileSystem& files, const HatchForm& form, const TicStamp& stamp,
-                      const std::string& ticText, const BusyWait& busyWait, std::string& failure) {
+bool PlaceAndEnterTic(support::FileSystem& files, const HatchForm& form, const HatchAddresses& addresses,
+                      const TicStamp& stamp, const std::string& ticText, const BusyWait& busyWait,
+                      std::string& failure) {
   const support::EndSignalHold hold;
   const PlacedTic tic = PlaceTicFile(files, form.OutboundDir, stamp, ticText);
   if (!tic.Placed) {
@@ -90,7 +108,7 @@ bool PlaceAndEnterTic(support::FileSystem& files, const HatchForm& form, const T
     return false;
   }
   const auto keepFailure = [&failure](std::string_view text) { failure = text; };
-  if (!EnterInFlowFile(files, form, tic.Path, keepFailure, busyWait)) {
+  if (!EnterInFlowFile(files, form, addresses.Recipient, addresses.Sender, tic.Path, keepFailure, busyWait)) {
     support::EraseFile(files, tic.Path);
     return false;
   }
@@ -133,9 +151,10 @@ TicResult WriteTic(const HatchForm& entered, const DescriptionList& descriptions
     return HatchField::Description;
   }
   const support::LocalDateTime now = clock.Now();
-  RemoveDeadTemporariesOfHatch(files, form, support::SecondsSinceEpoch(now));
+  const HatchAddresses addresses = AddressesOf(form);
+  RemoveDeadTemporariesOfHatch(files, form, addresses, support::SecondsSinceEpoch(now));
   std::string failure;
-  if (!PlaceAndEnterTic(files, form, MakeTicStamp(now),
+  if (!PlaceAndEnterTic(files, form, addresses, MakeTicStamp(now),
                         TicHeadLines(form) + *description + TicTailLines(form, crc.Crc, crc.Length), busyWait,
                         failure)) {
     showError(failure);

@@ -3,16 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/file_services.h"
+#include "support/directory_services.h"
 
 namespace morvak::tic {
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // `dir` with "." and ".." steps taken and no "/" at its end, so that a
 // suffix names its sibling; made absolute first when its last step is one
@@ -46,28 +40,12 @@ std::string NamedDirectory(support::FileSystem& files, std::string_view dir) {
 
 }  // namespace
 
-std::optional<std::uint16_t> AddressZone(std::string_view addressText) {
-  const std::size_t colon = addressText.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  const std::string_view digits = TrimBlanks(addressText.substr(0, colon));
-  if (digits.empty()) return std::nullopt;
-  std::uint32_t zone = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    zone = zone * 10 + static_cast<std::uint32_t>(c - '0');
-    if (zone > 0xFFFF) return std::nullopt;
-  }
-  if (zone == 0) return std::nullopt;
-  return static_cast<std::uint16_t>(zone);
-}
-
-std::string FlowDirectory(support::FileSystem& files, const HatchForm& form) {
-  const auto ownZone = AddressZone(form.SenderAddress.View());
-  const auto recipientZone = AddressZone(form.RecipientAddress.View());
-  if (!ownZone || !recipientZone || *ownZone == *recipientZone) return form.OutboundDir.Str();
+std::string FlowDirectory(support::FileSystem& files, std::string_view outboundDir, const support::NetAddress& sender,
+                          const support::NetAddress& recipient) {
+  if (sender.Zone == 0 || recipient.Zone == 0 || sender.Zone == recipient.Zone) return std::string(outboundDir);
   char suffix[8];
-  std::snprintf(suffix, sizeof suffix, ".%03x", static_cast<unsigned>(*recipientZone));
-  return NamedDirectory(files, form.OutboundDir.View()) + suffix;
+  std::snprintf(suffix, sizeof suffix, ".%03x", static_cast<unsigned>(recipient.Zone));
+  return NamedDirectory(files, outboundDir) + suffix;
 }
 
 }  // namespace morvak::tic

@@ -11,7 +11,7 @@
 #include "testing/file_bytes.h"
 #include "support/cp437.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace morvak::driver {
 
@@ -38,7 +38,7 @@ constexpr std::string_view kConfigPath = "/opt/morvak/MORVAK.CFG";
 
 // Reads `text` as MORVAK.CFG from a file system in memory.
 ConfigurationStatus ReadText(const std::string& text, Configuration& config) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddFile(kConfigPath, text);
   return ReadConfiguration(files, std::string(kConfigPath), config);
 }
@@ -232,10 +232,10 @@ TEST(ReadConfigurationLines, EmptiesTheListButKeepsUnsetDirectories) {
 }
 
 TEST(ReadConfigurationLines, ReadErrorKeepsWhatWasRead) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddFile(kConfigPath, "NETMAIL /n\n[BOSS]\nNAME Hans\nADRESSE 2:240/1");
   // The bytes come, then the next read fails.
-  files.Inject(support::FileFault::Fail(support::FileOperation::ReadAt, support::kIoGeneralFailure).FromCall(2));
+  files.Inject(test::FileFault::Fail(test::FileOperation::ReadAt, support::kIoGeneralFailure).FromCall(2));
   Configuration config;
   ASSERT_EQ(ReadConfiguration(files, std::string(kConfigPath), config), ConfigurationStatus::Read);
   EXPECT_EQ(std::string_view(config.NetmailDir), "/n");

@@ -11,7 +11,7 @@
 #include "driver/exported_serial.h"
 #include "driver/line_words.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 // The demo sample must fit together: the exported netmail points at a stored
 // netmail, whose subject names the file to hatch and whose recipient has a
@@ -41,7 +41,7 @@ Configuration ReadTemplate(const std::string& demoDir) {
   for (std::size_t at; (at = text.find("@DEMO@")) != std::string::npos;) {
     text.replace(at, 6, demoDir);
   }
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddFile("/MORVAK.CFG", text);
   Configuration config;
   EXPECT_EQ(ReadConfiguration(files, "/MORVAK.CFG", config), ConfigurationStatus::Read);

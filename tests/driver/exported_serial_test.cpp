@@ -10,7 +10,7 @@
 #include "testing/temp_dir.h"
 #include "testing/file_bytes.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace morvak::driver {
 namespace {
@@ -55,7 +55,7 @@ class ExportedSerialReads : public ::testing::TestWithParam<ExportCase> {};
 
 // The serial of `text` read as a file from a file system in memory.
 std::int32_t SerialOfText(const std::string& text) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddFile("/tmp/export.txt", text);
   return ReadExportedSerial(files, "/tmp/export.txt");
 }
@@ -122,7 +122,7 @@ TEST(ReadExportedMsgId, NamesTheAddressOfTheFirstMsgIdLine) {
       {"Hallo\r\n", {0, std::nullopt}},
   };
   for (const auto& c : cases) {
-    support::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     files.AddFile("/tmp/export.txt", c.text);
     const NetmailMsgId read = ReadExportedMsgId(files, "/tmp/export.txt");
     EXPECT_EQ(read.Serial, c.msgId.Serial) << c.text;

@@ -11,7 +11,7 @@
 #include "msgbase/msg_base.h"
 #include "support/clock.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace morvak::msgbase::testing {
 
@@ -89,7 +89,7 @@ class MsgBaseTest : public MsgBaseOn<support::PosixFileSystem> {
 
 // A message base on the folder "/netmail/" of a file system in memory, which
 // makes faults on demand.
-class MsgBaseInMemoryTest : public MsgBaseOn<support::MemoryFileSystem> {
+class MsgBaseInMemoryTest : public MsgBaseOn<test::MemoryFileSystem> {
  protected:
   static constexpr std::string_view kFolder = "/netmail/";
 

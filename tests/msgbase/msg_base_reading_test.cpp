@@ -166,7 +166,7 @@ class OpenMessageInMemory : public MsgBaseInMemoryTest {};
 
 TEST_F(OpenMessageInMemory, UnopenableFileRecords1000) {
   Write("1.msg", "Hello\r");
-  files_.Inject(support::FileFault::Fail(support::FileOperation::Open, support::kIoAccessDenied)
+  files_.Inject(test::FileFault::Fail(test::FileOperation::Open, support::kIoAccessDenied)
                     .Always()
                     .On(PathOf("1.msg")));
   Open(1);

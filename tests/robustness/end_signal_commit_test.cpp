@@ -22,11 +22,11 @@
 #include <gtest/gtest.h>
 
 #include "testing/scripted_backend.h"
-#include "testing/signalling_file_system.h"
 #include "driver/hatch_run.h"
 #include "robustness/hatch_scene.h"
 #include "testing/child_process.h"
 #include "testing/file_bytes.h"
+#include "testing/planned_file_system.h"
 #include "testing/temp_dir.h"
 #include "support/clock.h"
 #include "support/file_system_posix.h"
@@ -92,13 +92,14 @@ ChildEnd RunInChild(const CommitFolders& folders, int signal, std::uint64_t nth,
     ::close(notice[0]);
     for (int end : {SIGTERM, SIGHUP, SIGINT}) ::signal(end, SIG_DFL);
     support::PosixFileSystem posix;
-    test::SignallingFileSystem files(posix);
+    test::PlannedFileSystem files(posix);
     test::ScriptedBackend backend;
     backend.Do([&] {
       if (nth == 0) return;
-      files.Arm(signal, nth, [&](std::string_view call, std::string_view path) {
-        const std::string text = std::string(call) + " " + std::string(path);
+      files.BeforeAnyCall(nth, [&](test::FileOperation call, std::string_view path) {
+        const std::string text = std::string(test::OperationName(call)) + " " + std::string(path);
         if (::write(notice[1], text.data(), text.size()) < 0) ::_exit(3);
+        ::raise(signal);
       });
     });
     backend.Key(tui::kKeyEnter);

@@ -15,7 +15,7 @@
 
 #include "robustness/hatch_scene.h"
 #include "support/cp437.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace morvak::robustness {
 namespace {
@@ -60,11 +60,11 @@ TEST(FileToHatchGoneAfterItsCheck, StopsBeforeTheOutboundIsTouched) {
 }
 
 TEST(FileToHatchMadeUnreadableAfterItsCheck, StopsBeforeTheOutboundIsTouched) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   HatchScene scene(files);
   scene.FillOutbound(EarlierFlowLines(2));
   ASSERT_EQ(files.KindOf(scene.FileToSend()), support::EntryKind::Regular);
-  files.Inject(support::FileFault::Fail(support::FileOperation::Open, support::kIoAccessDenied)
+  files.Inject(test::FileFault::Fail(test::FileOperation::Open, support::kIoAccessDenied)
                    .Always()
                    .On(scene.FileToSend()));
 

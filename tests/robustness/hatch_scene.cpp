@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "support/clock.h"
-#include "support/file_services.h"
 #include "support/file_system_posix.h"
 #include "testing/file_bytes.h"
 #include "testing/netmail_builder.h"
@@ -156,7 +155,7 @@ HatchScene::HatchScene()
   Build(scratch_->Path().string());
 }
 
-HatchScene::HatchScene(support::MemoryFileSystem& files) : files_(&files) { Build("/scene"); }
+HatchScene::HatchScene(test::MemoryFileSystem& files) : files_(&files) { Build("/scene"); }
 
 void HatchScene::Build(const std::string& root) {
   files_->MakeDirectory(root);  // the scratch folder is there already

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "support/file_system.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "testing/temp_dir.h"
 #include "tic/hatch_form.h"
 
@@ -72,7 +72,7 @@ class HatchScene {
   // On the real file system, in a fresh scratch folder.
   HatchScene();
   // On `files`, under "/scene". Pre: `files` outlives the scene.
-  explicit HatchScene(support::MemoryFileSystem& files);
+  explicit HatchScene(test::MemoryFileSystem& files);
 
   support::FileSystem& Files() const { return *files_; }
 

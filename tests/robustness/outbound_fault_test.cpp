@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "robustness/hatch_scene.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "testing/child_process.h"
 
 namespace morvak::robustness {
@@ -43,7 +43,7 @@ struct FaultWay {
 };
 
 // Breaks the outbound of a scene on the file system in memory.
-using MemoryFault = std::function<void(support::MemoryFileSystem&, const HatchScene&)>;
+using MemoryFault = std::function<void(test::MemoryFileSystem&, const HatchScene&)>;
 
 struct MemoryFaultWay {
   const char* what;
@@ -70,7 +70,7 @@ std::optional<HatchOutcome> HatchWithFault(const HatchScene& scene, const Fault&
 
 // The TIC file a hatch writes into a sound outbound.
 std::string SoundTicFile() {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   HatchScene scene(files);
   HatchOutcome outcome = scene.Hatch();
   EXPECT_EQ(outcome.Result, -1);
@@ -89,15 +89,15 @@ FolderFiles WithFlowLine(FolderFiles files, const HatchScene& scene) {
 // in another user's folder (code 5).
 TEST(ReadOnlyOutbound, RefusesTheTicFileAndKeepsTheFlowFile) {
   const MemoryFaultWay ways[] = {
-      {"mounted read-only", [](support::MemoryFileSystem& f, const HatchScene& s) { f.MakeReadOnly(s.Outbound()); }},
+      {"mounted read-only", [](test::MemoryFileSystem& f, const HatchScene& s) { f.MakeReadOnly(s.Outbound()); }},
       {"without write permission",
-       [](support::MemoryFileSystem& f, const HatchScene& s) {
+       [](test::MemoryFileSystem& f, const HatchScene& s) {
          f.MakeReadOnly(s.Outbound(), support::kIoAccessDenied);
        }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
-    support::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     HatchScene scene(files);
     scene.FillOutbound(EarlierFlowLines(2));
     way.fault(files, scene);
@@ -135,15 +135,15 @@ TEST(ReadOnlyOutboundForReal, RefusesTheTicFileAndKeepsTheFlowFile) {
 TEST(ReadOnlyFlowFile, KeepsItsLinesAndLeavesNoTicFile) {
   const MemoryFaultWay ways[] = {
       {"mounted read-only",
-       [](support::MemoryFileSystem& f, const HatchScene& s) { f.MakeReadOnly(s.InOutbound(kFlowName)); }},
+       [](test::MemoryFileSystem& f, const HatchScene& s) { f.MakeReadOnly(s.InOutbound(kFlowName)); }},
       {"without write permission",
-       [](support::MemoryFileSystem& f, const HatchScene& s) {
+       [](test::MemoryFileSystem& f, const HatchScene& s) {
          f.MakeReadOnly(s.InOutbound(kFlowName), support::kIoAccessDenied);
        }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
-    support::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     HatchScene scene(files);
     scene.FillOutbound(EarlierFlowLines(2));
     way.fault(files, scene);
@@ -221,15 +221,15 @@ TEST(FullOutbound, FailsWithoutHalfWrittenFiles) {
   const std::uint64_t tic = SoundTicFile().size();
   const std::uint64_t busy = std::to_string(::getpid()).size() + 1;
   const auto room = [](std::uint64_t bytes) {
-    return [bytes](support::MemoryFileSystem& f, const HatchScene&) { f.SetFreeSpace(bytes); };
+    return [bytes](test::MemoryFileSystem& f, const HatchScene&) { f.SetFreeSpace(bytes); };
   };
   const auto roomForAllBut = [tic, busy](std::uint64_t missing) {
-    return [tic, busy, missing](support::MemoryFileSystem& f, const HatchScene& s) {
+    return [tic, busy, missing](test::MemoryFileSystem& f, const HatchScene& s) {
       f.SetFreeSpace(tic + busy + s.FlowLine().size() - missing);
     };
   };
   const auto sizeLimit = [](std::uint64_t bytes) {
-    return [bytes](support::MemoryFileSystem& f, const HatchScene&) { f.SetFileSizeLimit(bytes); };
+    return [bytes](test::MemoryFileSystem& f, const HatchScene&) { f.SetFileSizeLimit(bytes); };
   };
   const Case cases[] = {
       {"no room for the TIC file", twoLines, room(0), Expect::TicRefused},
@@ -244,7 +244,7 @@ TEST(FullOutbound, FailsWithoutHalfWrittenFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    support::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     HatchScene scene(files);
     if (!c.flow.empty()) {
       scene.FillOutbound(c.flow);

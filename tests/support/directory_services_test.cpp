@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/file_system_posix.h"
 #include "testing/temp_dir.h"
 

@@ -1,4 +1,5 @@
 #include "support/file_services.h"
+#include "support/directory_services.h"
 
 #include <gtest/gtest.h>
 

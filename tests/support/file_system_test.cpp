@@ -1,5 +1,6 @@
-// The two file systems answer every call alike: each case runs on the POSIX
-// file system in a scratch directory and on the one in memory.
+// The file systems answer every call alike: each case runs on the POSIX
+// file system in a scratch directory, on the one in memory and on the
+// planned one that passes its calls on to the POSIX one.
 #include "support/file_system.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,20 @@
 #include "testing/temp_dir.h"
 #include "testing/umask_scope.h"
 #include "support/file_services.h"
+#include "support/directory_services.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
+#include "testing/planned_file_system.h"
 #include "support/module_settings_scope.h"
 #include "support/raw_file.h"
 
 namespace morvak::support {
 namespace {
+
+using test::FileFault;
+using test::FileOperation;
+using test::MemoryFileSystem;
+using test::PlannedFileSystem;
 
 // A fresh directory on the real file system, with links and FIFOs made by
 // the system's own calls.
@@ -45,11 +53,22 @@ class PosixPlace {
   PosixFileSystem files_;
 };
 
+// The same through a PlannedFileSystem.
+class PlannedPlace : public PosixPlace {
+ public:
+  FileSystem& Files() { return planned_; }
+  test::CallPlan& Plan() { return planned_; }
+
+ private:
+  PlannedFileSystem planned_{PosixPlace::Files()};
+};
+
 // The same in memory, under "/root".
 class MemoryPlace {
  public:
   MemoryPlace() { files_.AddDirectory("/root"); }
   FileSystem& Files() { return files_; }
+  test::CallPlan& Plan() { return files_; }
   std::string Root() const { return "/root"; }
   void AddFile(const std::string& path, std::string_view bytes) { files_.AddFile(path, bytes); }
   void AddDirectory(const std::string& path) { files_.AddDirectory(path); }
@@ -100,7 +119,7 @@ class FileSystemContract : public ::testing::Test {
   Place place_;
 };
 
-using Places = ::testing::Types<PosixPlace, MemoryPlace>;
+using Places = ::testing::Types<PosixPlace, MemoryPlace, PlannedPlace>;
 TYPED_TEST_SUITE(FileSystemContract, Places);
 
 TYPED_TEST(FileSystemContract, OpeningTellsWhyNothingOpens) {
@@ -480,6 +499,48 @@ TEST(PosixFileSystem, FilesGetTheirModeLessTheUmask) {
     files.Close(opened.Handle);
     EXPECT_EQ(test::ModeOf(unique), 0640 & ~mask);
   }
+}
+
+// A plan meets the calls it names alike in memory and on real files: a
+// fault from the Nth call on a path, a short read, actions before the Nth
+// call of one operation and of any, told the call and its path (for a call
+// on an open file the path it was opened by).
+template <typename Place>
+class CallPlanContract : public FileSystemContract<Place> {};
+
+using PlannedPlaces = ::testing::Types<MemoryPlace, PlannedPlace>;
+TYPED_TEST_SUITE(CallPlanContract, PlannedPlaces);
+
+TYPED_TEST(CallPlanContract, FaultsAndActionsMeetTheCallsTheyName) {
+  FileSystem& files = this->Files();
+  test::CallPlan& plan = this->place_.Plan();
+  this->place_.AddFile(this->At("a"), "abcdef");
+  this->place_.AddFile(this->At("b"), "b");
+  plan.Inject(FileFault::Fail(FileOperation::Open, kIoTooManyOpenFiles).FromCall(2).On(this->At("a")));
+  plan.Inject(FileFault::Short(FileOperation::ReadAt, 2).On(this->At("a")));
+  std::vector<std::string> told;
+  for (std::uint64_t nth : {2, 3}) {
+    plan.BeforeAnyCall(nth, [&](FileOperation call, std::string_view path) {
+      told.push_back(std::string(test::OperationName(call)) + " " + std::string(path));
+    });
+  }
+  plan.BeforeCall(FileOperation::Open, 3, [&] { EXPECT_EQ(files.Remove(this->At("b")), kIoOk); });
+
+  OpenedFile a;
+  ASSERT_EQ(this->OpenWith("a", FileAccess::Read, FileCreation::OpenExisting, a), kIoOk);
+  char bytes[6];
+  std::size_t got = 0;
+  EXPECT_EQ(files.ReadAt(a.Handle, 0, bytes, sizeof bytes, got), kIoOk);
+  EXPECT_EQ(got, 2u);
+  EntryStatus status;
+  EXPECT_EQ(files.Stat(this->At("b"), status), kIoOk);
+  EXPECT_EQ(this->OpenCode("a", FileAccess::Read, FileCreation::OpenExisting), kIoTooManyOpenFiles);
+  EXPECT_EQ(this->OpenCode("b", FileAccess::Read, FileCreation::OpenExisting), kIoFileNotFound);
+  EXPECT_EQ(files.Close(a.Handle), kIoOk);
+
+  EXPECT_EQ(told, (std::vector<std::string>{"ReadAt " + this->At("a"), "Stat " + this->At("b")}));
+  EXPECT_EQ(plan.Calls(FileOperation::Open), 3u);
+  EXPECT_EQ(plan.Calls(FileOperation::Remove), 1u);
 }
 
 // Faults of the file system in memory.

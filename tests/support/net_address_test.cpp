@@ -74,5 +74,58 @@ TEST(ParseFullAddress, TakesZoneNetNodeAndPointAndIgnoresTheDomain) {
   }
 }
 
+// Net and node are the second and third word; the zone is the number
+// before the first ":", the point the fourth word.
+TEST(ParseNetAddress, ReadsTheOperatorsTextLeniently) {
+  const struct {
+    std::string_view text;
+    std::optional<NetAddress> address;
+  } cases[] = {
+      {"2:240/100", NetAddress{2, 240, 100, 0}},
+      {"2:240/100.7", NetAddress{2, 240, 100, 7}},
+      {"1:105/42", NetAddress{1, 105, 42, 0}},
+      {"2::240//100", NetAddress{2, 240, 100, 0}},    // runs of separators are one
+      {":240/100/5", NetAddress{0, 100, 5, 0}},       // and never make an empty word
+      {" 2 : 240 / 100 ", NetAddress{2, 240, 100, 0}}, // blanks around a number
+      {" 21 :1/1", NetAddress{21, 1, 1, 0}},
+      {"2:65535/65535", NetAddress{2, 65535, 65535, 0}},
+      {"65535:1/1", NetAddress{65535, 1, 1, 0}},
+      {"2:0/0", NetAddress{2, 0, 0, 0}},
+      {"2:240/100.x", NetAddress{2, 240, 100, 0}},    // a point that is no number is none
+      // A zone that is no number, or none before a ":", is 0: not given.
+      {"0:240/100", NetAddress{0, 240, 100, 0}},
+      {"240/5.7", NetAddress{0, 5, 7, 0}},
+      {"x:240/100", NetAddress{0, 240, 100, 0}},
+      {"65536:1/1", NetAddress{0, 1, 1, 0}},
+      {"2a:240/1", NetAddress{0, 240, 1, 0}},
+      {"-1:240/1", NetAddress{0, 240, 1, 0}},
+      {"2 2:1/1", NetAddress{0, 1, 1, 0}},
+      // No net and node: no zone, no address.
+      {"240/100", std::nullopt},
+      {":240/100", std::nullopt},
+      {"", std::nullopt},
+      {"2:240/", std::nullopt},
+      {"2:24 0/100", std::nullopt},
+      {"2:65536/1", std::nullopt},
+      {"2:240/abc", std::nullopt},
+      {"2:-1/100", std::nullopt},
+      {"2:+1/100", std::nullopt},
+      {"2:240/ ", std::nullopt},
+      {"2:240/100@fidonet", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseNetAddress(c.text), c.address) << '"' << c.text << '"';
+  }
+}
+
+// What the program writes, both read back.
+TEST(NetAddress, ReadsBackWhatItWrites) {
+  for (const NetAddress address : {NetAddress{2, 240, 100, 0}, NetAddress{2, 240, 100, 5},
+                                   NetAddress{65535, 65535, 65535, 65535}, NetAddress{1, 0, 0, 1}}) {
+    EXPECT_EQ(ParseNetAddress(AddressToText(address)), address) << address;
+    EXPECT_EQ(ParseFullAddress(AddressToText(address)), address) << address;
+  }
+}
+
 }  // namespace
 }  // namespace morvak::support

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "support/file_services.h"
+#include "support/process_services.h"
 
 namespace morvak::support {
 namespace {

@@ -11,12 +11,13 @@
 
 #include "support/file_services.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "testing/temp_dir.h"
 
 namespace morvak::support {
 namespace {
 
+using test::MemoryFileSystem;
 using test::TempDir;
 
 // The bytes the file holds from `offset`, up to `count`, read through ReadAt.

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace morvak::support {
 namespace {
+
+using test::FileFault;
+using test::FileOperation;
+using test::MemoryFileSystem;
 
 constexpr std::string_view kPath = "/text.txt";
 

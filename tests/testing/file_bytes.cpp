@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/file_services.h"
+#include "support/directory_services.h"
 
 namespace morvak::test {
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,32 @@ TEST(Crc32, CombiningTheCrcsOfTwoPartsGivesTheCrcOfTheWhole) {
     auto head = Bytes(data).first(cut);
     auto tail = Bytes(data).subspan(cut);
     EXPECT_EQ(CombineCrc32(Crc32(0, head), Crc32(0, tail), tail.size()), whole) << cut;
+  }
+}
+
+// The parts a file is summed in: any number, of any lengths, empty ones too.
+TEST(Crc32, CombiningTheCrcsOfManyPartsGivesTheCrcOfTheWhole) {
+  const std::string data = test::RandomBytes(70000, 13);
+  const struct {
+    const char* layout;
+    std::vector<std::size_t> lengths;  // the parts in order; they cover the data's start
+  } cases[] = {
+      {"no parts", {}},
+      {"one part", {70000}},
+      {"two parts", {35000, 35000}},
+      {"four parts of a file summed side by side", {17500, 17500, 17500, 17500}},
+      {"a longer last part", {16384, 16384, 37232}},
+      {"empty parts first, between and last", {0, 1, 0, 69999, 0}},
+      {"single bytes", {1, 1, 1, 1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    std::vector<CrcPart> parts;
+    std::size_t at = 0;
+    for (const std::size_t length : c.lengths) {
+      parts.push_back({Crc32(0, Bytes(data).subspan(at, length)), length});
+      at += length;
+    }
+    EXPECT_EQ(CombineCrc32(parts), ReferenceCrc32(0, Bytes(data).first(at))) << c.layout;
   }
 }
 

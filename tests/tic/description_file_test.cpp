@@ -8,7 +8,7 @@
 
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace morvak::tic {
 namespace {
@@ -80,11 +80,11 @@ TEST(ReadDescriptionFile, ReadsNoFurtherThanItsBound) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    support::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     files.AddFile("/desc.txt", c.content);
     EXPECT_EQ(ReadDescriptionFile(files, "/desc.txt"), c.lines);
     // Blocks of 4096 bytes: the bound and one more read that finds it.
-    EXPECT_LE(files.Calls(support::FileOperation::ReadAt), kMaxDescriptionFileBytes / 4096 + 1);
+    EXPECT_LE(files.Calls(test::FileOperation::ReadAt), kMaxDescriptionFileBytes / 4096 + 1);
   }
 }
 
@@ -98,17 +98,17 @@ TEST(ReadDescriptionFile, FollowsALink) {
 }
 
 TEST(ReadDescriptionFile, IsEmptyWhenTheFileCannotBeRead) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddDirectory("/dir");
   EXPECT_FALSE(ReadDescriptionFile(files, "/dir/missing").has_value());
   EXPECT_FALSE(ReadDescriptionFile(files, "/dir").has_value());
   const std::string path = "/dir/desc.txt";
   files.AddFile(path, "eins\r\n");
   // No file can be opened any more.
-  files.Inject(support::FileFault::Fail(support::FileOperation::Open, support::kIoTooManyOpenFiles));
+  files.Inject(test::FileFault::Fail(test::FileOperation::Open, support::kIoTooManyOpenFiles));
   EXPECT_FALSE(ReadDescriptionFile(files, path).has_value());
   // A read that fails.
-  files.Inject(support::FileFault::Fail(support::FileOperation::ReadAt, support::kIoGeneralFailure));
+  files.Inject(test::FileFault::Fail(test::FileOperation::ReadAt, support::kIoGeneralFailure));
   EXPECT_FALSE(ReadDescriptionFile(files, path).has_value());
   EXPECT_EQ(files.OpenHandles(), 0u);
 }

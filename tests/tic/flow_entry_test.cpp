@@ -21,35 +21,6 @@ using Names = std::vector<std::string>;
 using std::chrono::milliseconds;
 using test::TempDir;
 
-TEST(ParseFlowNode, TakesTheSecondAndThirdWordOfTheAddress) {
-  struct Case {
-    const char* text;
-    std::optional<FlowNode> node;
-  };
-  const Case cases[] = {
-      {"2:240/100", FlowNode{240, 100}},
-      {"2:240/100.7", FlowNode{240, 100}},
-      {"2::240//100", FlowNode{240, 100}},     // runs of separators are one
-      {":240/100/5", FlowNode{100, 5}},        // and never make an empty word
-      {" 2 : 240 / 100 ", FlowNode{240, 100}}, // blanks around a number
-      {"2:65535/65535", FlowNode{65535, 65535}},
-      {"2:0/0", FlowNode{0, 0}},
-      {"240/100", std::nullopt},               // no zone: the node is missing
-      {"", std::nullopt},
-      {"2:240/", std::nullopt},
-      {"2:24 0/100", std::nullopt},
-      {"2:65536/1", std::nullopt},
-      {"2:240/abc", std::nullopt},
-      {"2:-1/100", std::nullopt},
-      {"2:+1/100", std::nullopt},
-      {"2:240/ ", std::nullopt},
-      {"2:240/100@fidonet", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ParseFlowNode(c.text), c.node) << '"' << c.text << '"';
-  }
-}
-
 TEST(FlowBaseName, IsNetAndNodeInUpperCaseHex) {
   EXPECT_EQ(FlowBaseName({240, 100}), "00F00064");
   EXPECT_EQ(FlowBaseName({0xABCD, 0x000C}), "ABCD000C");
@@ -71,7 +42,7 @@ TEST(FlowNodeName, IsZoneNetAndNodeOfTheFlowFiles) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FlowNodeName(c.text), c.name) << '"' << c.text << '"';
+    EXPECT_EQ(FlowNodeName(support::ParseNetAddress(c.text)), c.name) << '"' << c.text << '"';
   }
 }
 
@@ -89,8 +60,8 @@ class EnterInFlowFileTest : public ::testing::Test {
                   [this](const std::string& busyPath, milliseconds left) {
                     notices.push_back(busyPath + " " + std::to_string(left.count()));
                   }};
-    return EnterInFlowFile(files, form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
-                           wait);
+    return EnterInFlowFile(files, form, support::ParseNetAddress(form.RecipientAddress.View()), {}, ticPath,
+                           [this](std::string_view text) { errors.emplace_back(text); }, wait);
   }
 
   TempDir dir;

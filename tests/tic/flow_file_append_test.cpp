@@ -11,7 +11,7 @@
 #include "testing/line_appender.h"
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "support/raw_file.h"
 
 namespace morvak::tic {
@@ -91,7 +91,7 @@ TEST(AppendFlowLine, AWriteThatComesOutShortLeavesTheFileAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    support::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     const std::string path = "/out/00010001.CLO";
     files.AddFile(path, c.before);
     files.SetFileSizeLimit(c.before.size() + 4);
@@ -116,10 +116,10 @@ TEST(AppendFlowLine, ALineAnotherProgramAppendsMeanwhileStaysWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    support::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     const std::string path = "/out/00010001.CLO";
     files.AddFile(path, c.before);
-    files.BeforeCall(support::FileOperation::Append, 1, [&] {
+    files.BeforeCall(test::FileOperation::Append, 1, [&] {
       support::RawFile other(files);
       support::OpenOptions options;
       options.Access = support::FileAccess::Write;
@@ -216,7 +216,7 @@ TEST(AppendFlowLine, KeepsEveryLineOfAnotherProgramThatEndsTheFileWithAnEndOfFil
 }
 
 TEST(AppendFlowLine, ANewFlowFileWhoseLineCannotBeWrittenIsRemoved) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddDirectory("/out");
   files.SetFileSizeLimit(4);
   EXPECT_FALSE(AppendFlowLine(files, "/out/00010001.CLO", kLine));

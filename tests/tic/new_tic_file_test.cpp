@@ -11,14 +11,14 @@
 #include "support/file_services.h"
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "support/text_helpers.h"
 
 namespace morvak::tic {
 namespace {
 
 using Names = std::vector<std::string>;
-using support::FileOperation;
+using test::FileOperation;
 using test::TempDir;
 
 constexpr TicStamp kStamp{0x0271, 0xCC95};
@@ -69,7 +69,7 @@ TEST(PlaceTicFile, AnEmptyOutboundMeansTheCurrentDirectory) {
 // and that file gets its name only once it is complete.
 TEST(PlaceTicFile, NoPartOfTheFileIsEverSeenUnderATicName) {
   const std::string text = "Area MYFILES\r\nFile HATCH.ZIP\r\nCRC CBF43926\r\n";
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddDirectory("/out");
   std::vector<std::string> seen;
   const auto look = [&] {
@@ -92,7 +92,7 @@ TEST(PlaceTicFile, NoPartOfTheFileIsEverSeenUnderATicName) {
 // Another run takes the name between our write and our naming: ours takes
 // the next one and theirs stays as it is.
 TEST(PlaceTicFile, ANameTakenMeanwhileIsNeverReplaced) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddDirectory("/out");
   files.BeforeCall(FileOperation::Rename, 1, [&] { files.AddFile("/out/MO71CC95.TIC", "theirs"); });
   const PlacedTic tic = PlaceTicFile(files, "/out", kStamp, "ours");
@@ -104,29 +104,29 @@ TEST(PlaceTicFile, ANameTakenMeanwhileIsNeverReplaced) {
 
 // A file that cannot be written whole, closed or named leaves nothing.
 TEST(PlaceTicFile, AFileThatCannotBePlacedWholeLeavesNothing) {
-  using Fault = std::function<void(support::MemoryFileSystem&)>;
+  using Fault = std::function<void(test::MemoryFileSystem&)>;
   const struct {
     const char* what;
     Fault fault;
   } cases[] = {
-      {"disk full", [](support::MemoryFileSystem& f) { f.SetFreeSpace(5); }},
-      {"size limit", [](support::MemoryFileSystem& f) { f.SetFileSizeLimit(5); }},
+      {"disk full", [](test::MemoryFileSystem& f) { f.SetFreeSpace(5); }},
+      {"size limit", [](test::MemoryFileSystem& f) { f.SetFileSizeLimit(5); }},
       {"close fails",
-       [](support::MemoryFileSystem& f) {
-         f.Inject(support::FileFault::Fail(FileOperation::Close, support::kIoGeneralFailure));
+       [](test::MemoryFileSystem& f) {
+         f.Inject(test::FileFault::Fail(FileOperation::Close, support::kIoGeneralFailure));
        }},
       {"naming refused",
-       [](support::MemoryFileSystem& f) {
-         f.Inject(support::FileFault::Fail(FileOperation::Rename, support::kIoAccessDenied));
+       [](test::MemoryFileSystem& f) {
+         f.Inject(test::FileFault::Fail(FileOperation::Rename, support::kIoAccessDenied));
        }},
       {"no temporary file",
-       [](support::MemoryFileSystem& f) {
-         f.Inject(support::FileFault::Fail(FileOperation::CreateUnique, support::kIoAccessDenied));
+       [](test::MemoryFileSystem& f) {
+         f.Inject(test::FileFault::Fail(FileOperation::CreateUnique, support::kIoAccessDenied));
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    support::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     files.AddDirectory("/out");
     c.fault(files);
     const PlacedTic tic = PlaceTicFile(files, "/out", kStamp, "Area MYFILES\r\nFile HATCH.ZIP\r\n");

@@ -15,7 +15,7 @@
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 #include "support/raw_file.h"
 
 namespace morvak::tic {
@@ -193,7 +193,7 @@ class BusyLockRace : public ::testing::Test {
     return file.Identity();
   }
 
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   Sleeps sleepsA;
   Sleeps sleepsB;
   std::optional<NodeBusyLock> lockA;
@@ -204,7 +204,7 @@ class BusyLockRace : public ::testing::Test {
 // replaces it: B displaces A's fresh lock, finds it is not the stale file,
 // puts it back and waits. A holds the node alone until it lets go; then B.
 TEST_F(BusyLockRace, ALockMadeMeanwhileIsPutBackAndWaitedFor) {
-  files.BeforeCall(support::FileOperation::Exchange, 1, [&] {
+  files.BeforeCall(test::FileOperation::Exchange, 1, [&] {
     lockA = Acquire(sleepsA);
     ASSERT_TRUE(lockA.has_value());
     lockFileA = AtTheName();
@@ -227,12 +227,12 @@ TEST_F(BusyLockRace, ALockMadeMeanwhileIsPutBackAndWaitedFor) {
 // removes B's lock by name, B's exchange back finds the name gone, and B
 // removes the released file and takes the free node at once.
 TEST_F(BusyLockRace, ALockReleasedWhileDisplacedLeavesTheNodeFreeForTheNextTry) {
-  files.BeforeCall(support::FileOperation::Exchange, 1, [&] {
+  files.BeforeCall(test::FileOperation::Exchange, 1, [&] {
     lockA = Acquire(sleepsA);
     ASSERT_TRUE(lockA.has_value());
   });
   // B's exchange back, after A's exchange and B's first one.
-  files.BeforeCall(support::FileOperation::Exchange, 3, [&] { lockA.reset(); });
+  files.BeforeCall(test::FileOperation::Exchange, 3, [&] { lockA.reset(); });
   auto lockB = Acquire(sleepsB);
   ASSERT_TRUE(lockB.has_value());
   EXPECT_FALSE(lockA.has_value());
@@ -246,7 +246,7 @@ TEST_F(BusyLockRace, ALockReleasedWhileDisplacedLeavesTheNodeFreeForTheNextTry) 
 // A takes over and lets go before B's exchange: the stale file is gone,
 // B's exchange finds no busy file and B takes the free name.
 TEST_F(BusyLockRace, AStaleFileTakenAndReleasedMeanwhileLeavesTheNodeFree) {
-  files.BeforeCall(support::FileOperation::Exchange, 1, [&] {
+  files.BeforeCall(test::FileOperation::Exchange, 1, [&] {
     lockA = Acquire(sleepsA);
     ASSERT_TRUE(lockA.has_value());
     lockA.reset();
@@ -260,7 +260,7 @@ TEST_F(BusyLockRace, AStaleFileTakenAndReleasedMeanwhileLeavesTheNodeFree) {
 // Where two names cannot be exchanged, a stale busy file cannot be replaced
 // safely: it is honoured as a live one and left as it is.
 TEST_F(BusyLockRace, WithoutExchangeAStaleFileIsHonoured) {
-  files.Inject(support::FileFault::Fail(support::FileOperation::Exchange, support::kIoGeneralFailure).Always());
+  files.Inject(test::FileFault::Fail(test::FileOperation::Exchange, support::kIoGeneralFailure).Always());
   const std::string before = *files.Bytes(kPath);
   std::string busyPath;
   auto lock = NodeBusyLock::Acquire(files, "/out", "00F00064", sleepsB.Wait(), &busyPath);
@@ -273,16 +273,16 @@ TEST_F(BusyLockRace, WithoutExchangeAStaleFileIsHonoured) {
 // No run ever reads a busy file of ours half written: the name appears with
 // the whole id in it.
 TEST(NodeBusyLock, TheBusyFileAppearsWhole) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddDirectory("/out");
   int looks = 0;
   const auto look = [&] {
     ++looks;
     EXPECT_EQ(files.KindOf("/out/00f00064.bsy"), support::EntryKind::None);
   };
-  files.BeforeCall(support::FileOperation::WriteAt, 1, look);
-  files.BeforeCall(support::FileOperation::Close, 1, look);
-  files.BeforeCall(support::FileOperation::Rename, 1, look);
+  files.BeforeCall(test::FileOperation::WriteAt, 1, look);
+  files.BeforeCall(test::FileOperation::Close, 1, look);
+  files.BeforeCall(test::FileOperation::Rename, 1, look);
   Sleeps sleeps;
   auto lock = NodeBusyLock::Acquire(files, "/out", "00F00064", sleeps.Wait());
   ASSERT_TRUE(lock.has_value());
@@ -295,7 +295,7 @@ TEST(NodeBusyLock, TheBusyFileAppearsWhole) {
 TEST(NodeBusyLock, ALinkNamedLikeTheBusyFileIsHonouredAndNotFollowed) {
   for (const char* name : {"00f00064.bsy", "00F00064.BSY"}) {
     SCOPED_TRACE(name);
-    support::MemoryFileSystem files;
+    test::MemoryFileSystem files;
     const std::string stale = std::to_string(EndedProcessId()) + "\n";
     files.AddFile("/elsewhere", stale);
     files.AddLink(std::string("/out/") + name, "/elsewhere");

@@ -24,7 +24,7 @@
 #include "testing/tic_lines.h"
 #include "testing/umask_scope.h"
 #include "support/file_system_posix.h"
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace morvak::tic {
 namespace {
@@ -633,7 +633,7 @@ TEST_F(WriteTicTest, NoControlByteReachesATicValue) {
 }
 
 TEST(WriteTicOnFilesThatCannotGrow, ATicFileThatCannotBeWrittenWholeIsRemovedAndReported) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddFile("/hatch/files/hatch.zip", "123456789");
   files.AddDirectory("/hatch/out");
   files.SetFileSizeLimit(40);
@@ -649,16 +649,16 @@ TEST(WriteTicOnFilesThatCannotGrow, ATicFileThatCannotBeWrittenWholeIsRemovedAnd
 // A description file without line ends, large as a disk image: it is read
 // no further than its bound, and before anything is made in the outbound.
 TEST(WriteTicOnFilesInMemory, AnEndlessDescriptionFileIsReadBoundedBeforeAnyFileIsMade) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddFile("/hatch/files/hatch.zip", "123456789");
   files.AddDirectory("/hatch/out");
   files.AddFile("/hatch/disk.img", std::string(5 * 1024 * 1024, 'x'));
   HatchForm form = FormIn("/hatch");
   form.Description = "/hatch/disk.img";
   bool making = false;
-  files.BeforeCall(support::FileOperation::CreateUnique, 1, [&] { making = true; });
+  files.BeforeCall(test::FileOperation::CreateUnique, 1, [&] { making = true; });
   for (int read = 1; read <= 400; ++read) {
-    files.BeforeCall(support::FileOperation::ReadAt, read, [&] {
+    files.BeforeCall(test::FileOperation::ReadAt, read, [&] {
       EXPECT_TRUE(making || files.NamesIn("/hatch/out").empty());
     });
   }
@@ -667,7 +667,7 @@ TEST(WriteTicOnFilesInMemory, AnEndlessDescriptionFileIsReadBoundedBeforeAnyFile
   ASSERT_EQ(WriteTic(form, {}, clock, files, [&](std::string_view text) { errors.emplace_back(text); }),
             kTicWritten);
   EXPECT_TRUE(errors.empty());
-  EXPECT_LT(files.Calls(support::FileOperation::ReadAt), 400u);
+  EXPECT_LT(files.Calls(test::FileOperation::ReadAt), 400u);
   EXPECT_EQ(files.Bytes("/hatch/out/MO71CC95.TIC"),
             kHead + "Desc " + std::string(80, 'x') + "\r\nLDesc " + std::string(255, 'x') + "\r\n" + kTail);
 }
@@ -676,7 +676,7 @@ TEST(WriteTicOnFilesInMemory, AnEndlessDescriptionFileIsReadBoundedBeforeAnyFile
 // one's whole hatch runs in the middle of the first one's takeover. Each
 // holds the node alone, and each TIC file is entered exactly once.
 TEST(WriteTicOnFilesInMemory, TwoHatchesRacingForAStaleBusyFileEnterEachTicFileOnce) {
-  support::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   files.AddFile("/hatch/files/hatch.zip", "123456789");
   files.AddFile("/hatch/out/00f00064.bsy", std::to_string(EndedProcessId()) + "\n");
   support::FixedClock clock{kHatchTime};
@@ -688,7 +688,7 @@ TEST(WriteTicOnFilesInMemory, TwoHatchesRacingForAStaleBusyFileEnterEachTicFileO
   second.Description = "Zweiter";
   const BusyWait wait{milliseconds(1000), milliseconds(100), [](milliseconds) {}, {}};
   TicResult secondResult = HatchField::FileName;
-  files.BeforeCall(support::FileOperation::Exchange, 1,
+  files.BeforeCall(test::FileOperation::Exchange, 1,
                    [&] { secondResult = WriteTic(second, {}, clock, files, show, wait); });
   EXPECT_EQ(WriteTic(first, {}, clock, files, show, wait), kTicWritten);
   EXPECT_EQ(secondResult, kTicWritten);

@@ -21,18 +21,9 @@ using Names = std::vector<std::string>;
 using std::chrono::milliseconds;
 using test::TempDir;
 
-TEST(AddressZone, IsTheNumberBeforeTheColon) {
-  const struct {
-    const char* text;
-    std::optional<std::uint16_t> zone;
-  } cases[] = {
-      {"2:240/5.7", 2},     {"1:105/42", 1},    {" 21 :1/1", 21},   {"65535:1/1", 65535},
-      {"0:240/100", {}},    {"240/100", {}},    {"", {}},           {":240/100", {}},
-      {"65536:1/1", {}},    {"2a:240/1", {}},   {"-1:240/1", {}},   {"2 2:1/1", {}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(AddressZone(c.text), c.zone) << '"' << c.text << '"';
-  }
+// The address of a text; a text that is no address gives no zone.
+support::NetAddress Address(std::string_view text) {
+  return support::ParseNetAddress(text).value_or(support::NetAddress{});
 }
 
 TEST(FlowDirectory, IsTheOutboundForItsOwnZoneAndASiblingForAnother) {
@@ -67,11 +58,7 @@ TEST(FlowDirectory, IsTheOutboundForItsOwnZoneAndASiblingForAnother) {
       {"2:240/5.7", "0:105/42", "/fido/outbound", "/fido/outbound"},
   };
   for (const auto& c : cases) {
-    HatchForm form;
-    form.SenderAddress = c.sender;
-    form.RecipientAddress = c.recipient;
-    form.OutboundDir = c.outbound;
-    EXPECT_EQ(FlowDirectory(files, form), c.flowDir)
+    EXPECT_EQ(FlowDirectory(files, c.outbound, Address(c.sender), Address(c.recipient)), c.flowDir)
         << c.sender << " to " << c.recipient << " in \"" << c.outbound << '"';
   }
 }
@@ -89,8 +76,9 @@ class ZoneFlowFileTest : public ::testing::Test {
 
   bool Enter(std::string_view ticPath) {
     BusyWait wait{milliseconds(300), milliseconds(100), [this](milliseconds) { ++pauses; }, {}};
-    return EnterInFlowFile(files, form, ticPath, [this](std::string_view text) { errors.emplace_back(text); },
-                           wait);
+    return EnterInFlowFile(files, form, support::ParseNetAddress(form.RecipientAddress.View()),
+                           Address(form.SenderAddress.View()), ticPath,
+                           [this](std::string_view text) { errors.emplace_back(text); }, wait);
   }
 
   TempDir dir;

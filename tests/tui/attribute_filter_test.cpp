@@ -1,4 +1,4 @@
-#include "tui/platform/attribute_filter.h"
+#include "attribute_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tui/platform/input_decoder.h"
+#include "input_decoder.h"
 
 #include <gtest/gtest.h>
 

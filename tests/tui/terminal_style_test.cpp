@@ -1,4 +1,4 @@
-#include "tui/platform/terminal_backend.h"
+#include "terminal_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tui/platform/open_backend.h"
 
-#include "tui/platform/plain_backend.h"
-#include "tui/platform/terminal_backend.h"
+#include "plain_backend.h"
+#include "terminal_backend.h"
 
 namespace morvak::tui {
 

@@ -1,4 +1,4 @@
-#include "tui/platform/plain_backend.h"
+#include "plain_backend.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

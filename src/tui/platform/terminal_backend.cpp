@@ -1,4 +1,4 @@
-#include "tui/platform/terminal_backend.h"
+#include "terminal_backend.h"
 
 #include <cerrno>
 #include <clocale>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/cp437.h"
-#include "tui/platform/terminal_signals.h"
+#include "terminal_signals.h"
 #include "tui/screen/console_text.h"
 
 // Curses and terminfo last: term.h defines macros for every capability name.

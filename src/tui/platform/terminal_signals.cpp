@@ -1,4 +1,4 @@
-#include "tui/platform/terminal_signals.h"
+#include "terminal_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 
 #include "support/interval_timer.h"
 #include "support/text_helpers.h"
-#include "tui/platform/terminal_backend.h"
+#include "terminal_backend.h"
 #include "tui/screen/key_codes.h"
 #include "tui/views/entry_screen.h"
 #include "tui/views/toolkit.h"

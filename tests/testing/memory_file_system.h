@@ -14,78 +14,9 @@
 
 #include "support/file_services.h"
 #include "support/file_system.h"
+#include "testing/call_plan.h"
 
-namespace morvak::support {
-
-// The calls of a FileSystem, as faults and call counts name them.
-enum class FileOperation : std::uint8_t {
-  Open,
-  ReadAt,
-  WriteAt,
-  Append,
-  Size,
-  Truncate,
-  Close,
-  Stat,
-  LinkStatus,
-  CanEnter,
-  ListDirectory,
-  MakeDirectory,
-  Remove,
-  Rename,
-  Exchange,
-  CreateUnique,
-  CurrentDirectory,
-  ReadLink,
-  LockExclusive,
-};
-inline constexpr std::size_t kFileOperationCount = 19;
-
-// A fault that a MemoryFileSystem makes on demand: from the FirstCall-th
-// call it matches on, CallCount calls in a row fail with Code, or, with
-// MaxBytes, read or write no more than that many bytes (a short transfer, no
-// failure). Built as FileFault::Fail(FileOperation::WriteAt, kIoDiskFull)
-// .FromCall(3).On("/out/x").
-struct FileFault {
-  static constexpr std::uint64_t kEveryCall = UINT64_MAX;
-
-  FileOperation Operation = FileOperation::Open;
-  std::uint16_t Code = kIoGeneralFailure;
-  std::uint64_t FirstCall = 1;  // counted among the calls it matches, from its injection on
-  std::uint64_t CallCount = 1;  // kEveryCall: every call from the first on
-  // Only calls on this path: the path given to the call (the first one of a
-  // rename, the prefix of CreateUnique), for a call on an open file the path
-  // it was opened by. Empty: every call of the operation.
-  std::string Path;
-  std::optional<std::size_t> MaxBytes;  // ReadAt, WriteAt and Append only
-
-  static FileFault Fail(FileOperation operation, std::uint16_t code) {
-    FileFault fault;
-    fault.Operation = operation;
-    fault.Code = code;
-    return fault;
-  }
-  static FileFault Short(FileOperation operation, std::size_t maxBytes) {
-    FileFault fault;
-    fault.Operation = operation;
-    fault.Code = kIoOk;
-    fault.MaxBytes = maxBytes;
-    return fault;
-  }
-  FileFault& FromCall(std::uint64_t nth) {
-    FirstCall = nth;
-    return *this;
-  }
-  FileFault& For(std::uint64_t calls) {
-    CallCount = calls;
-    return *this;
-  }
-  FileFault& Always() { return For(kEveryCall); }
-  FileFault& On(std::string_view path) {
-    Path = std::string(path);
-    return *this;
-  }
-};
+namespace morvak::test {
 
 // A file system in memory, for tests, benchmarks and fuzz targets: a tree
 // of directories, regular files, symbolic links and special entries (as a
@@ -93,11 +24,12 @@ struct FileFault {
 // same calls, and faults on demand. Removing or renaming a file leaves its
 // open handles working on its bytes, as POSIX does; each file keeps its
 // identity under any name. Starts with an empty root directory, which is
-// the current directory. Thread-safe.
+// the current directory. Thread-safe. Follows its CallPlan, with the paths
+// of the faults made absolute against the current directory.
 //
-// The set-up and inspection members below bypass the faults and are not
+// The set-up and inspection members below bypass the plan and are not
 // counted as calls.
-class MemoryFileSystem final : public FileSystem {
+class MemoryFileSystem final : public support::FileSystem, public CallPlan {
  public:
   MemoryFileSystem();
   ~MemoryFileSystem() override;
@@ -127,7 +59,7 @@ class MemoryFileSystem final : public FileSystem {
     std::lock_guard lock(mutex_);
     return look(BytesLocked(path));
   }
-  EntryKind KindOf(std::string_view path) const;
+  support::EntryKind KindOf(std::string_view path) const;
   // The regular files directly in `dir` (links followed): name and bytes.
   std::map<std::string, std::string> FilesIn(std::string_view dir) const;
   // Every entry directly in `dir`, in byte order.
@@ -135,17 +67,8 @@ class MemoryFileSystem final : public FileSystem {
   // The creation mode a file was made with.
   std::optional<std::uint16_t> CreationModeOf(std::string_view path) const;
   std::size_t OpenHandles() const;
-  std::uint64_t Calls(FileOperation operation) const;
 
-  // Faults.
-  void Inject(FileFault fault);
-  // Drops every fault and every hook not yet run, so that one file system
-  // can serve many runs in turn; the call counts go on.
-  void ClearFaults();
-  // Runs `hook` right before the `nth` call of `operation` from now on, as
-  // another program that changes files between two calls. The hook may
-  // call this file system.
-  void BeforeCall(FileOperation operation, std::uint64_t nth, std::function<void()> hook);
+  // Faults beyond the plan's.
   // Files may grow by `bytes` in all from now on; a write beyond that room
   // comes out short, and one that gets nothing in fails with kIoDiskFull, as
   // on a full disk. Cutting or removing a file gives its room back.
@@ -158,25 +81,25 @@ class MemoryFileSystem final : public FileSystem {
   // mount (kIoWriteProtected) or where permission is denied
   // (kIoAccessDenied): opening a file for writing, creating, cutting,
   // removing and renaming entries, making directories.
-  void MakeReadOnly(std::string_view path, std::uint16_t code = kIoWriteProtected);
+  void MakeReadOnly(std::string_view path, std::uint16_t code = support::kIoWriteProtected);
 
-  std::uint16_t Open(std::string_view path, const OpenOptions& options, OpenedFile& opened) override;
-  std::uint16_t ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count,
+  std::uint16_t Open(std::string_view path, const support::OpenOptions& options, support::OpenedFile& opened) override;
+  std::uint16_t ReadAt(support::FileHandle file, std::uint64_t offset, void* buffer, std::size_t count,
                        std::size_t& got) override;
-  std::uint16_t WriteAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count,
+  std::uint16_t WriteAt(support::FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count,
                         std::size_t& written) override;
-  std::uint16_t Append(FileHandle file, const void* bytes, std::size_t count, std::size_t& written,
+  std::uint16_t Append(support::FileHandle file, const void* bytes, std::size_t count, std::size_t& written,
                        std::uint64_t& at) override;
-  std::uint16_t Size(FileHandle file, std::uint64_t& size) override;
-  std::uint16_t Truncate(FileHandle file, std::uint64_t length) override;
-  std::uint16_t Close(FileHandle file) override;
-  void AdviseSequentialRead(FileHandle file) override;
+  std::uint16_t Size(support::FileHandle file, std::uint64_t& size) override;
+  std::uint16_t Truncate(support::FileHandle file, std::uint64_t length) override;
+  std::uint16_t Close(support::FileHandle file) override;
+  void AdviseSequentialRead(support::FileHandle file) override;
   // Files take the time of their making as their time of change.
-  std::uint16_t LockExclusive(FileHandle file) override;
-  bool IsResidentAt(FileHandle file, std::uint64_t offset) override;
+  std::uint16_t LockExclusive(support::FileHandle file) override;
+  bool IsResidentAt(support::FileHandle file, std::uint64_t offset) override;
 
-  std::uint16_t Stat(std::string_view path, EntryStatus& status) override;
-  std::uint16_t LinkStatus(std::string_view path, EntryStatus& status) override;
+  std::uint16_t Stat(std::string_view path, support::EntryStatus& status) override;
+  std::uint16_t LinkStatus(std::string_view path, support::EntryStatus& status) override;
   bool CanEnter(std::string_view path) override;
   std::uint16_t ListDirectory(std::string_view path, const EntryVisitor& visit) override;
   std::uint16_t MakeDirectory(std::string_view path) override;
@@ -184,7 +107,7 @@ class MemoryFileSystem final : public FileSystem {
   std::uint16_t Rename(std::string_view from, std::string_view to) override;
   std::uint16_t Exchange(std::string_view first, std::string_view second) override;
   std::uint16_t CreateUnique(std::string_view prefix, std::uint16_t mode, std::string& path,
-                             OpenedFile& opened) override;
+                             support::OpenedFile& opened) override;
   std::uint16_t CurrentDirectory(std::string& path) override;
   std::uint16_t ReadLink(std::string_view path, std::string& target) override;
 
@@ -192,24 +115,17 @@ class MemoryFileSystem final : public FileSystem {
   struct Node;
   struct Place;
   struct Handle;
-  struct ActiveFault;
-  struct Hook;
-  // What the faults decide for one call.
-  struct Verdict {
-    std::uint16_t Code = kIoOk;
-    std::optional<std::size_t> MaxBytes;
-  };
 
   std::optional<std::string_view> BytesLocked(std::string_view path) const;
-  std::uint16_t StatusOf(FileOperation operation, std::string_view path, bool followLast, EntryStatus& status);
-  Verdict Admit(std::unique_lock<std::mutex>& lock, FileOperation operation, std::string_view path,
-                FileHandle file = kNoFile);
+  std::uint16_t StatusOf(FileOperation operation, std::string_view path, bool followLast, support::EntryStatus& status);
+  Verdict FollowPlan(std::unique_lock<std::mutex>& lock, FileOperation operation, std::string_view path,
+                support::FileHandle file = support::kNoFile);
   std::string AbsoluteLocked(std::string_view path, bool* trailingSlash = nullptr) const;
   std::uint16_t FindLocked(std::string_view path, bool followLast, Place& place) const;
   Node* MakeParentsLocked(std::string_view absolute);
   std::optional<std::uint16_t> ProtectionLocked(std::string_view absolute) const;
-  Handle* HandleLocked(FileHandle file);
-  FileHandle AddHandleLocked(std::shared_ptr<std::string> bytes, FileAccess access, std::string_view path,
+  Handle* HandleLocked(support::FileHandle file);
+  support::FileHandle AddHandleLocked(std::shared_ptr<std::string> bytes, support::FileAccess access, std::string_view path,
                              bool isDirectory, bool append = false);
   void GiveRoomLocked(std::uint64_t bytes);
   std::unique_ptr<Node> NewFileLocked(std::string_view bytes, std::uint16_t mode);
@@ -221,9 +137,6 @@ class MemoryFileSystem final : public FileSystem {
   std::unique_ptr<Node> root_;
   std::string current_ = "/";
   std::vector<Handle> handles_;
-  std::vector<ActiveFault> faults_;
-  std::vector<Hook> hooks_;
-  std::array<std::uint64_t, kFileOperationCount> calls_{};
   std::optional<std::uint64_t> freeSpace_;
   std::optional<std::uint64_t> fileSizeLimit_;
   std::vector<std::pair<std::string, std::uint16_t>> readOnly_;
@@ -231,4 +144,4 @@ class MemoryFileSystem final : public FileSystem {
   std::uint64_t lastFileNumber_ = 0;
 };
 
-}  // namespace morvak::support
+}  // namespace morvak::test

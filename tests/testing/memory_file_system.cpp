@@ -1,4 +1,4 @@
-#include "support/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,26 @@
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
 #endif
 
-namespace morvak::support {
+namespace morvak::test {
+
+using support::EntryKind;
+using support::EntryStatus;
+using support::FileAccess;
+using support::FileCreation;
+using support::FileHandle;
+using support::kIoAccessDenied;
+using support::kIoDiskFull;
+using support::kIoFileExists;
+using support::kIoFileNotFound;
+using support::kIoGeneralFailure;
+using support::kIoInvalidHandle;
+using support::kIoLockViolation;
+using support::kIoOk;
+using support::kIoPathNotFound;
+using support::kNoFile;
+using support::OpenedFile;
+using support::OpenOptions;
+
 namespace {
 
 enum class NodeKind : std::uint8_t { File, Directory, Link, Special };
@@ -124,18 +143,9 @@ struct MemoryFileSystem::Handle {
   bool Locked = false;  // holds the file's exclusive lock
 };
 
-struct MemoryFileSystem::ActiveFault {
-  FileFault Fault;
-  std::uint64_t Seen = 0;
-};
-
-struct MemoryFileSystem::Hook {
-  FileOperation Operation;
-  std::uint64_t AtCall;
-  std::function<void()> Run;
-};
-
-MemoryFileSystem::MemoryFileSystem() : root_(std::make_unique<Node>()) {}
+MemoryFileSystem::MemoryFileSystem()
+    : CallPlan(&mutex_, [this](std::string_view path) { return AbsoluteLocked(path); }),
+      root_(std::make_unique<Node>()) {}
 
 MemoryFileSystem::~MemoryFileSystem() = default;
 
@@ -281,46 +291,25 @@ void MemoryFileSystem::GiveRoomLocked(std::uint64_t bytes) {
   if (freeSpace_) *freeSpace_ += bytes;
 }
 
-// Counts the call and decides its faults, under `lock`; the hooks due before
-// the call run with the lock released, which is taken again afterwards. A
-// call on an open file is matched by the path the file was opened by.
-MemoryFileSystem::Verdict MemoryFileSystem::Admit(std::unique_lock<std::mutex>& lock, FileOperation operation,
+// Counts the call and decides it by the plan, under `lock`; the actions due
+// before the call run with the lock released, which is taken again
+// afterwards. A call on an open file is matched by the path the file was
+// opened by.
+MemoryFileSystem::Verdict MemoryFileSystem::FollowPlan(std::unique_lock<std::mutex>& lock, FileOperation operation,
                                                   std::string_view path, FileHandle file) {
-  std::vector<std::function<void()>> due;
-  Verdict verdict;
-  const std::uint64_t call = ++calls_[static_cast<std::size_t>(operation)];
-  for (auto hook = hooks_.begin(); hook != hooks_.end();) {
-    if (hook->Operation == operation && hook->AtCall == call) {
-      due.push_back(std::move(hook->Run));
-      hook = hooks_.erase(hook);
-    } else {
-      ++hook;
-    }
-  }
-  bool byPath = false;
-  for (const ActiveFault& active : faults_) byPath = byPath || !active.Fault.Path.empty();
   std::string absolute;
-  if (byPath && file != kNoFile) {
-    if (const Handle* handle = HandleLocked(file)) absolute = handle->Path;
-  } else if (byPath && !path.empty()) {
-    absolute = AbsoluteLocked(path);
-  }
-  for (ActiveFault& active : faults_) {
-    const FileFault& fault = active.Fault;
-    if (fault.Operation != operation || (!fault.Path.empty() && fault.Path != absolute)) continue;
-    const std::uint64_t seen = ++active.Seen;
-    const bool fires = seen >= fault.FirstCall &&
-                       (fault.CallCount == FileFault::kEveryCall || seen - fault.FirstCall < fault.CallCount);
-    if (!fires) continue;
-    if (fault.MaxBytes) {
-      verdict.MaxBytes = std::min(verdict.MaxBytes.value_or(*fault.MaxBytes), *fault.MaxBytes);
-    } else if (verdict.Code == kIoOk) {
-      verdict.Code = fault.Code;
+  if (WantsPath()) {
+    if (file != kNoFile) {
+      if (const Handle* handle = HandleLocked(file)) absolute = handle->Path;
+    } else if (!path.empty()) {
+      absolute = AbsoluteLocked(path);
     }
   }
+  std::vector<Action> due;
+  const Verdict verdict = CallPlan::Decide(operation, absolute, due);
   if (!due.empty()) {
     lock.unlock();
-    for (auto& hook : due) hook();
+    for (auto& action : due) action();
     lock.lock();
   }
   return verdict;
@@ -447,28 +436,6 @@ std::size_t MemoryFileSystem::OpenHandles() const {
   return open;
 }
 
-std::uint64_t MemoryFileSystem::Calls(FileOperation operation) const {
-  std::lock_guard lock(mutex_);
-  return calls_[static_cast<std::size_t>(operation)];
-}
-
-void MemoryFileSystem::Inject(FileFault fault) {
-  std::lock_guard lock(mutex_);
-  if (!fault.Path.empty()) fault.Path = AbsoluteLocked(fault.Path);
-  faults_.push_back({std::move(fault), 0});
-}
-
-void MemoryFileSystem::ClearFaults() {
-  std::lock_guard lock(mutex_);
-  faults_.clear();
-  hooks_.clear();
-}
-
-void MemoryFileSystem::BeforeCall(FileOperation operation, std::uint64_t nth, std::function<void()> hook) {
-  std::lock_guard lock(mutex_);
-  hooks_.push_back({operation, calls_[static_cast<std::size_t>(operation)] + nth, std::move(hook)});
-}
-
 void MemoryFileSystem::SetFreeSpace(std::uint64_t bytes) {
   std::lock_guard lock(mutex_);
   freeSpace_ = bytes;
@@ -487,7 +454,7 @@ void MemoryFileSystem::MakeReadOnly(std::string_view path, std::uint16_t code) {
 std::uint16_t MemoryFileSystem::Open(std::string_view path, const OpenOptions& options, OpenedFile& opened) {
   opened = {};
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::Open, path); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::Open, path); verdict.Code != kIoOk) return verdict.Code;
   // An exclusive create looks at the name itself: a link there, even one
   // that leads nowhere, takes it. Other opens follow a last link unless
   // told not to; then a link there does not open (ELOOP).
@@ -535,7 +502,7 @@ std::uint16_t MemoryFileSystem::ReadAt(FileHandle file, std::uint64_t offset, vo
                                        std::size_t& got) {
   got = 0;
   std::unique_lock lock(mutex_);
-  const Verdict verdict = Admit(lock, FileOperation::ReadAt, {}, file);
+  const Verdict verdict = FollowPlan(lock, FileOperation::ReadAt, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
   const Handle* handle = HandleLocked(file);
   if (handle == nullptr || handle->Access == FileAccess::Write) return kIoInvalidHandle;
@@ -579,7 +546,7 @@ std::uint16_t MemoryFileSystem::WriteAt(FileHandle file, std::uint64_t offset, c
                                         std::size_t& written) {
   written = 0;
   std::unique_lock lock(mutex_);
-  const Verdict verdict = Admit(lock, FileOperation::WriteAt, {}, file);
+  const Verdict verdict = FollowPlan(lock, FileOperation::WriteAt, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
   Handle* handle = HandleLocked(file);
   if (handle == nullptr || handle->Access == FileAccess::Read) return kIoInvalidHandle;
@@ -593,7 +560,7 @@ std::uint16_t MemoryFileSystem::Append(FileHandle file, const void* bytes, std::
   written = 0;
   at = 0;
   std::unique_lock lock(mutex_);
-  const Verdict verdict = Admit(lock, FileOperation::Append, {}, file);
+  const Verdict verdict = FollowPlan(lock, FileOperation::Append, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
   Handle* handle = HandleLocked(file);
   if (handle == nullptr || handle->Access == FileAccess::Read || !handle->Append) return kIoInvalidHandle;
@@ -606,7 +573,7 @@ std::uint16_t MemoryFileSystem::Append(FileHandle file, const void* bytes, std::
 std::uint16_t MemoryFileSystem::Size(FileHandle file, std::uint64_t& size) {
   size = 0;
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::Size, {}, file); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::Size, {}, file); verdict.Code != kIoOk) return verdict.Code;
   const Handle* handle = HandleLocked(file);
   if (handle == nullptr) return kIoInvalidHandle;
   size = handle->Bytes->size();
@@ -616,7 +583,7 @@ std::uint16_t MemoryFileSystem::Size(FileHandle file, std::uint64_t& size) {
 // Growing a file makes a hole, which takes no room until it is written.
 std::uint16_t MemoryFileSystem::Truncate(FileHandle file, std::uint64_t length) {
   std::unique_lock lock(mutex_);
-  const Verdict verdict = Admit(lock, FileOperation::Truncate, {}, file);
+  const Verdict verdict = FollowPlan(lock, FileOperation::Truncate, {}, file);
   if (verdict.Code != kIoOk) return verdict.Code;
   Handle* handle = HandleLocked(file);
   if (handle == nullptr || handle->Access == FileAccess::Read) return kIoInvalidHandle;
@@ -631,7 +598,7 @@ std::uint16_t MemoryFileSystem::Truncate(FileHandle file, std::uint64_t length) 
 // The handle goes in every case, as a POSIX descriptor does.
 std::uint16_t MemoryFileSystem::Close(FileHandle file) {
   std::unique_lock lock(mutex_);
-  const Verdict verdict = Admit(lock, FileOperation::Close, {}, file);
+  const Verdict verdict = FollowPlan(lock, FileOperation::Close, {}, file);
   Handle* handle = HandleLocked(file);
   if (handle == nullptr) return kIoInvalidHandle;
   handle->Bytes.reset();
@@ -645,7 +612,7 @@ void MemoryFileSystem::AdviseSequentialRead(FileHandle) {}
 
 std::uint16_t MemoryFileSystem::LockExclusive(FileHandle file) {
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::LockExclusive, {}, file); verdict.Code != kIoOk) {
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::LockExclusive, {}, file); verdict.Code != kIoOk) {
     return verdict.Code;
   }
   Handle* handle = HandleLocked(file);
@@ -674,7 +641,7 @@ std::uint16_t MemoryFileSystem::StatusOf(FileOperation operation, std::string_vi
                                          EntryStatus& status) {
   status = {};
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, operation, path); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = FollowPlan(lock, operation, path); verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (const std::uint16_t code = FindLocked(path, followLast, place); code != kIoOk) return code;
   if (place.Entry == nullptr) return kIoFileNotFound;
@@ -692,7 +659,7 @@ std::uint16_t MemoryFileSystem::StatusOf(FileOperation operation, std::string_vi
 
 bool MemoryFileSystem::CanEnter(std::string_view path) {
   std::unique_lock lock(mutex_);
-  if (Admit(lock, FileOperation::CanEnter, path).Code != kIoOk) return false;
+  if (FollowPlan(lock, FileOperation::CanEnter, path).Code != kIoOk) return false;
   Place place;
   return FindLocked(path, true, place) == kIoOk && place.Entry != nullptr &&
          place.Entry->Kind == NodeKind::Directory;
@@ -702,7 +669,7 @@ bool MemoryFileSystem::CanEnter(std::string_view path) {
 // may call this file system.
 std::uint16_t MemoryFileSystem::ListDirectory(std::string_view path, const EntryVisitor& visit) {
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::ListDirectory, path); verdict.Code != kIoOk) {
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::ListDirectory, path); verdict.Code != kIoOk) {
     return verdict.Code;
   }
   std::vector<std::pair<std::string, EntryKind>> entries;
@@ -727,7 +694,7 @@ std::uint16_t MemoryFileSystem::ListDirectory(std::string_view path, const Entry
 
 std::uint16_t MemoryFileSystem::MakeDirectory(std::string_view path) {
   std::unique_lock lock(mutex_);
-  const Verdict verdict = Admit(lock, FileOperation::MakeDirectory, path);
+  const Verdict verdict = FollowPlan(lock, FileOperation::MakeDirectory, path);
   if (verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
@@ -739,7 +706,7 @@ std::uint16_t MemoryFileSystem::MakeDirectory(std::string_view path) {
 
 std::uint16_t MemoryFileSystem::Remove(std::string_view path) {
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::Remove, path); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::Remove, path); verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
   if (place.Entry == nullptr) return kIoFileNotFound;
@@ -752,7 +719,7 @@ std::uint16_t MemoryFileSystem::Remove(std::string_view path) {
 
 std::uint16_t MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::Rename, from); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::Rename, from); verdict.Code != kIoOk) return verdict.Code;
   Place source;
   Place target;
   if (const std::uint16_t code = FindLocked(from, false, source); code != kIoOk) return code;
@@ -772,7 +739,7 @@ std::uint16_t MemoryFileSystem::Rename(std::string_view from, std::string_view t
 
 std::uint16_t MemoryFileSystem::Exchange(std::string_view first, std::string_view second) {
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::Exchange, first); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::Exchange, first); verdict.Code != kIoOk) return verdict.Code;
   Place one;
   Place other;
   if (const std::uint16_t code = FindLocked(first, false, one); code != kIoOk) return code;
@@ -790,7 +757,7 @@ std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::uint1
   opened = {};
   path.clear();
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::CreateUnique, prefix); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::CreateUnique, prefix); verdict.Code != kIoOk) return verdict.Code;
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (;;) {
     std::string candidate(prefix);
@@ -814,7 +781,7 @@ std::uint16_t MemoryFileSystem::CreateUnique(std::string_view prefix, std::uint1
 std::uint16_t MemoryFileSystem::CurrentDirectory(std::string& path) {
   path.clear();
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::CurrentDirectory, {}); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::CurrentDirectory, {}); verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (FindLocked(current_, true, place) != kIoOk || place.Entry == nullptr ||
       place.Entry->Kind != NodeKind::Directory) {
@@ -827,7 +794,7 @@ std::uint16_t MemoryFileSystem::CurrentDirectory(std::string& path) {
 std::uint16_t MemoryFileSystem::ReadLink(std::string_view path, std::string& target) {
   target.clear();
   std::unique_lock lock(mutex_);
-  if (const Verdict verdict = Admit(lock, FileOperation::ReadLink, path); verdict.Code != kIoOk) return verdict.Code;
+  if (const Verdict verdict = FollowPlan(lock, FileOperation::ReadLink, path); verdict.Code != kIoOk) return verdict.Code;
   Place place;
   if (const std::uint16_t code = FindLocked(path, false, place); code != kIoOk) return code;
   if (place.Entry == nullptr) return kIoFileNotFound;
@@ -836,7 +803,7 @@ std::uint16_t MemoryFileSystem::ReadLink(std::string_view path, std::string& tar
   return kIoOk;
 }
 
-}  // namespace morvak::support
+}  // namespace morvak::test
 
 #if defined(__clang__) && __clang_major__ >= 13
 #pragma clang attribute pop

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tui/platform/input_decoder.h"
+#include "input_decoder.h"
 #include "tui/screen/backend.h"
 
 namespace morvak::tui {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "support/interval_timer.h"
-#include "tui/platform/attribute_filter.h"
-#include "tui/platform/input_decoder.h"
+#include "attribute_filter.h"
+#include "input_decoder.h"
 #include "tui/screen/backend.h"
 
 typedef struct screen SCREEN;
