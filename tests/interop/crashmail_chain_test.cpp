@@ -75,6 +75,10 @@ TEST_P(CrashmailChain, TheBossReceivesPacketTicAndFileByteForByte) {
   ASSERT_FALSE(packetName.empty()) << "the scan packed no netmail for the boss\n" << tosser.Report();
   const std::string sentTic = test::ReadFile(outbound / ticName);
   const std::string packet = test::ReadFile(outbound / packetName);
+  // The packet carries the hatch netmail: its names and its text.
+  for (const std::string& text : {order.SenderName, order.RecipientName, order.Description}) {
+    EXPECT_NE(packet.find(text), std::string::npos) << "the packet lacks \"" << text << "\"\n" << tosser.Report();
+  }
 
   ASSERT_TRUE(site.StartBoss()) << site.Report();
   ASSERT_TRUE(site.StartSender(outbound, BinkdMode::CallOnce)) << site.Report();

@@ -75,12 +75,15 @@ foreach(source ${sources})
       if(header MATCHES "${terminal_headers_regex}" AND NOT layer STREQUAL "tui/platform")
         list(APPEND faults "src/${source}: includes the terminal header <${header}>")
       endif()
+      # A header of src/ in angle brackets keeps to the same rules.
+      if(NOT EXISTS "${SOURCE_DIR}/src/${header}")
+        continue()
+      endif()
+    elseif(line MATCHES "\"([^\"]+)\"")
+      set(header "${CMAKE_MATCH_1}")
+    else()
       continue()
     endif()
-    if(NOT line MATCHES "\"([^\"]+)\"")
-      continue()
-    endif()
-    set(header "${CMAKE_MATCH_1}")
     if(NOT header MATCHES "/")
       # A header by its bare name: one beside the file, or in the platform
       # one of its private headers.
@@ -111,7 +114,7 @@ file(GLOB_RECURSE others RELATIVE "${SOURCE_DIR}"
   "${SOURCE_DIR}/bench/*.h" "${SOURCE_DIR}/bench/*.cpp"
   "${SOURCE_DIR}/fuzz/*.h" "${SOURCE_DIR}/fuzz/*.cpp")
 foreach(other ${others})
-  file(STRINGS "${SOURCE_DIR}/${other}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"tui/platform/internal/")
+  file(STRINGS "${SOURCE_DIR}/${other}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]tui/platform/internal/")
   foreach(line ${includes})
     list(APPEND faults "${other}: ${line}: a private platform header by its path")
   endforeach()

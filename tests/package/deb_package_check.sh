@@ -5,7 +5,8 @@
 # links, the dependencies, and the program unpacked into a scratch root
 # answering --version and hatching the demo sample there. Nothing is
 # installed into the machine and nothing is left outside the scratch folder.
-# Skipped when dpkg-buildpackage, lintian or tmux is missing.
+# Skipped when dpkg-buildpackage, lintian or tmux is missing, or a build
+# dependency of the package (as a user who cannot install it).
 # Usage: deb_package_check.sh [build jobs]   (KEEP=1 keeps the scratch folder)
 set -uo pipefail
 
@@ -53,6 +54,10 @@ else
 fi
 
 echo "== package build"
+if ! unmet=$(cd "$tree" && dpkg-checkbuilddeps -Pnocheck 2>&1); then
+  echo "package check skipped: ${unmet#dpkg-checkbuilddeps: }"
+  exit 0
+fi
 if ! (cd "$tree" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
       dpkg-buildpackage -us -uc -b -Pnocheck >"$scratch/build.log" 2>&1); then
   tail -n 40 "$scratch/build.log"

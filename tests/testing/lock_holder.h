@@ -5,6 +5,7 @@
 // locks it and keeps it locked until Release() or the object goes.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,9 @@ class LockHolder {
   void Release() {
     if (pid_ <= 0) return;
     ::close(release_);
+    // A child forked meanwhile may hold the pipe's write end too, so the
+    // closed pipe alone may never end the holder.
+    ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
