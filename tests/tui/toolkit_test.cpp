@@ -89,6 +89,19 @@ TEST(ToolkitEvents, DiscardingMouseEventsKeepsTheKeys) {
   EXPECT_EQ(f.toolkit.NextEvent(), Event(KeyEvent{kKeyTab}));
 }
 
+// Pasted keys read ahead are dropped as well as the backend's; what came
+// after the paste stays, a second paste included.
+TEST(ToolkitEvents, DroppingARestOfPasteReadAheadKeepsWhatFollowsIt) {
+  ScreenFixture f;
+  const auto pasted = [](char c) { return KeyEvent{CharKey(c), false, true}; };
+  f.backend.Script({pasted('a'), pasted('b'), pasted('c'), KeyEvent{kKeyEnter}, pasted('d')});
+  ASSERT_TRUE(f.toolkit.KeyWaiting());  // reads the whole script ahead
+  EXPECT_EQ(f.toolkit.NextEvent(), Event(pasted('a')));
+  f.toolkit.DropRestOfPaste();
+  EXPECT_EQ(f.toolkit.NextEvent(), Event(KeyEvent{kKeyEnter}));
+  EXPECT_EQ(f.toolkit.NextEvent(), Event(pasted('d')));
+}
+
 // Feeds the wait for the buttons' release from the toolkit's events until
 // it is done.
 void WaitForRelease(Toolkit& toolkit) {

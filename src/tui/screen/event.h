@@ -50,6 +50,12 @@ struct ResizeEvent {
 
 using Event = std::variant<KeyEvent, MouseEvent, ResizeEvent>;
 
+// A key of pasted text.
+inline bool IsPastedKey(const Event& event) {
+  const auto* key = std::get_if<KeyEvent>(&event);
+  return key != nullptr && key->Pasted;
+}
+
 std::ostream& operator<<(std::ostream& out, const KeyEvent& event);
 std::ostream& operator<<(std::ostream& out, const MouseEvent& event);
 std::ostream& operator<<(std::ostream& out, const ResizeEvent& event);

@@ -248,6 +248,12 @@ void Toolkit::DiscardMouseEvents() {
   std::erase_if(pending_, [](const Event& event) { return std::holds_alternative<MouseEvent>(event); });
 }
 
+void Toolkit::DropRestOfPaste() {
+  while (!pending_.empty() && IsPastedKey(pending_.front())) pending_.pop_front();
+  // Something else read ahead behind the pasted keys: the paste has ended.
+  if (pending_.empty()) backend_.DropRestOfPaste();
+}
+
 void Toolkit::Delay(unsigned milliseconds) {
   if (delay_) delay_(milliseconds);
 }
