@@ -335,7 +335,7 @@ void TerminalBackend::DropRestOfPaste() {
   const bool inPaste = decoder_.IsInPaste();
   decoder_.DropRestOfPaste();
   TakeDecoded();
-  while (!events_.empty() && IsPastedKey(events_.front())) events_.pop_front();
+  DropPastedKeys(events_);
   if (inPaste) ReadRestOfPaste(true);
 }
 

@@ -249,9 +249,8 @@ void Toolkit::DiscardMouseEvents() {
 }
 
 void Toolkit::DropRestOfPaste() {
-  while (!pending_.empty() && IsPastedKey(pending_.front())) pending_.pop_front();
-  // Something else read ahead behind the pasted keys: the paste has ended.
-  if (pending_.empty()) backend_.DropRestOfPaste();
+  // A typed key read ahead behind the pasted keys: the paste has ended.
+  if (!DropPastedKeys(pending_)) backend_.DropRestOfPaste();
 }
 
 void Toolkit::Delay(unsigned milliseconds) {
