@@ -100,11 +100,15 @@ std::optional<NetAddress> ParseNetAddress(std::string_view text) {
   NetAddress address;
   address.Net = *net;
   address.Node = *node;
-  if (const std::size_t colon = text.find(':'); colon != std::string_view::npos) {
-    address.Zone = AddressNumber(text.substr(0, colon)).value_or(0);
-  }
+  address.Zone = ParseAddressZone(text);
   if (split.Count > 3) address.Point = AddressNumber(split.Words[3]).value_or(0);
   return address;
+}
+
+std::uint16_t ParseAddressZone(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return 0;
+  return AddressNumber(text.substr(0, colon)).value_or(0);
 }
 
 std::ostream& operator<<(std::ostream& out, const NetAddress& address) {

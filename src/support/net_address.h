@@ -41,6 +41,11 @@ std::optional<NetAddress> ParseFullAddress(std::string_view text);
 // is no zone given).
 std::optional<NetAddress> ParseNetAddress(std::string_view text);
 
+// The zone of an address text by the same rule, also of a text that names
+// no net and node ("2:240"): the number before the first ":", 0 when
+// missing or no such number.
+std::uint16_t ParseAddressZone(std::string_view text);
+
 std::ostream& operator<<(std::ostream& out, const NetAddress& address);
 
 }  // namespace morvak::support

@@ -67,7 +67,8 @@ std::optional<std::string> DescriptionText(support::FileSystem& files, const Hat
 
 // The form's addresses, parsed once for the steps in the outbound: the
 // recipient's names the flow file (nothing when its text is no address),
-// the sender's zone is the outbound's own (0: not given).
+// the sender's zone is the outbound's own (0: not given), also when the
+// sender's text names no net and node.
 struct HatchAddresses {
   std::optional<support::NetAddress> Recipient;
   support::NetAddress Sender;
@@ -75,7 +76,8 @@ struct HatchAddresses {
 
 HatchAddresses AddressesOf(const HatchForm& form) {
   return {support::ParseNetAddress(form.RecipientAddress.View()),
-          support::ParseNetAddress(form.SenderAddress.View()).value_or(support::NetAddress{})};
+          support::ParseNetAddress(form.SenderAddress.View())
+              .value_or(support::NetAddress{support::ParseAddressZone(form.SenderAddress.View())})};
 }
 
 // What runs that ended without removing them left of our temporaries in

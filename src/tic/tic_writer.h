@@ -14,9 +14,10 @@
 
 namespace morvak::tic {
 
-// What WriteTic did: no field (kTicWritten, the run's -1) when the TIC file
-// was written and entered in the flow file; else the HatchField where the
-// operator goes on after a failure: FileName (0) or Description (2).
+// What WriteTic did: no field (kTicWritten) when the TIC file was written
+// and entered in the flow file; else the HatchField where the operator goes
+// on after a failure: FileName (0) or Description (2), or the field of a
+// value refused for a control byte.
 using TicResult = std::optional<HatchField>;
 inline constexpr TicResult kTicWritten = std::nullopt;
 
@@ -42,7 +43,10 @@ inline constexpr TicResult kTicWritten = std::nullopt;
 // in the flow file or none at all, and no temporary or busy file of ours.
 // Reads the form and the list and changes neither. A file name holding CR,
 // LF, NUL or 1Ah is refused; every other value, and every description line,
-// is taken up to such a byte.
+// is taken up to such a byte. Any other byte below 20h or 7Fh is refused in
+// the file name, the replaced name, both addresses, the file area and the
+// password (on that field, with its message), and written as a blank in the
+// description lines.
 TicResult WriteTic(const HatchForm& form, const DescriptionList& descriptions, support::Clock& clock,
                    support::FileSystem& files, const ShowError& showError, const BusyWait& busyWait = {},
                    const CrcProgress& progress = {});

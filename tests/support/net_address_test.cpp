@@ -115,6 +115,22 @@ TEST(ParseNetAddress, ReadsTheOperatorsTextLeniently) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseNetAddress(c.text), c.address) << '"' << c.text << '"';
+    if (c.address) {
+      EXPECT_EQ(ParseAddressZone(c.text), c.address->Zone) << '"' << c.text << '"';
+    }
+  }
+}
+
+TEST(ParseAddressZone, IsTheNumberBeforeTheFirstColonAlsoWithoutNetAndNode) {
+  const struct {
+    std::string_view text;
+    std::uint16_t zone;
+  } cases[] = {
+      {"2:240", 2}, {"1:", 1}, {" 21 :x", 21}, {"2:240/100", 2},
+      {"240/100", 0}, {":240/100", 0}, {"x:1/1", 0}, {"65536:1/1", 0}, {"", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseAddressZone(c.text), c.zone) << '"' << c.text << '"';
   }
 }
 

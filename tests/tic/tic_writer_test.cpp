@@ -364,6 +364,15 @@ TEST_F(WriteTicTest, FlowFileEntries) {
   }
 }
 
+// The outbound's zone is the sender's, read from the text before the ":"
+// also when the rest names no node.
+TEST_F(WriteTicTest, ASenderTextWithoutNetAndNodeStillGivesTheOutboundItsZone) {
+  form.SenderAddress = "2:240";
+  form.RecipientAddress = "1:105/42";
+  ASSERT_EQ(Hatch(), kTicWritten);
+  EXPECT_EQ(test::ReadFile(outbound + ".001/0069002A.CLO"), "^" + TicPath() + "\r\n");
+}
+
 TEST_F(WriteTicTest, ARelativeOutboundKeepsTheTicThereAndEntersItsAbsolutePath) {
   test::CurrentDirectory inside(dir.Path());
   form.OutboundDir = "out";
