@@ -32,8 +32,11 @@ bool IsMouseOn(const tui::Mouse& mouse, CellPos cell) {
 // after.
 class ClickFollowUp final : public tui::Gesture {
  public:
-  ClickFollowUp(FrameTarget& target, FrameClickResult hit, CellPos click)
-      : target_(target), hit_(hit), click_(click), release_(target.Window.GetToolkit()) {
+  ClickFollowUp(FrameTarget& target, FrameClickResult hit)
+      : target_(target),
+        hit_(hit),
+        click_{target.Press.Column, target.Press.Row},
+        release_(target.Window.GetToolkit()) {
     switch (hit_) {
       case FrameClickResult::MoveRegion:
         if (!target_.Window.IsZoomed() && StartDrag(false)) return;
@@ -71,7 +74,7 @@ class ClickFollowUp final : public tui::Gesture {
     if (!ShowStatusLineUnder(window, sizing ? kMouseSizePrompt : kMouseMovePrompt, saved_)) return false;
     const tui::Cell cursor = sizing ? target_.Commands.SizeCursor() : target_.Commands.MoveCursor();
     phase_ = Phase::Dragging;
-    drag_.emplace(window, target_.Commands, sizing, cursor, click_);
+    drag_.emplace(window, target_.Commands, sizing, cursor, target_.Press);
     if (drag_->IsOver()) DragEnded();
     return true;
   }
@@ -128,16 +131,15 @@ class ClickFollowUp final : public tui::Gesture {
 }  // namespace
 
 MouseDrag::MouseDrag(tui::Window& window, const tui::CommandProcessor& commands, bool sizing,
-                     tui::Cell cursor, CellPos grip)
+                     tui::Cell cursor, const tui::MouseEvent& press)
     : window_(window),
       commands_(commands),
       mouse_(window.GetToolkit().GetMouse()),
       sizing_(sizing),
-      grip_(grip),
+      grip_{press.Column, press.Row},
       area_(mouse_.Area()),
-      pointerKnown_(mouse_.IsPointerKnown()),
-      pointer_{mouse_.PointerColumn(), mouse_.PointerRow()},
-      buttons_(mouse_.Buttons()) {
+      pointer_(grip_),
+      buttons_(tui::ButtonsAfter(0, press)) {
   mouse_.Confine(CellRect(grip_));
   mouse_.SetCursor(cursor);
   mouse_.Show();
@@ -171,10 +173,7 @@ tui::GestureState MouseDrag::Feed(const tui::Event& event) {
 
 tui::MouseMotion MouseDrag::MotionTo(const tui::MouseEvent& event) {
   const CellPos from = pointer_;
-  const bool known = pointerKnown_;
   pointer_ = {event.Column, event.Row};
-  pointerKnown_ = true;
-  if (!known) return {};
   return {(event.Column - from.Column) * tui::Mouse::kMickeysPerCell,
           (event.Row - from.Row) * tui::Mouse::kMickeysPerCell};
 }
@@ -215,8 +214,7 @@ FrameClickResult HandleFrameClick(FrameTarget& target) {
     return FrameClickResult::Outside;
   }
 
-  const CellPos click{mouse.Column(), mouse.Row()};
-  FrameClickResult hit = window.HitTest(click.Column, click.Row);
+  FrameClickResult hit = window.HitTest(target.Press.Column, target.Press.Row);
 
   const std::uint32_t now = toolkit.Timer().ReadTimer();
   if (LastClickTime == 0) {
@@ -233,7 +231,7 @@ FrameClickResult HandleFrameClick(FrameTarget& target) {
 
   window.Redraw();
   if (IsFrameGesture(hit)) {
-    auto follow = std::make_unique<ClickFollowUp>(target, hit, click);
+    auto follow = std::make_unique<ClickFollowUp>(target, hit);
     if (!follow->IsOver()) target.Follow = std::move(follow);
   } else {
     LastClickTime = 0;

@@ -49,19 +49,21 @@ FrameClickResult HandleFrameClick(FrameTarget& target);
 // Follows the mouse while a button is held, moving (or sizing) the window in
 // whole cells so that the mouse cursor stays on the same place of the frame:
 // the grip, the cell the mouse was pressed on. Each mouse report fed is a
-// step: the pointer's motion since the report before, in mickeys, with the
-// buttons it leaves held. A step that would
+// step: the pointer's motion since the report before (the first from the
+// press), in mickeys, with the buttons it leaves held. A step that would
 // pass a limit takes the window as far as the limit allows, however far the
 // pointer went. Releasing the buttons, or a key (which stays queued), ends
 // the drag; the mouse is then confined to its former area again and gets the
 // normal cursor back.
 class MouseDrag final : public tui::Gesture {
  public:
-  // Confines the mouse to the grip and shows the drag cursor.
+  // Confines the mouse to the grip, the cell of `press`, and shows the drag
+  // cursor. The drag starts from the press, whatever reports the toolkit
+  // has read ahead since.
   MouseDrag(tui::Window& window, const tui::CommandProcessor& commands, bool sizing, tui::Cell cursor,
-            CellPos grip);
+            const tui::MouseEvent& press);
 
-  // Over at once when no button was held.
+  // Over at once when the press held no button.
   bool IsOver() const override { return over_; }
   tui::GestureState Feed(const tui::Event& event) override;
 
@@ -78,9 +80,8 @@ class MouseDrag final : public tui::Gesture {
   bool sizing_;
   CellPos grip_;
   tui::Rect area_;
-  // Where the last mouse report had the pointer (unknown before the
-  // first), and the buttons held after it.
-  bool pointerKnown_;
+  // Where the last mouse report had the pointer, and the buttons held
+  // after it.
   CellPos pointer_;
   std::uint8_t buttons_;
   bool over_ = false;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "tui/screen/event.h"
 #include "tui/views/command_processor.h"
 #include "tui/views/commands.h"
 #include "tui/views/gesture.h"
@@ -10,9 +11,10 @@
 namespace morvak::dialogs {
 
 // What the frame handling works on: a box's window, the command processor
-// that reads its keys and mouse, the command its processing ended on, and
-// what a call leaves for the box's event loop to feed (a drag, a keyboard
-// move, the wait for the mouse buttons' release); none when the call did all.
+// that reads its keys and mouse, the command its processing ended on (with
+// the mouse report of a click), and what a call leaves for the box's event
+// loop to feed (a drag, a keyboard move, the wait for the mouse buttons'
+// release); none when the call did all.
 struct FrameTarget {
   FrameTarget(tui::Window& window, const tui::CommandProcessor& commands,
               tui::Command lastCommand = tui::Command::None)
@@ -21,6 +23,8 @@ struct FrameTarget {
   tui::Window& Window;
   const tui::CommandProcessor& Commands;
   tui::Command LastCommand;
+  // The press that ended the processing when LastCommand is a click.
+  tui::MouseEvent Press;
   std::unique_ptr<tui::Gesture> Follow;
 };
 

@@ -1,5 +1,7 @@
 #include "dialogs/message_box.h"
 
+#include <variant>
+
 #include "dialogs/box_colors.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/error_text_rules.h"
@@ -72,7 +74,10 @@ class BoxRun {
       if (target_.Follow->Feed(event) == tui::GestureState::Done) FollowEnded();
       return;
     }
-    if (const auto ended = box_.Feed(event)) PassEnded(*ended);
+    const auto ended = box_.Feed(event);
+    if (!ended) return;
+    if (const auto* press = std::get_if<tui::MouseEvent>(&event)) target_.Press = *press;
+    PassEnded(*ended);
   }
 
   void PassEnded(tui::Command command) {

@@ -44,6 +44,17 @@ RewriteResult SaveRewritten(msgbase::MsgBase& base, const tic::HatchForm& form) 
   return result;
 }
 
+// Closes `base` after its save: a failed one leaves changed bytes in the
+// window, which are dropped, not tried again. Written later, they would go
+// over whatever has come to the file since (the next rewrite's own).
+void EndBase(msgbase::MsgBase& base, const RewriteResult& saved) {
+  if (saved.Status == RewriteStatus::Written) {
+    base.Destroy();
+  } else {
+    base.Abandon();
+  }
+}
+
 }  // namespace
 
 RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form) {
@@ -53,7 +64,7 @@ RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form)
   }
   support::EndSignalHold hold;  // the close belongs to the step
   const RewriteResult result = SaveRewritten(base, form);
-  base.Destroy();
+  EndBase(base, result);
   hold.Release();
   return result;
 }
@@ -83,7 +94,11 @@ RewriteResult RewriteTakenNetmail(support::Clock& clock, support::FileSystem& fi
   ReadTextToTearLine(*base, [](std::string_view) {});
   taken.TextEnd = base->GetTextPosition();
   const RewriteResult result = SaveRewritten(*base, form);
-  held = std::move(base);
+  if (result.Status == RewriteStatus::Written) {
+    held = std::move(base);
+  } else {
+    EndBase(*base, result);
+  }
   return result;
 }
 

@@ -28,7 +28,8 @@ struct RewriteResult {
 // Writes the form's recipient name, sender name and file name (as subject)
 // into the netmail open in `base`, saves it (its text now ends where the
 // import stopped reading, its stamps are renewed) and destroys the base.
-// Failed when the save reports a failed write; NotFound (nothing written)
+// Failed when the save reports a failed write (what it had not written is
+// then dropped, never written at a later close); NotFound (nothing written)
 // without an open netmail. SIGTERM, SIGHUP or SIGINT coming meanwhile takes
 // effect once the netmail is rewritten. Pre: afterwards `base` is only
 // destroyed.
@@ -45,6 +46,8 @@ RewriteResult RewriteNetmail(msgbase::MsgBase& base, const tic::HatchForm& form)
 // above, but keeps the new base open in `held` (the file compared with at
 // the next rewrite; `taken.TextEnd` follows it). NotFound, with nothing
 // written and `held` as it was, when neither is there or memory runs out.
+// Failed, with `held` as it was, when the save fails: that base is dropped
+// at once with nothing more written.
 // Pre: `held` is empty, or open on the netmail last imported or rewritten.
 RewriteResult RewriteTakenNetmail(support::Clock& clock, support::FileSystem& files, std::string_view folder,
                                   TakenNetmail& taken, std::unique_ptr<msgbase::MsgBase>& held,

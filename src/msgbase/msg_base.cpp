@@ -52,6 +52,14 @@ void MsgBase::Destroy(std::uint16_t) {
   work_.reset();
 }
 
+void MsgBase::Abandon() {
+  if (work_ && work_->MsgOpen) {
+    work_->File->Discard();
+    work_->MsgOpen = false;
+  }
+  Destroy();
+}
+
 void MsgBase::CloseOpenMessage() {
   if (work_->MsgOpen && work_->File->Close()) {
     work_->MsgOpen = false;

@@ -93,6 +93,11 @@ class MsgBase final : public MsgAreaBase {
   // is called (it does nothing more). The flag is kept for the table.
   void Destroy(std::uint16_t releaseFlag = 0) override;
 
+  // Destroy, but writing nothing more: what the open message's window holds
+  // unwritten is dropped. For a base whose save failed, so that its stale
+  // bytes never reach the file at a later close.
+  void Abandon();
+
   // Folder and numbering.
   // Keeps the first 110 characters and appends "/" unless empty or ending in "/".
   void SetFolder(std::string_view path) override;

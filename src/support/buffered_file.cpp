@@ -88,6 +88,14 @@ bool BufferedFile::Close() {
   return ok;
 }
 
+void BufferedFile::Discard() {
+  dirty_ = false;
+  changed_.clear();
+  bufCount_ = 0;
+  if (isOpen_) CloseFile(file_);
+  isOpen_ = false;
+}
+
 bool BufferedFile::ReadThroughWindow(void* buf, std::uint16_t count, std::uint16_t& got) {
   got = 0;
   auto* out = static_cast<std::uint8_t*>(buf);

@@ -59,6 +59,12 @@ class BufferedFile {
   // stays open and the window stays changed.
   virtual bool Close();
 
+  // Not a slot: closes the file without writing the window back; whatever
+  // it holds unwritten is dropped. For a file whose write-back has failed:
+  // a later one would put those bytes over what was written since. The
+  // object counts as closed even when the system's close fails.
+  void Discard();
+
   // Slot 3: up to `count` bytes from GetPos() into `buf`; `got` is fewer only
   // at the end of the file or after a failure. The position advances by `got`.
   // Pre: `buf` holds `count` bytes.

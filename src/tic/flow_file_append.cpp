@@ -56,13 +56,19 @@ bool OverwriteAt(support::FileSystem& files, const std::string& path, const supp
 
 // After a write that failed or came out short: takes back what of our text
 // got in, only while nothing another program appended follows it, and puts
-// back the end-of-file characters that were made line feeds.
+// back the end-of-file characters that were made line feeds, only while the
+// file is again as long as it was before (`sizeBefore`): lines another
+// program has appended since would be hidden again from a reader that stops
+// at the first of them.
 void TakeBack(support::FileSystem& files, const std::string& path, support::RawFile& file,
-              const std::vector<std::uint64_t>& marks, std::uint64_t at, std::size_t written) {
+              const std::vector<std::uint64_t>& marks, std::uint64_t sizeBefore, std::uint64_t at,
+              std::size_t written) {
   if (written > 0 && file.Size() == at + written) {
     file.TruncateTo(at);
   }
-  OverwriteAt(files, path, file, marks, kEndOfFile);
+  if (file.Size() == sizeBefore) {
+    OverwriteAt(files, path, file, marks, kEndOfFile);
+  }
 }
 
 // Each end-of-file character in the last 128 bytes becomes a line feed, so
@@ -88,7 +94,7 @@ bool AppendTo(support::FileSystem& files, const std::string& path, support::RawF
     tail.Bytes[at] = '\n';
   }
   if (!OverwriteAt(files, path, file, marks, '\n')) {
-    TakeBack(files, path, file, marks, 0, 0);
+    TakeBack(files, path, file, marks, *size, 0, 0);
     return false;
   }
   std::string text;
@@ -101,7 +107,7 @@ bool AppendTo(support::FileSystem& files, const std::string& path, support::RawF
   std::uint64_t at = 0;
   std::size_t written = 0;
   if (file.Append(text, at, written) != support::kIoOk) {
-    TakeBack(files, path, file, marks, at, written);
+    TakeBack(files, path, file, marks, *size, at, written);
     return false;
   }
   return true;

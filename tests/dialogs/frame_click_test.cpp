@@ -191,24 +191,36 @@ TEST_F(FrameClickTest, GivesNothingWithoutAClickOrWithoutMouse) {
 // Reports read ahead (while a key is looked for, say) reach the drag one at
 // a time: each moves the box from where the one before left it, so that a
 // pointer that overshoots a limit and comes back brings the box back too.
+// The drag starts from its press, also when the reports after it, the
+// release among them, were read ahead before the drag began.
 TEST(MouseDragReports, EachReportReadAheadIsAStepOfItsOwn) {
-  test::ScriptedBackend backend;
-  support::ManualTimer timer{1000};
-  tui::Toolkit toolkit{backend, timer};
-  toolkit.SetDelay({});
-  LastClickTime = 0;
-  auto box = BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
-  ASSERT_NE(box, nullptr);
-  ASSERT_TRUE(box->BeginPass());
-  backend.Script({Press(40, 10), MoveTo(40, 2), MoveTo(40, 1), MoveTo(40, 5), Release(40, 5)});
-  toolkit.NextEvent();
-  MouseDrag drag(box->GetWindow(), box->Commands(), false, box->Commands().MoveCursor(), {40, 10});
-  ASSERT_FALSE(drag.IsOver());
-  EXPECT_FALSE(toolkit.KeyWaiting());  // reads the reports ahead
-  while (drag.Feed(toolkit.NextEvent()) == tui::GestureState::Going) {
+  for (const bool readAheadFirst : {false, true}) {
+    SCOPED_TRACE(readAheadFirst ? "read ahead before the drag" : "read ahead in the drag");
+    test::ScriptedBackend backend;
+    support::ManualTimer timer{1000};
+    tui::Toolkit toolkit{backend, timer};
+    toolkit.SetDelay({});
+    LastClickTime = 0;
+    auto box = BuildDialogBox(toolkit, MessageBoxRequest("Fehlermeldung", "Datei fehlt !"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->BeginPass());
+    const tui::MouseEvent press = Press(40, 10);
+    backend.Script({press, MoveTo(40, 2), MoveTo(40, 1), MoveTo(40, 5), Release(40, 5)});
+    toolkit.NextEvent();
+    if (readAheadFirst) {
+      EXPECT_FALSE(toolkit.KeyWaiting());
+    }
+    MouseDrag drag(box->GetWindow(), box->Commands(), false, box->Commands().MoveCursor(), press);
+    ASSERT_FALSE(drag.IsOver());
+    if (!readAheadFirst) {
+      EXPECT_FALSE(toolkit.KeyWaiting());
+    }
+    int fed = 1;
+    while (drag.Feed(toolkit.NextEvent()) == tui::GestureState::Going) ++fed;
+    EXPECT_EQ(fed, 4);  // the three motions and the release
+    EXPECT_EQ(box->GetWindow().Outer(), kHome.Moved(0, -4));
+    EXPECT_EQ(toolkit.GetMouse().Row(), 6);
   }
-  EXPECT_EQ(box->GetWindow().Outer(), kHome.Moved(0, -4));
-  EXPECT_EQ(toolkit.GetMouse().Row(), 6);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "testing/temp_dir.h"
 #include "support/file_system_posix.h"
 #include "testing/netmail_builder.h"
+#include "testing/planned_file_system.h"
 #include "driver/netmail_import.h"
 #include "msgbase/msg_header.h"
 
@@ -33,8 +34,9 @@ class NetmailRewrite : public ::testing::Test {
   }
 
   // Opens the folder and imports message 3, as the run does.
-  std::unique_ptr<msgbase::MsgBase> Imported() {
-    auto base = msgbase::MsgBase::Init(clock_, files_);
+  std::unique_ptr<msgbase::MsgBase> Imported() { return Imported(files_); }
+  std::unique_ptr<msgbase::MsgBase> Imported(support::FileSystem& files) {
+    auto base = msgbase::MsgBase::Init(clock_, files);
     base->SetFolder(dir_.Path().string());
     EXPECT_EQ(base->OpenFolder(), msgbase::MsgOutcome::Ok);
     EXPECT_TRUE(TakeNetmail(*base, 0, 3));
@@ -236,6 +238,43 @@ TEST_F(NetmailRewrite, EachRewriteComparesTheFileWithTheOneHeldOpen) {
     }
     form_.FileName = "/srv/files/NODEDIFF.A12";
   }
+}
+
+// A save whose write fails leaves the header's new bytes unwritten. They
+// are dropped at once: tried again at the close, they would reach the file
+// after all (with the result saying they did not), or go over the next
+// rewrite's own, so that the netmail names another file than the TIC.
+TEST_F(NetmailRewrite, AFailedSaveWritesNothingLater) {
+  test::PlannedFileSystem planned(files_);
+  const auto failNextWrite = [&planned] {
+    planned.Inject(test::FileFault::Fail(test::FileOperation::WriteAt, support::kIoDiskFull));
+  };
+  {
+    SCOPED_TRACE("the rewrite of the imported base");
+    auto base = Imported(planned);
+    failNextWrite();
+    EXPECT_EQ(RewriteNetmail(*base, form_).Status, RewriteStatus::Failed);
+    EXPECT_EQ(base->Work(), nullptr);
+    EXPECT_EQ(test::ReadFile(path_), original_);
+  }
+  SCOPED_TRACE("a failed confirmation, then a successful one");
+  std::unique_ptr<msgbase::MsgBase> held = Imported(planned);
+  const msgbase::MsgBase* imported = held.get();
+  TakenNetmail taken = DescribeTaken(*held);
+  const std::string dir = dir_.Path().string();
+  form_.FileName = "/srv/files/FIRST.A12";
+  failNextWrite();
+  EXPECT_EQ(RewriteTakenNetmail(clock_, planned, dir, taken, held, form_).Status, RewriteStatus::Failed);
+  EXPECT_EQ(held.get(), imported);
+  EXPECT_EQ(test::ReadFile(path_), original_);
+  NoteRewritten(taken, form_);
+  form_.FileName = "/srv/files/SECOND.A13";
+  EXPECT_EQ(RewriteTakenNetmail(clock_, planned, dir, taken, held, form_).Status, RewriteStatus::Written);
+  const std::uint64_t writes = planned.Calls(test::FileOperation::WriteAt);
+  ExpectRewritten(test::ReadFile(path_), form_);
+  held.reset();
+  EXPECT_EQ(planned.Calls(test::FileOperation::WriteAt), writes);
+  ExpectRewritten(test::ReadFile(path_), form_);
 }
 
 }  // namespace

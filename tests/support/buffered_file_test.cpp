@@ -190,6 +190,30 @@ TEST_F(BufferedFileTest, CloseAfterAFailedWriteBackStaysOpen) {
   EXPECT_EQ(dir_.Read("f"), "abc");
 }
 
+// Discard after a write that has not reached the file: nothing of it ever
+// does, neither at the discard nor when the object is opened anew or ends.
+TEST_F(BufferedFileTest, DiscardClosesWithoutWritingTheWindowBack) {
+  for (const bool changedOnly : {false, true}) {
+    SCOPED_TRACE(changedOnly ? "changed bytes only" : "whole window");
+    auto file = OpenOn("f", Pattern(100), 100);
+    file->SetWriteBackChangedOnly(changedOnly);
+    ASSERT_TRUE(file->Seek(10));
+    ASSERT_TRUE(file->Write("XY", 2));
+    ASSERT_TRUE(file->Seek(100));
+    ASSERT_TRUE(file->Write("end", 3));
+    file->Discard();
+    EXPECT_FALSE(file->IsOpen());
+    EXPECT_FALSE(file->IsDirty());
+    EXPECT_EQ(dir_.Read("f"), Pattern(100));
+    dir_.Write("g", "abc");
+    ASSERT_TRUE(file->Open(dir_.Join("g"), kOpenReadWrite));
+    EXPECT_EQ(ReadAt(*file, 0, 3), "abc");
+    file.reset();
+    EXPECT_EQ(dir_.Read("f"), Pattern(100));
+    EXPECT_EQ(dir_.Read("g"), "abc");
+  }
+}
+
 TEST_F(BufferedFileTest, AppendRightAfterOpenKeepsTheBytesBefore) {
   // The window is empty at the start of the file: the bytes up to the end are
   // not in it, so the write-back must not cover them.

@@ -21,6 +21,18 @@ using test::TempDir;
 
 constexpr std::string_view kLine = "^/out/MO71CC95.TIC\r\n";
 
+// Appends `line` to `path` as another program does, without the busy file.
+void AppendAsAnotherProgram(support::FileSystem& files, const std::string& path, std::string_view line) {
+  support::RawFile other(files);
+  support::OpenOptions options;
+  options.Access = support::FileAccess::Write;
+  options.Append = true;
+  ASSERT_EQ(other.Open(path, options), support::kIoOk);
+  std::uint64_t at = 0;
+  std::size_t written = 0;
+  EXPECT_EQ(other.Append(line, at, written), support::kIoOk);
+}
+
 TEST(AppendFlowLine, AddsTheLineAfterWhatTheFileHolds) {
   const std::string padding(200, 'x');
   struct Case {
@@ -119,17 +131,37 @@ TEST(AppendFlowLine, ALineAnotherProgramAppendsMeanwhileStaysWhole) {
     test::MemoryFileSystem files;
     const std::string path = "/out/00010001.CLO";
     files.AddFile(path, c.before);
-    files.BeforeCall(test::FileOperation::Append, 1, [&] {
-      support::RawFile other(files);
-      support::OpenOptions options;
-      options.Access = support::FileAccess::Write;
-      options.Append = true;
-      ASSERT_EQ(other.Open(path, options), support::kIoOk);
-      std::uint64_t at = 0;
-      std::size_t written = 0;
-      EXPECT_EQ(other.Append(kOther, at, written), support::kIoOk);
-    });
+    files.BeforeCall(test::FileOperation::Append, 1, [&] { AppendAsAnotherProgram(files, path, kOther); });
     EXPECT_TRUE(AppendFlowLine(files, path, kLine));
+    EXPECT_EQ(files.Bytes(path), c.after);
+  }
+}
+
+// Our append fails after the end-of-file characters became line feeds. They
+// are put back only while the file is as long as before: a line another
+// program appended meanwhile would be hidden again behind them.
+TEST(AppendFlowLine, AFailedAppendRestoresTheEndOfFileOnlyWhenNothingFollows) {
+  constexpr std::string_view kOther = "^/out/other.tic\r\n";
+  const std::string before = "^/a\r\n\x1A";
+  struct Case {
+    const char* what;
+    bool otherAppends;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"nothing appended meanwhile", false, before},
+      {"another program's line appended meanwhile", true, "^/a\r\n\n" + std::string(kOther)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::MemoryFileSystem files;
+    const std::string path = "/out/00010001.CLO";
+    files.AddFile(path, before);
+    files.Inject(test::FileFault::Fail(test::FileOperation::Append, support::kIoDiskFull));
+    if (c.otherAppends) {
+      files.BeforeCall(test::FileOperation::Append, 1, [&] { AppendAsAnotherProgram(files, path, kOther); });
+    }
+    EXPECT_FALSE(AppendFlowLine(files, path, kLine));
     EXPECT_EQ(files.Bytes(path), c.after);
   }
 }

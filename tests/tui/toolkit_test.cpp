@@ -18,26 +18,17 @@ MouseEvent Release(int column, int row, std::uint8_t button = 0) {
   return {MouseAction::Release, button, column, row};
 }
 
-TEST(MouseState, CountsSixteenMickeysPerCellAndResetsOnReading) {
-  Mouse mouse(true);
-  mouse.Apply(Move(10, 10));
-  EXPECT_EQ(mouse.ReadMotion(), (MouseMotion{0, 0}));
-  mouse.Apply(Move(13, 9));
-  mouse.Apply(Move(12, 11));
-  EXPECT_EQ(mouse.ReadMotion(), (MouseMotion{32, 16}));
-  EXPECT_EQ(mouse.ReadMotion(), (MouseMotion{0, 0}));
-}
-
-TEST(MouseState, ConfinedMouseStaysInItsAreaWhileThePointerIsStillCounted) {
+TEST(MouseState, ConfinedMouseStaysInItsAreaWhileThePointerIsStillFollowed) {
   Mouse mouse(true);
   mouse.Apply(Move(20, 10));
-  mouse.ReadMotion();
   mouse.Confine({20, 10, 20, 10});
   mouse.Apply(Move(25, 12));
   EXPECT_EQ(mouse.Column(), 20);
   EXPECT_EQ(mouse.Row(), 10);
-  EXPECT_EQ(mouse.ReadMotion(), (MouseMotion{80, 32}));
   mouse.Confine(kFullScreen);
+  mouse.FollowPointer();
+  EXPECT_EQ(mouse.Column(), 25);
+  EXPECT_EQ(mouse.Row(), 12);
   mouse.Apply(Move(26, 12));
   EXPECT_EQ(mouse.Column(), 26);
   mouse.MoveTo(100, 0);
@@ -119,7 +110,7 @@ TEST(ButtonRelease, EndsOnReleaseAndLeavesLaterEventsQueued) {
   f.toolkit.NextEvent();
   WaitForRelease(f.toolkit);
   EXPECT_FALSE(f.toolkit.GetMouse().IsAnyButtonHeld());
-  EXPECT_EQ(f.toolkit.GetMouse().ReadMotion(), (MouseMotion{32, 0}));
+  EXPECT_EQ(f.toolkit.GetMouse().Column(), 7);  // the motions were read
   EXPECT_EQ(f.toolkit.NextEvent(), Event(KeyEvent{kKeyEnter}));
 }
 

@@ -13,12 +13,6 @@ std::uint8_t ButtonsAfter(std::uint8_t held, const MouseEvent& event) {
   return held;
 }
 
-MouseMotion Mouse::ReadMotion() {
-  const MouseMotion motion = motion_;
-  motion_ = {};
-  return motion;
-}
-
 void Mouse::Confine(const Rect& area) {
   area_ = area.Intersected(screen_);
   if (area_.IsEmpty()) area_ = screen_;
@@ -43,10 +37,6 @@ void Mouse::Place(int column, int row) {
 }
 
 void Mouse::Apply(const MouseEvent& event) {
-  if (pointerKnown_) {
-    motion_.Horizontal += (event.Column - pointerColumn_) * kMickeysPerCell;
-    motion_.Vertical += (event.Row - pointerRow_) * kMickeysPerCell;
-  }
   pointerColumn_ = event.Column;
   pointerRow_ = event.Row;
   pointerKnown_ = true;

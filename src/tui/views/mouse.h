@@ -7,7 +7,7 @@
 
 namespace morvak::tui {
 
-// Motion of the mouse since the last reading, in mickeys.
+// A motion of the pointer, in mickeys.
 struct MouseMotion {
   int Horizontal = 0;
   int Vertical = 0;
@@ -21,7 +21,7 @@ struct MouseMotion {
 std::uint8_t ButtonsAfter(std::uint8_t held, const MouseEvent& event);
 
 // The state of the mouse as a DOS mouse driver keeps it: position, buttons
-// held, motion counters, the area it is confined to and the mouse cursor.
+// held, the area it is confined to and the mouse cursor.
 // Owned by the Toolkit, which feeds it every mouse event.
 // Invariant: the position lies inside Area().
 class Mouse {
@@ -42,11 +42,8 @@ class Mouse {
   std::uint8_t Buttons() const { return buttons_; }
   bool IsAnyButtonHeld() const { return buttons_ != 0; }
 
-  // Motion counted since the last call; the counters start again at 0.
-  MouseMotion ReadMotion();
-
   // Keeps the position inside `area` (clipped to the screen); the pointer
-  // itself still moves and its motion is still counted.
+  // itself still moves.
   void Confine(const Rect& area);
   // The screen changed its size: an area that was the whole screen becomes
   // the whole new one, any other is clipped to it.
@@ -70,9 +67,6 @@ class Mouse {
   // Whether the terminal has reported where the pointer is: until then
   // the position is a guess and the cursor is not drawn.
   bool IsPointerKnown() const { return pointerKnown_; }
-  // The cell of the terminal's last report, wherever the mouse was put.
-  int PointerColumn() const { return pointerColumn_; }
-  int PointerRow() const { return pointerRow_; }
 
   // Takes one report from the terminal.
   void Apply(const MouseEvent& event);
@@ -85,12 +79,11 @@ class Mouse {
   bool present_;
   int column_ = 1;
   int row_ = 1;
-  // Where the terminal last reported the pointer, for the motion counters.
+  // Where the terminal last reported the pointer, wherever the mouse was put.
   int pointerColumn_ = 0;
   int pointerRow_ = 0;
   bool pointerKnown_ = false;
   std::uint8_t buttons_ = 0;
-  MouseMotion motion_;
   Rect screen_ = kFullScreen;
   Rect area_ = kFullScreen;
   Cell cursor_ = kDefaultCursor;
