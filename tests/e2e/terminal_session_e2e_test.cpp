@@ -2,7 +2,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -221,6 +223,41 @@ TEST(PasteInTmux, LinesGoIntoTheFieldAsBlanksAndNothingReachesTheShell) {
   EXPECT_EQ(screen.find("LEFTOVER"), std::string::npos) << screen;
   EXPECT_NE(screen.find("EXIT 0\n" + std::string(kPrompt) + "echo END\nEND\n"), std::string::npos) << screen;
   EXPECT_TRUE(setup.OutboundFiles().empty());
+}
+
+// A paste that overfills the field but comes in one read: the field takes
+// its fill, one bell, and the rest of the paste types nothing; the keys
+// after it act.
+TEST(PasteInTmux, AShortPasteThatOverfillsTheFieldRingsOnce) {
+  if (!test::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  HatchSetup setup;
+  test::Netmail mail;
+  mail.Serial = "00000042";
+  mail.ToName = "Hans";
+  mail.Subject = setup.FileToSend();
+  mail.Text = "--- Termail\r";  // no text: the description can be edited
+  setup.WriteNetmail(1, mail);
+  setup.WriteExported("00000042");
+  TmuxSession tmux(setup.Dir(), "./morvak exported.txt");
+  ASSERT_TRUE(tmux.WaitFor(kFrame)) << tmux.Screen();
+  const fs::path output = setup.Dir() / "terminal.out";
+  ASSERT_TRUE(tmux.CopyOutputTo(output));
+
+  // The description takes 254 characters; the paste fits into one read.
+  tmux.Paste(std::string(300, 'q'), {"Tab", "Tab", "C-y"});
+  ASSERT_TRUE(tmux.WaitFor(std::string(66, 'q'))) << tmux.Screen();
+  tmux.Keys({"Tab"});  // a key after the paste
+  EXPECT_TRUE(test::WaitUntil([&] { return tmux.Cursor().second != 10; })) << tmux.Screen();
+  tmux.Keys({"Escape"});
+  EXPECT_EQ(tmux.WaitExit(), 0);
+  // The bells are all written before the run gives the terminal back.
+  std::string written;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    std::ifstream in(output, std::ios::binary);
+    written.assign(std::istreambuf_iterator<char>(in), {});
+    return written.find("\x1b[?1049l") != std::string::npos;
+  })) << written.size();
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\a'), 1);
 }
 
 TEST(SlowLinkInTmux, CursorKeySplitWellInsideTheDefaultDelayIsStillTheKey) {

@@ -105,8 +105,7 @@ void ScriptedBackend::DiscardInput() {
 void ScriptedBackend::DropRestOfPaste() {
   const auto pasted = [](const std::variant<tui::Event, Action>& item) {
     const auto* event = std::get_if<tui::Event>(&item);
-    const auto* key = event != nullptr ? std::get_if<tui::KeyEvent>(event) : nullptr;
-    return key != nullptr && key->Pasted;
+    return event != nullptr && tui::IsPastedKey(*event);
   };
   while (!script_.empty() && pasted(script_.front())) script_.pop_front();
 }

@@ -205,6 +205,10 @@ bool TmuxSession::Paste(std::string_view text, const std::vector<std::string>& k
   return TmuxSucceeds(arguments + " \\; paste-buffer -p -d -b paste -t main");
 }
 
+bool TmuxSession::CopyOutputTo(const std::filesystem::path& file) {
+  return TmuxSucceeds("pipe-pane -O -t main " + ShellQuote("cat > " + ShellQuote(file.string())));
+}
+
 std::string TmuxSession::Format(std::string_view format) const {
   std::string value = Tmux("display-message -p -t main " + ShellQuote(format));
   while (!value.empty() && value.back() == '\n') value.pop_back();

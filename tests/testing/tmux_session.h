@@ -56,6 +56,9 @@ class TmuxSession {
   // CR, inside the bracketed-paste marks when the program asked for them),
   // right after the `keysBefore` in the same tmux command.
   bool Paste(std::string_view text, const std::vector<std::string>& keysBefore = {});
+  // From now on, every byte the program writes to the terminal is also
+  // written to `file` (tmux's pipe-pane); false when tmux refused it.
+  bool CopyOutputTo(const std::filesystem::path& file);
   // A tmux format of the pane ("#{alternate_on} #{mouse_any_flag}").
   std::string Format(std::string_view format) const;
 

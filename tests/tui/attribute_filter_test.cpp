@@ -71,5 +71,20 @@ TEST(AttributeFilter, AfterForgetTheResetIsWrittenAgain) {
   EXPECT_EQ(out, "\x1b(B\x1b[m\x1b[97m\x1b[44mq");
 }
 
+// Output dropped while the terminal is given to others: a sequence cut off
+// before it never joins what is written after, and the held reset still
+// goes first.
+TEST(AttributeFilter, AfterDroppedOutputACutSequenceIsGoneAndTheResetIsWrittenAgain) {
+  AttributeFilter filter;
+  std::string out;
+  filter.Feed(kFirst, out);
+  filter.Feed(kReset, out);
+  filter.Feed("\x1b[9", out);
+  filter.DropOutput();
+  out.clear();
+  filter.Feed("\x1b[97m\x1b[44mq", out);
+  EXPECT_EQ(out, "\x1b(B\x1b[m\x1b[97m\x1b[44mq");
+}
+
 }  // namespace
 }  // namespace morvak::tui

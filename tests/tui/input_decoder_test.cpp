@@ -343,6 +343,7 @@ TEST(InputDecoder, ADroppedPasteGoesUpToItsEndMarkWhereverTheReadsSplitIt) {
     const char* Name;
     std::vector<std::string> Reads;  // after "\x1b[200~ab" and the drop
     std::vector<Event> After;
+    std::uint64_t GapMs = 5;  // between the reads
   };
   const Case cases[] = {
       {"end mark in the first read", {"xyz\x1b[201~\r"}, Keys({kKeyEnter})},
@@ -351,6 +352,10 @@ TEST(InputDecoder, ADroppedPasteGoesUpToItsEndMarkWhereverTheReadsSplitIt) {
       {"what looked like its start was text", {"x\x1b[2", "0X\x1b[A", "\x1b[201~\r"}, Keys({kKeyEnter})},
       {"refused characters ring no bell", {"\xe2\x82\xac\x1b[201~"}, {}},
       {"a second paste is decoded", {"\x1b[201~\x1b[200~cd\x1b[201~"}, PastedText("cd")},
+      // A slow link: the end mark's rest comes after the Esc delay.
+      {"end mark split after its Esc, its rest late", {"xyz\x1b", "[201~\t"}, Keys({kKeyTab}), 1000},
+      {"end mark split inside its number, its rest late", {"xyz\x1b[20", "1~\r"}, Keys({kKeyEnter}), 1000},
+      {"what looked like its start was text, late", {"x\x1b[2", "0X", "\x1b[201~\r"}, Keys({kKeyEnter}), 1000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -361,8 +366,8 @@ TEST(InputDecoder, ADroppedPasteGoesUpToItsEndMarkWhereverTheReadsSplitIt) {
     std::vector<Event> events;
     int refused = 0;
     for (std::size_t i = 0; i < c.Reads.size(); ++i) {
-      decoder.Feed(c.Reads[i], i * 5);
-      InputDecoder::Output out = decoder.Take(i * 5);
+      decoder.Feed(c.Reads[i], i * c.GapMs);
+      InputDecoder::Output out = decoder.Take(i * c.GapMs);
       events.insert(events.end(), out.Events.begin(), out.Events.end());
       refused += out.Refused;
     }
@@ -371,6 +376,27 @@ TEST(InputDecoder, ADroppedPasteGoesUpToItsEndMarkWhereverTheReadsSplitIt) {
     EXPECT_FALSE(decoder.IsInPaste());
     EXPECT_FALSE(decoder.HasPending());
   }
+}
+
+// Nothing to wait for but the rest of a dropped paste's end mark: no
+// deadline, so the wait for input needs no wake-up; after the mark the Esc
+// delay counts again.
+TEST(InputDecoder, ABegunEndMarkOfADroppedPasteWaitsWithoutADeadline) {
+  InputDecoder decoder;
+  decoder.Feed("\x1b[200~ab", 0);
+  decoder.Take(0);
+  decoder.DropRestOfPaste();
+  decoder.Feed("xyz\x1b[20", 10);
+  EXPECT_TRUE(decoder.Take(10).Events.empty());
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  EXPECT_TRUE(decoder.Take(60000).Events.empty());
+  EXPECT_TRUE(decoder.HasPending());
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed("1~\x1b", 60000);
+  EXPECT_TRUE(decoder.Take(60000).Events.empty());
+  EXPECT_FALSE(decoder.IsInPaste());
+  EXPECT_EQ(decoder.Deadline(), 60000 + InputDecoder::kDefaultEscDelayMs);
+  EXPECT_EQ(decoder.Take(60000 + InputDecoder::kDefaultEscDelayMs).Events, Keys({kKeyEsc}));
 }
 
 TEST(InputDecoder, DroppingOutsideAPasteDropsNothing) {

@@ -4,11 +4,15 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/interval_timer.h"
 
@@ -33,6 +37,21 @@ class PseudoTerminal {
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
   int Slave() const { return slave_; }
+  // Bytes as if typed on the terminal; returns once all of them wait on
+  // the program's side, so that one read can take them together.
+  void Type(std::string_view bytes) const {
+    int waiting = 0;
+    ::ioctl(slave_, FIONREAD, &waiting);
+    const int expected = waiting + static_cast<int>(bytes.size());
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+      if (n <= 0) std::abort();
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    while (::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting < expected) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
 
  private:
   int master_ = -1;
@@ -92,6 +111,40 @@ TEST(TerminalBackendOpen, TakesNoPipe) {
   EXPECT_EQ(TerminalBackend::Open(timer, fds[0], fds[1]), nullptr);
   ::close(fds[0]);
   ::close(fds[1]);
+}
+
+// Once a field is full of a paste, its rest is dropped: the pasted keys
+// decoded already too, also when the whole paste came in one read and its
+// end mark is decoded, so none of them types into the full field and
+// rings. The keys typed after the paste stay.
+TEST(TerminalBackendPaste, TheRestOfAPasteIsDroppedAndTheKeysAfterItStay) {
+  const std::string start = "\x1b[200~";
+  const std::string rest = std::string(150, 'p') + "\x1b[201~x\r";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Writes;  // the second one after the first key is read
+  };
+  const Case cases[] = {
+      {"the whole paste in one read", {start + "pp" + rest}},
+      {"the rest still coming", {start + "pp", rest}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PseudoTerminal pty;
+    ASSERT_GE(pty.Slave(), 0);
+    TermVariable term("xterm-256color");
+    support::ManualTimer timer;
+    auto backend = TerminalBackend::Open(timer, pty.Slave(), pty.Slave());
+    ASSERT_NE(backend, nullptr);
+    pty.Type(c.Writes[0]);
+    EXPECT_EQ(backend->ReadEvent(-1), Event(KeyEvent{CharKey('p'), false, true}));
+    if (c.Writes.size() > 1) pty.Type(c.Writes[1]);
+    backend->DropRestOfPaste();
+    EXPECT_EQ(backend->ReadEvent(-1), Event(KeyEvent{CharKey('x')}));
+    EXPECT_EQ(backend->ReadEvent(-1), Event(KeyEvent{kKeyEnter}));
+    EXPECT_EQ(backend->ReadEvent(0), std::nullopt);
+    backend->Close();
+  }
 }
 
 }  // namespace

@@ -80,6 +80,21 @@ TEST(ToolkitEvents, DiscardingMouseEventsKeepsTheKeys) {
   EXPECT_EQ(f.toolkit.NextEvent(), Event(KeyEvent{kKeyTab}));
 }
 
+// Pasted keys read ahead are dropped as well as the backend's; a mouse
+// report among them and what came after the paste stay, a second paste
+// included.
+TEST(ToolkitEvents, DroppingARestOfPasteReadAheadKeepsWhatFollowsIt) {
+  const auto pasted = [](char c) { return KeyEvent{CharKey(c), false, true}; };
+  ScreenFixture f;
+  f.backend.Script({pasted('a'), pasted('b'), Move(4, 4), pasted('c'), KeyEvent{kKeyEnter}, pasted('d')});
+  ASSERT_TRUE(f.toolkit.KeyWaiting());  // reads the whole script ahead
+  EXPECT_EQ(f.toolkit.NextEvent(), Event(pasted('a')));
+  f.toolkit.DropRestOfPaste();
+  EXPECT_TRUE(std::holds_alternative<MouseEvent>(f.toolkit.NextEvent()));
+  EXPECT_EQ(f.toolkit.NextEvent(), Event(KeyEvent{kKeyEnter}));
+  EXPECT_EQ(f.toolkit.NextEvent(), Event(pasted('d')));
+}
+
 // Feeds the wait for the buttons' release from the toolkit's events until
 // it is done.
 void WaitForRelease(Toolkit& toolkit) {

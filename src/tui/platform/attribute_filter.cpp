@@ -158,6 +158,11 @@ void AttributeFilter::Flush(std::string& out) {
 
 void AttributeFilter::Forget() { actual_ = Unknown(); }
 
+void AttributeFilter::DropOutput() {
+  Forget();
+  carry_.clear();
+}
+
 void AttributeFilter::Pass(std::string_view bytes, std::string& out) {
   Flush(out);
   out += bytes;

@@ -21,6 +21,14 @@ constexpr int kPasteStartNumber = 200;
 constexpr int kPasteEndNumber = 201;
 constexpr std::string_view kPasteEndMark = "\x1b[201~";
 
+// The length of the longest end of `bytes` with which the end mark may begin.
+std::size_t EndMarkPrefixAtEnd(std::string_view bytes) {
+  for (std::size_t length = std::min(bytes.size(), kPasteEndMark.size() - 1); length > 0; --length) {
+    if (kPasteEndMark.starts_with(bytes.substr(bytes.size() - length))) return length;
+  }
+  return 0;
+}
+
 // Longer than any sequence a terminal sends.
 constexpr std::size_t kLongestSequence = 64;
 
@@ -317,7 +325,7 @@ void InputDecoder::Decode(std::uint64_t nowMs) {
   while (taken < pending_.size()) {
     const std::string_view rest = std::string_view(pending_).substr(taken);
     if (droppingPaste_) {
-      const std::size_t dropped = DropPasted(rest, timedOut);
+      const std::size_t dropped = DropPasted(rest);
       if (dropped == 0) break;
       taken += dropped;
       continue;
@@ -338,25 +346,22 @@ void InputDecoder::Decode(std::uint64_t nowMs) {
   pending_.erase(0, taken);
 }
 
-std::size_t InputDecoder::DropPasted(std::string_view rest, bool timedOut) {
+std::size_t InputDecoder::DropPasted(std::string_view rest) {
   if (const std::size_t end = rest.find(kPasteEndMark); end != std::string_view::npos) {
     inPaste_ = false;
     droppingPaste_ = false;
     return end + kPasteEndMark.size();
   }
   // The end mark may have begun in the last bytes: they wait for the rest
-  // of it, as long as any pasted byte would.
-  std::size_t kept = 0;
-  if (!timedOut) {
-    for (std::size_t length = std::min(rest.size(), kPasteEndMark.size() - 1); length > 0 && kept == 0; --length) {
-      if (kPasteEndMark.starts_with(rest.substr(rest.size() - length))) kept = length;
-    }
-  }
-  return rest.size() - kept;
+  // of it however long it takes (a slow link), or the mark would be lost
+  // and all later input dropped with the paste.
+  return rest.size() - EndMarkPrefixAtEnd(rest);
 }
 
 std::optional<std::uint64_t> InputDecoder::Deadline() const {
   if (pending_.empty()) return std::nullopt;
+  // A begun end mark of a dropped paste waits for its rest, with no time limit.
+  if (droppingPaste_ && EndMarkPrefixAtEnd(pending_) == pending_.size()) return std::nullopt;
   return lastFeed_ + escDelayMs_;
 }
 

@@ -263,7 +263,7 @@ void TerminalBackend::Relay(bool flushAttributes) {
   }
   terminal_signals::SignalGuard guard;
   if (terminal_signals::IsGivenBack()) {
-    attributes_.Forget();
+    attributes_.DropOutput();
     return;
   }
   std::string needed;
@@ -329,17 +329,14 @@ void TerminalBackend::ReadRestOfPaste(bool keepWhatFollows) {
 }
 
 void TerminalBackend::DropRestOfPaste() {
-  if (!decoder_.IsInPaste()) return;
-  // The pasted keys decoded already wait at the front of the queue; the
-  // bytes still waiting are not decoded.
+  // The pasted keys decoded already wait at the front of the queue, also
+  // when the whole paste came in one read and its end mark is decoded;
+  // the bytes still waiting are not decoded.
+  const bool inPaste = decoder_.IsInPaste();
   decoder_.DropRestOfPaste();
   TakeDecoded();
-  const auto pasted = [](const Event& event) {
-    const auto* key = std::get_if<KeyEvent>(&event);
-    return key != nullptr && key->Pasted;
-  };
-  while (!events_.empty() && pasted(events_.front())) events_.pop_front();
-  ReadRestOfPaste(true);
+  DropPastedKeys(events_);
+  if (inPaste) ReadRestOfPaste(true);
 }
 
 void TerminalBackend::ReadSize() {

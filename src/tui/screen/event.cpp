@@ -1,5 +1,6 @@
 #include "tui/screen/event.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 
@@ -27,6 +28,14 @@ std::ostream& operator<<(std::ostream& out, const ResizeEvent& event) {
 std::ostream& operator<<(std::ostream& out, const Event& event) {
   std::visit([&out](const auto& e) { out << e; }, event);
   return out;
+}
+
+bool DropPastedKeys(std::deque<Event>& events) {
+  const auto typed = [](const Event& event) { return std::holds_alternative<KeyEvent>(event) && !IsPastedKey(event); };
+  const auto end = std::find_if(events.begin(), events.end(), typed);
+  const bool ended = end != events.end();
+  events.erase(std::remove_if(events.begin(), end, IsPastedKey), end);
+  return ended;
 }
 
 }  // namespace morvak::tui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
 #include <variant>
 
@@ -49,6 +50,17 @@ struct ResizeEvent {
 };
 
 using Event = std::variant<KeyEvent, MouseEvent, ResizeEvent>;
+
+// A key of pasted text.
+inline bool IsPastedKey(const Event& event) {
+  const auto* key = std::get_if<KeyEvent>(&event);
+  return key != nullptr && key->Pasted;
+}
+
+// Drops the pasted keys from the front of `events` up to the first key
+// that was not pasted, where the paste has ended; the mouse reports and
+// resizes among them stay. Whether such a key came.
+bool DropPastedKeys(std::deque<Event>& events);
 
 std::ostream& operator<<(std::ostream& out, const KeyEvent& event);
 std::ostream& operator<<(std::ostream& out, const MouseEvent& event);

@@ -248,6 +248,11 @@ void Toolkit::DiscardMouseEvents() {
   std::erase_if(pending_, [](const Event& event) { return std::holds_alternative<MouseEvent>(event); });
 }
 
+void Toolkit::DropRestOfPaste() {
+  // A typed key read ahead behind the pasted keys: the paste has ended.
+  if (!DropPastedKeys(pending_)) backend_.DropRestOfPaste();
+}
+
 void Toolkit::Delay(unsigned milliseconds) {
   if (delay_) delay_(milliseconds);
 }

@@ -105,8 +105,9 @@ class Toolkit {
   void DiscardMouseEvents();
 
   void Bell() { backend_.Bell(); }
-  // Drops the rest of the text being pasted, once none of it can be taken.
-  void DropRestOfPaste() { backend_.DropRestOfPaste(); }
+  // Drops the rest of the text being pasted, once none of it can be taken:
+  // the pasted keys read ahead, then those the backend still has.
+  void DropRestOfPaste();
 
   void SetDelay(DelayFunction delay) { delay_ = std::move(delay); }
   void Delay(unsigned milliseconds);

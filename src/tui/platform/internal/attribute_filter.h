@@ -27,6 +27,11 @@ class AttributeFilter {
   // The terminal's attributes are unknown from now on (it was reset or
   // given to others).
   void Forget();
+  // Output is dropped from now on (the terminal is given to others): as
+  // Forget, and a sequence cut off at the end of the last output is
+  // dropped too, so that it never joins the first bytes written after.
+  // The held sequences stay, to be written before the next text.
+  void DropOutput();
 
  private:
   // Character set, bold, dim, italic, underline, blink, reverse, invisible,

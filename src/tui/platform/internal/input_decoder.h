@@ -91,7 +91,7 @@ class InputDecoder {
   void Decode(std::uint64_t nowMs);
   // Drops pasted bytes from `rest` on up to the end mark (then the paste
   // ends); the bytes taken.
-  std::size_t DropPasted(std::string_view rest, bool timedOut);
+  std::size_t DropPasted(std::string_view rest);
 
   std::uint64_t escDelayMs_;
   std::string pending_;
