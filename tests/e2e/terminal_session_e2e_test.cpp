@@ -187,16 +187,22 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"TermWithoutCursorAddressing", "env TERM=glasstty ./morvak exported.txt", true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(PasteInTmux, LinesGoIntoTheFieldAsBlanksAndNothingReachesTheShell) {
-  if (!test::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  HatchSetup setup;
+// A hatch netmail without text, so that the description can be edited,
+// and its export.
+void WriteNetmailWithEmptyText(HatchSetup& setup) {
   test::Netmail mail;
   mail.Serial = "00000042";
   mail.ToName = "Hans";
   mail.Subject = setup.FileToSend();
-  mail.Text = "--- Termail\r";  // no text: the description can be edited
+  mail.Text = "--- Termail\r";
   setup.WriteNetmail(1, mail);
   setup.WriteExported("00000042");
+}
+
+TEST(PasteInTmux, LinesGoIntoTheFieldAsBlanksAndNothingReachesTheShell) {
+  if (!test::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  HatchSetup setup;
+  WriteNetmailWithEmptyText(setup);
   TmuxSession tmux(setup.Dir(), kShell);
   ASSERT_TRUE(tmux.WaitFor(kPrompt)) << tmux.Screen();
   tmux.Literal("./morvak exported.txt; echo \"EXIT $?\"");
@@ -231,13 +237,7 @@ TEST(PasteInTmux, LinesGoIntoTheFieldAsBlanksAndNothingReachesTheShell) {
 TEST(PasteInTmux, AShortPasteThatOverfillsTheFieldRingsOnce) {
   if (!test::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   HatchSetup setup;
-  test::Netmail mail;
-  mail.Serial = "00000042";
-  mail.ToName = "Hans";
-  mail.Subject = setup.FileToSend();
-  mail.Text = "--- Termail\r";  // no text: the description can be edited
-  setup.WriteNetmail(1, mail);
-  setup.WriteExported("00000042");
+  WriteNetmailWithEmptyText(setup);
   TmuxSession tmux(setup.Dir(), "./morvak exported.txt");
   ASSERT_TRUE(tmux.WaitFor(kFrame)) << tmux.Screen();
   const fs::path output = setup.Dir() / "terminal.out";
